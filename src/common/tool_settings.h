@@ -1,0 +1,28 @@
+#pragma once
+// Settings of the tool itself (not of the display): lumora.json in the user's
+// configuration folder ($XDG_CONFIG_HOME/lumora or ~/.config/lumora on Linux,
+// %APPDATA%\Lumora on Windows). A missing file or member takes the default.
+#include <string>
+
+#include "common/bytes.h"
+
+namespace lumora {
+
+struct ToolSettings {
+  std::string service_code;   // "service_code": reveals the Download File page
+  std::string challenge_key;  // "challenge_key": 16 printable characters, AES-128 key
+  std::string answer_key;     // "answer_key": 16 printable characters, AES-128 key
+  Bytes iv;                   // "iv": 32 hex digits in the file, 16 bytes here
+  int watch_pause_ms = 50;    // "watch_pause_ms": receive watch pause before each wait
+  int reply_timeout_ms = 10000;  // "reply_timeout_ms": the transfer reply timer (tests shorten it)
+};
+
+ToolSettings DefaultToolSettings();
+std::string DefaultToolSettingsPath();
+// Reads path into settings (starting from the defaults). Returns false with err
+// naming the file and the reason when the file exists but is malformed; the
+// defaults (and any valid members) are then in settings. A missing file is not
+// an error.
+bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::string& err);
+
+}  // namespace lumora

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace lumora {
+
+// "major.minor" of the build's version (build and patch numbers not shown).
+std::string GetFileVersionText();
+// "Lumora v" + GetFileVersionText(): the window caption.
+std::string ApplicationCaption();
+inline constexpr const char* kApplicationTitle = "Lumora";
+
+}  // namespace lumora
