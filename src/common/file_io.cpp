@@ -1,0 +1,127 @@
+#include "common/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace lumora {
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// The folder part of path ("." when it has none), where the temporary file goes
+// so that the final rename stays within one file system.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const Bytes& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates a new, unique, empty file beside path (O_EXCL, so no file of anyone
+// else is ever opened) and returns its descriptor, or -1 with errno set.
+int CreateTempBeside(const std::string& path, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem =
+      FolderOf(path) + "/." + BaseNameOf(path) + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = stem + std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+Bytes ReadFileBytes(const std::string& path) {
+  // Read access only: a file marked read-only must read like any other.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Bytes();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return Bytes();
+  }
+  Bytes out;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  std::vector<char> chunk(64 * 1024);
+  while (true) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();  // a half-read file must not pass for the whole one
+      break;
+    }
+    if (n == 0) break;
+    out.append(chunk.data(), static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {
+  const auto fail = [&](int error) {
+    err = "cannot write file " + path + ": " + SystemReason(error);
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail(EISDIR);
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return fail(EISDIR);
+
+  std::string tempPath;
+  const int fd = CreateTempBeside(path, tempPath);
+  if (fd < 0) return fail(errno);
+
+  const auto abandon = [&](int error) {
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return fail(error);
+  };
+  // The new file keeps the mode of the one it replaces; a first file gets the
+  // usual mode under the umask, which open() applied.
+  if (::stat(path.c_str(), &target) == 0 && ::fchmod(fd, target.st_mode & 07777) != 0) {
+    return abandon(errno);
+  }
+  if (!WriteAll(fd, data)) return abandon(errno);
+  if (::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(tempPath.c_str());
+    return fail(error);
+  }
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(tempPath.c_str());
+    return fail(error);
+  }
+  err = "OK";
+  return true;
+}
+
+}  // namespace lumora

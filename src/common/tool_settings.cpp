@@ -1,0 +1,167 @@
+#include "common/tool_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "common/file_io.h"
+#include "common/hex.h"
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace lumora {
+
+namespace {
+
+// The secrets that the tool shares with the display it authenticates (and with
+// lumora-sim, which plays the display). They live here and nowhere else; a site
+// with other displays puts its own values in lumora.json.
+constexpr const char* kDefaultServiceCode = "2950375";
+constexpr const char* kDefaultChallengeKey = "q7#Lv2pX@e9tRz!K";
+constexpr const char* kDefaultAnswerKey = "Hn4$kD8m%Js3^bYw";
+constexpr uint8_t kDefaultIv[16] = {0x3A, 0x91, 0x5C, 0x07, 0xE2, 0x4B, 0xD8, 0x16,
+                                    0x6F, 0xA0, 0x29, 0xC3, 0x75, 0x0E, 0xB4, 0x58};
+
+// Bounds beyond which a pause or time-out can only be a typing mistake.
+constexpr int kMaxWatchPauseMs = 10'000;
+constexpr int kMaxReplyTimeoutMs = 3'600'000;
+
+bool IsKeyText(const std::string& s) {
+  if (s.size() != 16) return false;
+  for (char c : s) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+bool IsHexText(const std::string& s) {
+  for (char c : s) {
+    const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    if (!digit) return false;
+  }
+  return true;
+}
+
+// Each reader checks one member; on a bad value it returns the reason (which
+// never quotes the value: keys are secrets), else an empty text.
+std::string ReadText(const nlohmann::json& doc, const char* name, std::string& out) {
+  const auto it = doc.find(name);
+  if (it == doc.end()) return {};
+  if (!it->is_string()) return std::string("\"") + name + "\" must be a text";
+  out = it->get<std::string>();
+  return {};
+}
+
+std::string ReadKey(const nlohmann::json& doc, const char* name, std::string& out) {
+  std::string value = out;
+  if (std::string reason = ReadText(doc, name, value); !reason.empty()) return reason;
+  if (!IsKeyText(value)) return std::string("\"") + name + "\" must be 16 printable characters";
+  out = value;
+  return {};
+}
+
+std::string ReadIv(const nlohmann::json& doc, Bytes& out) {
+  std::string value;
+  if (!doc.contains("iv")) return {};
+  if (std::string reason = ReadText(doc, "iv", value); !reason.empty()) return reason;
+  if (value.size() != 32 || !IsHexText(value)) return "\"iv\" must be 32 hex digits";
+  out = HexToBytes(value);
+  return {};
+}
+
+std::string ReadMs(const nlohmann::json& doc, const char* name, int low, int high, int& out) {
+  const auto it = doc.find(name);
+  if (it == doc.end()) return {};
+  const std::string range = std::to_string(low) + " to " + std::to_string(high);
+  if (!it->is_number_integer()) {
+    return std::string("\"") + name + "\" must be a whole number of milliseconds (" + range + ")";
+  }
+  const int64_t value = it->get<int64_t>();
+  if (value < low || value > high) {
+    return std::string("\"") + name + "\" must be " + range + " milliseconds";
+  }
+  out = static_cast<int>(value);
+  return {};
+}
+
+std::string ReadAll(const nlohmann::json& doc, ToolSettings& s) {
+  if (!doc.is_object()) return "the settings must be a JSON object";
+  for (std::string reason :
+       {ReadText(doc, "service_code", s.service_code),
+        ReadKey(doc, "challenge_key", s.challenge_key), ReadKey(doc, "answer_key", s.answer_key),
+        ReadIv(doc, s.iv), ReadMs(doc, "watch_pause_ms", 0, kMaxWatchPauseMs, s.watch_pause_ms),
+        ReadMs(doc, "reply_timeout_ms", 1, kMaxReplyTimeoutMs, s.reply_timeout_ms)}) {
+    if (!reason.empty()) return reason;
+  }
+  return {};
+}
+
+}  // namespace
+
+ToolSettings DefaultToolSettings() {
+  ToolSettings s;
+  s.service_code = kDefaultServiceCode;
+  s.challenge_key = kDefaultChallengeKey;
+  s.answer_key = kDefaultAnswerKey;
+  s.iv.assign(reinterpret_cast<const char*>(kDefaultIv), sizeof kDefaultIv);
+  s.watch_pause_ms = 50;
+  s.reply_timeout_ms = 10000;
+  return s;
+}
+
+std::string DefaultToolSettingsPath() {
+#ifdef _WIN32
+  const char* appData = std::getenv("APPDATA");
+  const std::string base = appData && *appData ? appData : ".";
+  return base + "\\Lumora\\lumora.json";
+#else
+  // An XDG folder must be absolute to count; a relative one is ignored.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/lumora/lumora.json";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) home = ".";
+  return home + "/.config/lumora/lumora.json";
+#endif
+}
+
+bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::string& err) {
+  settings = DefaultToolSettings();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;  // no file: the defaults hold
+    err = path + ": cannot read the file";
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    err = path + ": is a folder, not a settings file";
+    return false;
+  }
+  const Bytes text = ReadFileBytes(path);
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  std::string reason;
+  if (doc.is_discarded()) {
+    reason = text.empty() ? "the file is empty or cannot be read" : "not a valid JSON text";
+  } else {
+    ToolSettings read = DefaultToolSettings();
+    reason = ReadAll(doc, read);
+    if (reason.empty()) {
+      settings = read;
+      return true;
+    }
+  }
+  // A half-valid file is not trusted in part: every value stays at its default.
+  err = path + ": " + reason;
+  return false;
+}
+
+}  // namespace lumora

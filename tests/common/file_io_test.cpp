@@ -1,0 +1,130 @@
+#include "common/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "temp_dir.h"
+
+namespace lumora {
+namespace {
+
+using testing::TempDir;
+
+void WritePlain(const std::string& path, const Bytes& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+Bytes AllByteValues() {
+  Bytes data;
+  for (int i = 0; i < 256; ++i) data.push_back(static_cast<char>(i));
+  return data;
+}
+
+TEST(ReadFileBytes, ReadsWholeFilesIncludingZeroBytes) {
+  TempDir dir;
+  const Bytes big = Bytes(200000, '\0') + AllByteValues();
+  for (const Bytes& content : {Bytes(), AllByteValues(), big}) {
+    WritePlain(dir.File("f.bin"), content);
+    EXPECT_EQ(ReadFileBytes(dir.File("f.bin")), content) << content.size();
+  }
+}
+
+TEST(ReadFileBytes, ReadOnlyFileReadsNormally) {
+  TempDir dir;
+  const std::string path = dir.File("ro.bin");
+  WritePlain(path, "font\0data");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(ReadFileBytes(path), "font\0data");
+}
+
+TEST(ReadFileBytes, MissingFileOrFolderIsEmpty) {
+  TempDir dir;
+  EXPECT_EQ(ReadFileBytes(dir.File("missing.bin")), Bytes());
+  EXPECT_EQ(ReadFileBytes(dir.path()), Bytes());
+}
+
+TEST(WriteFileAtomic, WritesAndReplacesLeavingNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.File("settings.ini");
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic(path, "first", err)) << err;
+  ASSERT_TRUE(WriteFileAtomic(path, AllByteValues(), err)) << err;
+  EXPECT_EQ(ReadFileBytes(path), AllByteValues());
+  ASSERT_TRUE(WriteFileAtomic(path, Bytes(), err)) << err;
+  EXPECT_EQ(ReadFileBytes(path), Bytes());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(WriteFileAtomic, KeepsTheModeOfTheFileItReplaces) {
+  TempDir dir;
+  const std::string path = dir.File("shared.ini");
+  WritePlain(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic(path, "new", err)) << err;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WriteFileAtomic, FailureNamesTheFileAndLeavesOldContent) {
+  TempDir dir;
+  const std::string folderTarget = dir.File("is-a-folder");
+  ASSERT_TRUE(std::filesystem::create_directory(folderTarget));
+  WritePlain(folderTarget + "/keep.txt", "old");
+
+  const struct {
+    const char* name;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"missing folder", dir.File("no-such-folder/settings.ini"), "No such file or directory"},
+      {"target is a folder", folderTarget, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomic(c.path, "new", err));
+    EXPECT_EQ(err, "cannot write file " + c.path + ": " + c.reason);
+  }
+  EXPECT_EQ(ReadFileBytes(folderTarget + "/keep.txt"), "old");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+}
+
+// A write that fails half-way (here: the file-size limit, which stops root too)
+// must leave the previous file whole and no temporary file behind.
+TEST(WriteFileAtomic, FailedWriteKeepsTheOldFileWhole) {
+  TempDir dir;
+  const std::string path = dir.File("font.bin");
+  WritePlain(path, "old content");
+
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string err;
+  const bool ok = WriteFileAtomic(path, Bytes(4096, 'x'), err);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err, "cannot write file " + path + ": File too large");
+  EXPECT_EQ(ReadFileBytes(path), "old content");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,166 @@
+#include "common/hex.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+
+namespace lumora {
+namespace {
+
+struct HexBytesCase {
+  const char* name;
+  std::string text;
+  Bytes bytes;
+};
+
+class HexToBytesTest : public ::testing::TestWithParam<HexBytesCase> {};
+
+TEST_P(HexToBytesTest, ConvertsPairsFromTheStart) {
+  EXPECT_EQ(BytesToHex(HexToBytes(GetParam().text)), BytesToHex(GetParam().bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HexToBytesTest,
+    ::testing::Values(HexBytesCase{"Empty", "", Bytes()},
+                      HexBytesCase{"EitherCase", "0a1B", MakeBytes({0x0A, 0x1B})},
+                      HexBytesCase{"OddLastDigitAlone", "ABC", MakeBytes({0xAB, 0x0C})},
+                      HexBytesCase{"HighBytesAndZero", "00FF80", MakeBytes({0x00, 0xFF, 0x80})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(HexToBytes, RejectsNonHexCharacters) {
+  for (const char* bad : {"1G", "1B 40", "0x1B", "-1"}) {
+    SCOPED_TRACE(bad);
+    try {
+      HexToBytes(bad);
+      ADD_FAILURE() << "no error";
+    } catch (const LumoraError& e) {
+      EXPECT_STREQ(e.what(), "Error: not a Hex String");
+    }
+  }
+}
+
+TEST(HexToInt, AccumulatesAndWrapsAt32Bits) {
+  EXPECT_EQ(HexToInt(""), 0u);
+  EXPECT_EQ(HexToInt("1c200"), 0x1C200u);
+  EXPECT_EQ(HexToInt("FFFFFFFF"), 0xFFFFFFFFu);
+  EXPECT_EQ(HexToInt("123456789"), 0x23456789u);  // no length limit: the top digit wraps out
+  EXPECT_THROW(HexToInt("12 "), LumoraError);
+}
+
+TEST(HexTextToBytes, SkipsSeparatorsAndTakesLoneDigits) {
+  const struct {
+    std::string text;
+    Bytes bytes;
+  } cases[] = {
+      {"1b 40 ff", MakeBytes({0x1B, 0x40, 0xFF})},
+      {"1B,40", MakeBytes({0x1B, 0x40})},
+      {"1B40", MakeBytes({0x1B, 0x40})},
+      {" F ", MakeBytes({0x0F})},
+      {"A 1B", MakeBytes({0x0A, 0x1B})},
+      {"xyz -- !", Bytes()},
+      {"", Bytes()},
+      {"80 FE", MakeBytes({0x80, 0xFE})},
+      {"ABC", MakeBytes({0xAB, 0x0C})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BytesToHex(HexTextToBytes(c.text)), BytesToHex(c.bytes)) << "text: " << c.text;
+  }
+}
+
+TEST(HexStrToInt, ParsesOneToEightDigits) {
+  const struct {
+    std::string text;
+    int32_t value;
+  } cases[] = {
+      {"100", 256},
+      {"0000000A", 10},
+      {"a", 10},
+      {"7FFFFFFF", 0x7FFFFFFF},
+      {"80000000", INT32_MIN},
+      {"FFFFFFFF", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HexStrToInt(c.text), c.value) << c.text;
+}
+
+TEST(HexStrToInt, RejectsWithTheConversionMessage) {
+  for (const std::string bad : {"", "123456789", "1G", " 1", "-1", "$1", "0x1"}) {
+    try {
+      HexStrToInt(bad);
+      ADD_FAILURE() << "no error for '" << bad << "'";
+    } catch (const LumoraError& e) {
+      EXPECT_EQ(std::string(e.what()), "'$" + bad + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(HexOutput, UpperCaseDigitsWithAndWithoutBlanks) {
+  const Bytes all = MakeBytes({0x0A, 0x1B, 0x00, 0xFF});
+  EXPECT_EQ(BytesToHex(all), "0A1B00FF");
+  EXPECT_EQ(BufferToHex(all.data(), 2), "0A1B");
+  EXPECT_EQ(BytesToHex(Bytes()), "");
+  EXPECT_EQ(BytesToHexSpaced(MakeBytes({0x1B, 0x40})), "1B 40");
+  EXPECT_EQ(BytesToHexSpaced(MakeBytes({0x05})), "05");
+  EXPECT_EQ(BytesToHexSpaced(Bytes()), "");
+}
+
+TEST(IntToHexDigits, PadsToAtMostEightAndNeverCuts) {
+  const struct {
+    uint32_t value;
+    uint8_t digits;
+    const char* hex;
+  } cases[] = {
+      {256, 3, "100"},
+      {5, 3, "005"},
+      {0, 0, "0"},
+      {0x1234, 3, "1234"},
+      {300, 8, "0000012C"},
+      {300, 12, "0000012C"},
+      {0xFFFFFFFF, 2, "FFFFFFFF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IntToHexDigits(c.value, c.digits), c.hex) << c.value << "/" << int(c.digits);
+  }
+}
+
+TEST(IntToHexBytes, GivesBigEndianDigitsOfTheByteCount) {
+  EXPECT_EQ(IntToHexBytes(115200, 4), "0001C200");
+  EXPECT_EQ(IntToHexBytes(9600, 4), "00002580");
+  EXPECT_EQ(IntToHexBytes(0x12345, 2), "12345");
+  EXPECT_EQ(IntToHexBytes(-1, 2), "FFFFFFFF");
+  EXPECT_EQ(HexToBytes(IntToHexBytes(115200, 4)), MakeBytes({0x00, 0x01, 0xC2, 0x00}));
+}
+
+TEST(IndexOfString, FirstExactMatchOrMinusOne) {
+  const std::vector<std::string> list = {"HV520-MK", "ab", std::string("a\0b", 3), "ab"};
+  EXPECT_EQ(IndexOfString(list, "ab"), 1);
+  EXPECT_EQ(IndexOfString(list, "AB"), -1);
+  EXPECT_EQ(IndexOfString(list, std::string("a\0b", 3)), 2);
+  EXPECT_EQ(IndexOfString(list, "a"), -1);
+  EXPECT_EQ(IndexOfString({}, "ab"), -1);
+}
+
+TEST(BlockPadding, AddsOneToSixteenBytesOfTheirCount) {
+  for (size_t length : {0u, 1u, 15u, 16u, 17u, 31u}) {
+    const Bytes input(length, 'x');
+    const Bytes padded = AddBlockPadding(input, false);
+    const size_t n = 16 - length % 16;
+    ASSERT_EQ(padded.size(), length + n) << length;
+    EXPECT_EQ(padded.substr(length), Bytes(n, static_cast<char>(n))) << length;
+    EXPECT_EQ(RemoveBlockPadding(padded, false), input) << length;
+  }
+  EXPECT_EQ(AddBlockPadding("abc", true), "abc");
+}
+
+TEST(BlockPadding, RemoveTrustsTheLastByte) {
+  Bytes twenty(19, 'x');
+  twenty.push_back(0x20);
+  EXPECT_EQ(RemoveBlockPadding(twenty, false), Bytes());
+  EXPECT_EQ(RemoveBlockPadding(Bytes(), false), Bytes());
+  EXPECT_EQ(RemoveBlockPadding(Bytes(4, '\x04'), false), Bytes());
+  EXPECT_EQ(RemoveBlockPadding("abc\x01", false), "abc");
+  EXPECT_EQ(RemoveBlockPadding("abc\x01", true), "abc\x01");
+  EXPECT_EQ(RemoveBlockPadding(std::string("abc\0", 4), false), std::string("abc\0", 4));
+}
+
+}  // namespace
+}  // namespace lumora
