@@ -1,0 +1,64 @@
+#pragma once
+// The display's command frames and the operations that send them.
+//
+// Every operation opens DisplayPort with SelectedPort and SelectedBaud when it
+// is not open already (ConnectDisplay), writes one frame, does its own wait and
+// read, and closes the port again. The one exception is a passed date check,
+// which leaves the port open for the settings block that follows it. Each
+// operation returns a success flag and fills errStr ("OK" or a message).
+//
+// Frames (hex):
+//   version query   02 0E                  answer 02 vv, version = vv - 0Eh
+//   initialize      1B 40
+//   date check      1B EF 02 00 d1..d6     answer: one check byte
+//   restart         02 1D AA 55
+//   clear           0C
+//   text            t1..tn                 at most 40 bytes
+//   text at         1F 24 cc rr t1..tn     column first, then row
+//   brightness      1F 58 nn               nn 1..4
+//   character set   02 05 nn (new) | 1B 52 nn (old)
+//   code page       02 06 nn (new) | 1B 74 nn (old)
+#include <cstdint>
+#include <string>
+
+#include "common/bytes.h"
+#include "serial/serial_link.h"
+
+namespace lumora {
+
+// The wait after the version query, the initialize command and the date check.
+inline constexpr int kDisplayAnswerWaitMs = 200;
+// Longest text the display takes in one frame; more is not sent.
+inline constexpr size_t kMaxTextBytes = 40;
+// Numbering selector of SetInterChar/SetCodePage: 1 new (firmware 30 and
+// later, service frames), any other value old (ESC/POS frames).
+inline constexpr int kNumberingOld = 0;
+inline constexpr int kNumberingNew = 1;
+
+// Asks the firmware version. version is -1 unless the display answered with a
+// first byte 02h; then it is the second byte minus 14 (a missing second byte
+// counts as 0). Failure text: "Read Version Error !" (or the open error).
+bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr);
+// 1B 40, then 200 ms. True whenever the port could be opened.
+bool InitializeDisplay(SerialContext& ctx, std::string& errStr);
+// 1B EF 02 00 and the stamp bytes (stamp: hex text, read tolerantly), 200 ms,
+// then the first answer byte as two upper-case hex digits must equal expected.
+// On success DisplayPort stays open for the block that follows; on every
+// failure it is closed. Failure texts: "Failed to read data", "Check Error".
+bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected,
+                   std::string& errStr);
+bool RestartDisplay(SerialContext& ctx, std::string& errStr);
+bool ClearDisplay(SerialContext& ctx, std::string& errStr);
+// text is in the display's code page already; only its first 40 bytes go out.
+// An empty text writes nothing and succeeds.
+bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr);
+// Row and column are 1-based and sent unchanged (the column byte first).
+bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr);
+// Level 0 is sent as 1, a level above 4 as 4.
+bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr);
+bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr);
+bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr);
+// data unchanged, 00h bytes included, any length.
+bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr);
+
+}  // namespace lumora

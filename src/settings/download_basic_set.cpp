@@ -1,0 +1,63 @@
+#include "settings/download_basic_set.h"
+
+#include <ctime>
+#include <thread>
+
+#include "common/crc16.h"
+#include "common/hex.h"
+#include "common/text.h"
+#include "display/display_commands.h"
+
+namespace lumora {
+namespace {
+
+// The pause between the initialize command and the date check.
+constexpr int kAfterInitializeMs = 100;
+
+}  // namespace
+
+Bytes BuildBasicSettingsBlock(const TDisplayInfo& info) {
+  Bytes block = MakeBytes({0xAA, info.temp1, info.Baud_Rate, info.temp2, info.Char_No,
+                           info.Expand_Char_No, info.Comm_No});
+  block += info.wel_mess1;
+  block += info.wel_mess2;
+  return PadRightBytes(block, static_cast<int>(kBasicSettingsBlockSize), '\0');
+}
+
+DateCheck MakeDateCheck(const std::chrono::year_month_day& date) {
+  const int year = static_cast<int>(date.year()) % 100;
+  const unsigned month = static_cast<unsigned>(date.month());
+  const unsigned day = static_cast<unsigned>(date.day());
+  const Bytes stamp = MakeBytes({static_cast<uint8_t>(year / 10), static_cast<uint8_t>(year % 10),
+                                 static_cast<uint8_t>(month / 10), static_cast<uint8_t>(month % 10),
+                                 static_cast<uint8_t>(day / 10), static_cast<uint8_t>(day % 10)});
+  return {BytesToHex(stamp), IntToHexDigits(CRC16(stamp) & 0xFFu, 2)};
+}
+
+std::chrono::year_month_day LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::chrono::year{local.tm_year + 1900} /
+         std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+         std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+}
+
+DateCheck MakeDateCheck() { return MakeDateCheck(LocalToday()); }
+
+bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
+                      const std::chrono::year_month_day& date, std::string& errStr) {
+  const Bytes block = BuildBasicSettingsBlock(info);
+  std::string initErr;
+  InitializeDisplay(ctx, initErr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kAfterInitializeMs));
+  const DateCheck check = MakeDateCheck(date);
+  if (!SendDateCheck(ctx, check.stamp, check.expected, errStr)) return false;
+  return SendRawBytes(ctx, block, errStr);
+}
+
+bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info, std::string& errStr) {
+  return DownloadBasicSet(ctx, info, LocalToday(), errStr);
+}
+
+}  // namespace lumora
