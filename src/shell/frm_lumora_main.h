@@ -1,0 +1,150 @@
+#pragma once
+// The main window: a thin shell over the core. Its handlers read the controls,
+// call the core's operations and show the outcome; the busy state, progress,
+// status bar, log and timers are the window's side of a download run
+// (DownloadHost).
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/tool_settings.h"
+#include "download/download_host.h"
+#include "serial/serial_link.h"
+#include "settings/display_info.h"
+#include "settings/settings_controls.h"
+#include "shell/shell_dialogs.h"
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace Ui {
+class TfrmLumoraMain;
+}
+
+namespace lumora {
+
+class RadioGroupBox;
+
+// Status bar panel widths (panel 0 hosts the progress bar).
+inline constexpr int kStatusPanelWidths[4] = {400, 200, 100, 50};
+// Client area of the window; it is not resizable.
+inline constexpr int kClientWidth = 856;
+inline constexpr int kClientHeight = 671;
+
+class TfrmLumoraMain : public QMainWindow, public DownloadHost {
+  Q_OBJECT
+
+ public:
+  // languageId decides the window's language (2052 Chinese); the program
+  // passes SystemLanguageId(), tests choose. tool holds the service access
+  // code and the reply time-out.
+  TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, uint32_t languageId,
+                 QWidget* parent = nullptr);
+  ~TfrmLumoraMain() override;
+
+  // ---- State the core and the tests read --------------------------------
+  SerialContext& Serial() { return serial_; }
+  const TDisplayInfo& DisplayInfo() const { return displayInfo_; }
+  const SettingsControls& Controls() const { return controls_; }
+  QString StatusPanelText(int panel) const;
+  int Fwait() const { return fwait_; }
+  RadioGroupBox* RadioGroup(const char* name) const;
+
+  // ---- DownloadHost ------------------------------------------------------
+  int ShowMessageBox(const std::string& text, int flags) override;
+  void actBtnDisableExecute() override;
+  void actBtnEnableExecute() override;
+  void StartProgress(const std::string& text, int max, int clearLog) override;
+  void StopProgress() override;
+  void SetProgressPos(int value) override;
+  void SetProgressMax(int value) override;
+  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
+  void ShowLogOnRichEdit(const std::string& text, bool error) override;
+  void StopSecondsCounter() override;
+  void RestartReplyTimer(int intervalMs) override;
+  void StopReplyTimer() override;
+  void PostToOwner(std::function<void()> fn) override;
+
+  // ---- Handlers (also run by the tests through the controls) -------------
+  void actSelectLanguageExecute();
+  void actDefaultSettingExecute();
+  void actButtonCreatExecute();
+  // Sender: the clicked test button; its tag (101-103, 201-204) picks the pattern.
+  void actCodePageTestExecute(QObject* Sender);
+
+  void cbb_SerialPortChange();
+  void cbb_BaudRateChange();
+  void btn_ExitClick();
+
+  void btn_TextSendClick();
+  void btn_ClearDisplayClick();
+  void btn_textText_centerClick();
+  void edt_TextChange();
+  void rg_Down_InterCharClick();
+  void rg_Down_CodePageClick();
+  void btn_DownloadCodePageClick();
+  void btn_brightness_setClick();
+  void btn_welText_centerClick();
+  void btn_RestartDisplayClick();
+
+  void btn_DownloadSettingClick();
+  void btn_DefaultClick();
+  void btn_savesettingsClick();
+  void btn_loadsettingsClick();
+
+  void cbbCharsetChange();
+  void btn_CharacterSetSelectFileClick();
+  void btn_CharacterSetDownSingleClick();
+  void btn_CharacterSetDownAllClick();
+  void btn_FormatClick();
+
+  void tmr1Timer();
+  void timOutTimer();
+
+ private:
+  void FormCreate();
+  void BuildStatusBar();
+  void ConnectHandlers();
+  void FillCatalogueLists();
+  void FillPortList();
+  void FillDownloadList();
+  // The flash catalogue row chosen in cbbCharset (entry + 1), 0 for none.
+  int SelectedDownRow() const;
+  void BindSettingsControls();
+  // Model -> widgets (signals held back) and one widget's change -> model.
+  void ShowSettingsControls();
+  void UpdateLineCounters();
+  // Runs a handler; an error thrown inside is shown with the error icon, as
+  // the general error report of the window does.
+  void RunHandler(const std::function<void()>& handler);
+  // Shows err with the error icon unless ok.
+  void ReportFailure(bool ok, const std::string& err);
+  void RepaintNow();
+  // The six controls the busy state disables.
+  std::array<QWidget*, 6> BusyControls() const;
+
+  std::unique_ptr<Ui::TfrmLumoraMain> ui;
+  ShellDialogs& dialogs_;
+  ToolSettings tool_;
+  SerialContext serial_;
+  TDisplayInfo displayInfo_;
+  SettingsControls controls_;
+
+  QWidget* statusPanel0_ = nullptr;
+  QProgressBar* cxProgressBar1 = nullptr;
+  QLabel* statusPanels_[4] = {};
+  QTimer tmr1;
+  QTimer timOut;
+  int fwait_ = 0;
+
+  QString settingsFolder_;  // the save dialog's folder, remembered for the run
+  QString chosenFile_;      // the file chosen on the download page
+};
+
+}  // namespace lumora

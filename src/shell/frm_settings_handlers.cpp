@@ -1,0 +1,65 @@
+// Handlers of the basic settings: download to the display, defaults, and the
+// settings files. The record, its JSON form and the files are the core's
+// (settings/); the window offers the dialogs and shows the outcome.
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "common/version.h"
+#include "settings/download_basic_set.h"
+#include "settings/settings_file.h"
+#include "settings/settings_json.h"
+#include "shell/frm_lumora_main.h"
+#include "ui_frm_lumora_main.h"
+
+namespace lumora {
+namespace {
+
+const QString kSettingsFilter = QtFileFilter(QStringLiteral("Settings Files(*.ini)|*.ini"));
+
+}  // namespace
+
+void TfrmLumoraMain::btn_DownloadSettingClick() {
+  DisplayInfoChange(displayInfo_, controls_);
+  std::string err;
+  if (DownloadBasicSet(serial_, displayInfo_, err)) {
+    dialogs_.ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
+  } else {
+    dialogs_.ShowMessageBox("Basic Setting Failed, " + err, MB_ICONERROR_OK);
+  }
+}
+
+void TfrmLumoraMain::btn_DefaultClick() { actDefaultSettingExecute(); }
+
+void TfrmLumoraMain::btn_savesettingsClick() {
+  DisplayInfoChange(displayInfo_, controls_);
+  if (settingsFolder_.isEmpty()) settingsFolder_ = QCoreApplication::applicationDirPath();
+  FileDialogRequest request;
+  request.name = QStringLiteral("dlgSave_settings");
+  request.filter = kSettingsFilter;
+  request.folder = settingsFolder_;
+  request.fileName = QString::fromLatin1(kApplicationTitle);
+  const std::optional<QString> chosen = dialogs_.GetSaveFileName(request);
+  if (!chosen) return;
+  settingsFolder_ = QFileInfo(*chosen).absolutePath();
+  std::string err;
+  const SettingsFileResult result =
+      SaveSettingsFile(QFileInfo(*chosen).absoluteFilePath().toStdString(), displayInfo_, err);
+  dialogs_.ShowMessageBox(result.message, result.icon);
+}
+
+void TfrmLumoraMain::btn_loadsettingsClick() {
+  // Members the file lacks keep what the window shows now, also on cancel.
+  DisplayInfoChange(displayInfo_, controls_);
+  FileDialogRequest request;
+  request.name = QStringLiteral("dlgOpen_settings");
+  request.filter = kSettingsFilter;
+  const std::optional<QString> chosen = dialogs_.GetOpenFileName(request);
+  if (!chosen) return;
+  std::string err;
+  const SettingsFileResult result =
+      LoadSettingsFile(chosen->toStdString(), displayInfo_, controls_, err);
+  ShowSettingsControls();
+  dialogs_.ShowMessageBox(result.message, result.icon);
+}
+
+}  // namespace lumora

@@ -1,0 +1,28 @@
+// The program `lumora`: the desktop window.
+#include <QApplication>
+#include <QFont>
+
+#include "common/language.h"
+#include "common/tool_settings.h"
+#include "common/version.h"
+#include "shell/frm_lumora_main.h"
+#include "shell/shell_dialogs.h"
+#include "shell/window_fonts.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(lumora::kApplicationTitle));
+  lumora::InstallWindowFonts();
+
+  lumora::QtShellDialogs dialogs;
+  lumora::ToolSettings tool;
+  std::string err;
+  const bool toolSettingsRead =
+      lumora::LoadToolSettings(lumora::DefaultToolSettingsPath(), tool, err);
+
+  lumora::TfrmLumoraMain window(dialogs, tool, lumora::SystemLanguageId());
+  dialogs.SetParent(&window);
+  window.show();
+  if (!toolSettingsRead) dialogs.ShowMessageBox(err, lumora::MB_ICONWARNING_OK);
+  return QApplication::exec();
+}

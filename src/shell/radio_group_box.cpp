@@ -1,0 +1,72 @@
+#include "shell/radio_group_box.h"
+
+namespace lumora {
+
+RadioGroupBox::RadioGroupBox(QWidget* parent)
+    : QGroupBox(parent), grid_(new QGridLayout(this)), group_(new QButtonGroup(this)) {
+  grid_->setContentsMargins(8, 4, 8, 4);
+  grid_->setHorizontalSpacing(8);
+  grid_->setVerticalSpacing(2);
+  connect(group_, &QButtonGroup::idClicked, this, &RadioGroupBox::OnButtonClicked);
+}
+
+void RadioGroupBox::setColumns(int columns) {
+  columns_ = columns < 1 ? 1 : columns;
+  Relayout();
+}
+
+QStringList RadioGroupBox::items() const {
+  QStringList list;
+  for (const QRadioButton* b : buttons_) list << b->text();
+  return list;
+}
+
+void RadioGroupBox::setItems(const QStringList& items) {
+  for (QRadioButton* b : buttons_) {
+    group_->removeButton(b);
+    delete b;
+  }
+  buttons_.clear();
+  index_ = -1;
+  for (int i = 0; i < items.size(); ++i) {
+    auto* b = new QRadioButton(items[i], this);
+    b->setObjectName(objectName() + QStringLiteral("_item") + QString::number(i));
+    group_->addButton(b, i);
+    buttons_.push_back(b);
+  }
+  Relayout();
+}
+
+void RadioGroupBox::Relayout() {
+  for (int i = 0; i < count(); ++i) {
+    grid_->removeWidget(buttons_[i]);
+    grid_->addWidget(buttons_[i], i / columns_, i % columns_);
+  }
+  for (int c = 0; c < columns_; ++c) grid_->setColumnStretch(c, 1);
+}
+
+void RadioGroupBox::setItemIndex(int index) {
+  if (index < -1 || index >= count()) index = -1;
+  if (index == index_) return;
+  index_ = index;
+  if (index < 0) {
+    // An exclusive group cannot uncheck its last button by itself.
+    group_->setExclusive(false);
+    for (QRadioButton* b : buttons_) b->setChecked(false);
+    group_->setExclusive(true);
+    return;
+  }
+  buttons_[index]->setChecked(true);
+  emit itemClicked();
+}
+
+QRadioButton* RadioGroupBox::button(int i) const {
+  return i >= 0 && i < count() ? buttons_[i] : nullptr;
+}
+
+void RadioGroupBox::OnButtonClicked(int id) {
+  index_ = id;
+  emit itemClicked();
+}
+
+}  // namespace lumora

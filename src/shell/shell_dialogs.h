@@ -1,0 +1,52 @@
+#pragma once
+// Everything the window asks of a person: message boxes and file dialogs.
+// The program shows real Qt boxes and dialogs (QtShellDialogs); tests answer
+// them with a recorder, so no handler waits for a person in a test.
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "common/message_box.h"
+
+class QWidget;
+
+namespace lumora {
+
+struct FileDialogRequest {
+  QString name;      // the dialog's name: "OpenDialog2", "dlgSave_settings", "dlgOpen_settings"
+  QString filter;    // Qt form: "Settings Files(*.ini)"
+  QString folder;    // initial folder; empty: the dialog's own choice
+  QString fileName;  // offered file name (save dialog)
+  QString defaultSuffix;
+};
+
+class ShellDialogs : public MessageBoxes {
+ public:
+  // Caption "Lumora" (the application title).
+  int ShowMessageBox(const std::string& text, int flags) override = 0;
+  // The same with a caption of the caller's (the format question's "Ask").
+  virtual int ShowCaptionedBox(const std::string& caption, const std::string& text, int flags) = 0;
+  // The chosen file's full path, or nothing when the person cancels.
+  virtual std::optional<QString> GetOpenFileName(const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> GetSaveFileName(const FileDialogRequest& request) = 0;
+};
+
+// Turns a filter written as "Name|pattern|Name|pattern" into Qt's
+// "Name;;Name" form (each name already carries its pattern in parentheses).
+QString QtFileFilter(const QString& barFilter);
+
+// QMessageBox and QFileDialog, owned by parent.
+class QtShellDialogs : public ShellDialogs {
+ public:
+  explicit QtShellDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  int ShowMessageBox(const std::string& text, int flags) override;
+  int ShowCaptionedBox(const std::string& caption, const std::string& text, int flags) override;
+  std::optional<QString> GetOpenFileName(const FileDialogRequest& request) override;
+  std::optional<QString> GetSaveFileName(const FileDialogRequest& request) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace lumora
