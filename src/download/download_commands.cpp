@@ -1,0 +1,111 @@
+// The commands of the Download File page: transfer preparation, the single
+// download, the all-fonts download and the storage format.
+#include "download/download_engine.h"
+#include "download/flash_catalogue.h"
+#include "transfer/device_auth.h"
+#include "transfer/transfer_connection.h"
+#include "transfer/transfer_exchanges.h"
+#include "transfer/transfer_frames.h"
+#include "transfer/wall_clock.h"
+
+namespace lumora {
+
+bool DownloadEngine::RefuseWhileRunning() {
+  if (!RunActive()) return false;
+  host_.ShowMessageBox("A transfer is already under way.", MB_ICONERROR_OK);
+  return true;
+}
+
+void DownloadEngine::BeginRun() {
+  // Nothing of an earlier run (left-over bytes, a notification that was
+  // never handled) may reach this one.
+  KillTransmitThread();
+  sReadBuff.clear();
+  RxHandledEvent.Set();
+  itemEnded_ = false;
+  ItemName.clear();
+  outcome_ = RunOutcome::kRunning;
+}
+
+bool DownloadEngine::PrepareTransfer() {
+  std::string err;
+  if (!CheckDevice(ctx_, settings_, err)) {
+    host_.ShowMessageBox(err, MB_ICONERROR_OK);
+    return false;
+  }
+  if (!ctx_.TransferPort &&
+      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != 1) {
+    host_.ShowMessageBox(err, MB_ICONERROR_OK);
+    return false;
+  }
+  if (!DetectDevice(ctx_, err)) {
+    // Released, so that display commands can use the port again.
+    CloseTransferPort(ctx_);
+    host_.ShowMessageBox("Not found the devies!" + err, MB_ICONERROR_OK);
+    return false;
+  }
+  SetTransferSpeed(ctx_, kTransferBaud, err);
+  SleepMs(500);
+  SetCommSpeed(ctx_.TransferPort, kTransferBaud);
+  SleepMs(100);
+  return true;
+}
+
+bool DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
+  if (RefuseWhileRunning()) return false;
+  if (row < 1 || row > kDownFileCount) {
+    host_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
+    return false;
+  }
+  if (!PrepareTransfer()) return false;
+  BeginRun();
+  SetDownListNull();
+  DownList[static_cast<size_t>(row)] = true;
+  DownTotal = GetDownListTrueTotal();
+  Statistics_S = 0;
+  Statistics_F = 0;
+  DownCount = 0;
+  CharSetAll = false;
+  ChosenFile = filePath;
+  host_.StartProgress("", 100, 1);
+  host_.actBtnDisableExecute();
+  DownIndex = row;
+  NextDownload();
+  return true;
+}
+
+bool DownloadEngine::DownloadAllFonts() {
+  if (RefuseWhileRunning()) return false;
+  if (!PrepareTransfer()) return false;
+  BeginRun();
+  CharSetAll = true;
+  host_.StartProgress("", 100, 1);
+  sResultText = "Download: \r\n\r\n";
+  host_.actBtnDisableExecute();
+  SetDownListNull();
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row)
+    DownList[static_cast<size_t>(row)] = true;
+  Statistics_S = 0;
+  Statistics_F = 0;
+  DownTotal = GetDownListTrueTotal();
+  DownCount = 0;
+  DownIndex = kFirstFontRow;
+  NextDownload();
+  return true;
+}
+
+bool DownloadEngine::FormatStorage(std::string& err) {
+  if (RunActive()) {
+    err = "A transfer is already under way.";
+    return false;
+  }
+  if (!ctx_.TransferPort &&
+      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != 1) {
+    return false;
+  }
+  const bool sent = SendTransferFrame(ctx_, FormatStorageFrame(), err);
+  ReleaseTransferPort(0);
+  return sent;
+}
+
+}  // namespace lumora

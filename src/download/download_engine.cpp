@@ -1,0 +1,181 @@
+#include "download/download_engine.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "download/flash_catalogue.h"
+#include "transfer/reply_reassembly.h"
+#include "transfer/transfer_connection.h"
+#include "transfer/transfer_exchanges.h"
+#include "transfer/transfer_frames.h"
+#include "transfer/wall_clock.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr size_t kReadPiece = 4096;  // the size of the receive queue
+constexpr int kStopToKillMs = 137;
+constexpr int kKillToCloseMs = 120;
+
+bool IsFontRow(int row) { return row >= kFirstFontRow && row <= kLastFontRow; }
+
+int ClampToInt(uint64_t value) {
+  return static_cast<int>(std::min<uint64_t>(value, static_cast<uint64_t>(INT_MAX)));
+}
+
+}  // namespace
+
+DownloadEngine::DownloadEngine(SerialContext& ctx, const ToolSettings& settings, DownloadHost& host)
+    : ctx_(ctx), settings_(settings), host_(host), self_(std::make_shared<DownloadEngine*>(this)) {
+  SetDownListNull();
+}
+
+DownloadEngine::~DownloadEngine() { KillTransmitThread(); }
+
+// ---------------------------------------------------------------- receive watch
+
+int DownloadEngine::CreateTransmitThread() {
+  watch_.reset();  // the previous watch ends here, before the new one exists
+  if (!ctx_.TransferPort) return 1;
+  const uint64_t id = ++watchId_;
+  std::weak_ptr<DownloadEngine*> weak = self_;
+  DownloadHost* host = &host_;
+  watch_ =
+      std::make_unique<ReceiveWatch>(*ctx_.TransferPort, RxHandledEvent, settings_.watch_pause_ms,
+                                     [host, weak, id](bool portFailed) {
+                                       host->PostToOwner([weak, id, portFailed] {
+                                         if (auto engine = weak.lock())
+                                           (*engine)->WMCommNotify(id, portFailed);
+                                       });
+                                     });
+  return 0;
+}
+
+int DownloadEngine::ResumeTransmitThread() {
+  if (watch_) watch_->Resume();
+  return 0;
+}
+
+int DownloadEngine::SuspendTransmitThread() {
+  if (watch_) watch_->Suspend();
+  return 0;
+}
+
+int DownloadEngine::KillTransmitThread() {
+  if (watch_) watch_->Kill();
+  return 0;
+}
+
+void DownloadEngine::WMCommNotify(uint64_t watchId, bool portFailed) {
+  // A notification queued by a watch that has since been stopped or replaced
+  // belongs to an item that is over.
+  if (!watch_ || watchId != watchId_ || watch_->Stopped() || !ctx_.TransferPort) return;
+  SerialPort& port = *ctx_.TransferPort;
+  std::string err;
+  size_t waiting = 0;
+  if (!port.QueryWaiting(waiting, err)) {
+    EndRunPortLost(err);
+  } else if (portFailed && waiting == 0) {
+    EndRunPortLost("the port no longer reports received bytes");
+  } else {
+    Bytes received;
+    bool readOk = true;
+    while (waiting > 0) {
+      Bytes piece;
+      if (!port.ReadWaiting(piece, std::min(waiting, kReadPiece), err)) {
+        readOk = false;
+        break;
+      }
+      if (piece.empty()) break;
+      received += piece;
+      waiting -= std::min(waiting, piece.size());
+    }
+    if (readOk) {
+      TransmitSwap(received);
+    } else {
+      EndRunPortLost(err);
+    }
+  }
+  RxHandledEvent.Set();
+}
+
+// ------------------------------------------------------------ reply dispatch
+
+bool DownloadEngine::TransmitSwap(const Bytes& sRead) {
+  sReadBuff += sRead;
+  itemEnded_ = false;
+  while (RunActive() && !itemEnded_) {
+    std::optional<Bytes> frame = CutReplyFrame(sReadBuff);
+    if (!frame) break;
+    TransmitExp(*frame);
+  }
+  return true;
+}
+
+bool DownloadEngine::TransmitExp(const Bytes& S) {
+  if (S.size() < kDisplayActFrameSize) return true;
+  if (S[4] == kActBlock) {
+    const uint32_t block = BigEndian32(S, 12);
+    std::string err;
+    SendDownloadBlock(ctx_, S.substr(12, 4), FileBlock(sFileBuff, block), err);
+    host_.SetProgressPos(ClampToInt(uint64_t{block} + 1));
+    RestartReplyTimer();
+  } else if (S[4] == kActEnd) {
+    host_.StopReplyTimer();
+    SuspendTransmitThread();
+    itemEnded_ = true;
+    const bool crcMatches = S.substr(14, 2) == sFileCrc;
+    if (IsFontRow(DownIndex)) {
+      const std::string name = DownFiles(DownIndex).DownName;
+      if (crcMatches) {
+        host_.ShowLogOnRichEdit(name + " [" + "Succeed" + "]", false);
+      } else {
+        host_.ShowLogOnRichEdit(name + " [" + "Failed" + "]:CRC check error", true);
+      }
+    }
+    ++(crcMatches ? Statistics_S : Statistics_F);
+    ++DownIndex;
+    NextDownload();
+  }
+  return true;
+}
+
+void DownloadEngine::RestartReplyTimer() { host_.RestartReplyTimer(settings_.reply_timeout_ms); }
+
+// --------------------------------------------------------------- run endings
+
+void DownloadEngine::ReleaseTransferPort(int pauseBeforeCloseMs) {
+  KillTransmitThread();
+  SleepMs(pauseBeforeCloseMs);
+  CloseTransferPort(ctx_);
+}
+
+void DownloadEngine::timOutTimer() {
+  if (!RunActive()) return;
+  host_.StopReplyTimer();
+  SuspendTransmitThread();
+  SleepMs(kStopToKillMs);
+  ReleaseTransferPort(kKillToCloseMs);
+  // The display is left at the transfer speed: it no longer answers.
+  outcome_ = RunOutcome::kTimedOut;
+  host_.actBtnEnableExecute();
+  host_.StopProgress();
+  host_.ShowMessageBox(sResultText + "Time Out!", MB_ICONERROR_OK);
+}
+
+void DownloadEngine::EndRunPortLost(const std::string& reason) {
+  host_.StopReplyTimer();
+  ReleaseTransferPort(0);
+  outcome_ = RunOutcome::kPortLost;
+  if (!ItemName.empty()) {
+    host_.ShowLogOnRichEdit(ItemName + " [" + "Failed" + "]:serial port lost", true);
+  }
+  host_.actBtnEnableExecute();
+  host_.StopProgress();
+  host_.ShowMessageBox(sResultText + "Transfer stopped: the serial port " + ctx_.SelectedPort +
+                           " was lost (" + reason + ")",
+                       MB_ICONERROR_OK);
+}
+
+}  // namespace lumora

@@ -1,0 +1,35 @@
+#pragma once
+// The flash catalogue: every item the tool can write into the display's flash,
+// rows 1 to 93. Rows 1-76 are font sets (1-26 code pages, 27-50 the same in
+// "mini" size, 51-63 international sets, 64-76 those in "mini" size), 77-89
+// logos and pictures, 90 the guest picture, 91 the settings file, 92 the
+// conversion table and 93 the firmware. An address of "0xFFFFFFFF" marks an
+// item the display does not take.
+#include <string>
+
+namespace lumora {
+
+struct TDownFiles {
+  const char* DownName;  // shown in lists, status and log; built-in font image name
+  const char* DownAddr;  // "0x" + 8 upper-case hex digits
+  const char* DownFile;  // the usual file name, shown to the user only
+};
+
+inline constexpr int kDownFileCount = 93;
+inline constexpr int kFirstFontRow = 1;
+inline constexpr int kLastFontRow = 76;
+inline constexpr int kFirstPictureRow = 77;
+inline constexpr int kLastPictureRow = 89;
+inline constexpr int kSettingsFileRow = 91;
+inline constexpr int kFirmwareRow = 93;
+inline constexpr const char* kUnsupportedAddr = "0xFFFFFFFF";
+
+// Row 1..93; anything else is a programming error (std::out_of_range).
+const TDownFiles& DownFiles(int row);
+bool IsDownRowSupported(int row);
+// DownAddr without "0x": the 8 hex digits sent in the service setup.
+std::string DownFlashAddr(int row);
+// The row whose DownName equals name exactly, or 0.
+int FindDownRow(const std::string& name);
+
+}  // namespace lumora

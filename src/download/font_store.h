@@ -1,0 +1,14 @@
+#pragma once
+// Built-in font images for the all-fonts download, keyed by the catalogue
+// row's DownName.
+#include <string>
+
+#include "common/bytes.h"
+
+namespace lumora {
+
+// The built-in image named downName; empty when there is none (the row is
+// then a row without data and is skipped).
+Bytes BuiltInFontImage(const std::string& downName);
+
+}  // namespace lumora

@@ -1,0 +1,69 @@
+#pragma once
+// The receive watch of a transfer item: a thread that waits for bytes on the
+// transfer port and tells the owner's thread, which does all reading. The two
+// take turns through the manual-reset event RxHandledEvent: the watch resets
+// it just before it notifies, and waits for it to be set again (by the owner,
+// once it has handled the notification) before it waits on the port again.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+#include "serial/serial_port.h"
+
+namespace lumora {
+
+// A manual-reset event: stays set until reset, and wakes every waiter.
+class ManualResetEvent {
+ public:
+  explicit ManualResetEvent(bool signalled) : signalled_(signalled) {}
+  void Set();
+  void Reset();
+  bool IsSet() const;
+  // Waits until the event is set (true) or stop is requested (false).
+  bool Wait(std::stop_token stop);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  bool signalled_;
+};
+
+// One watch (TTransmitThread), created per transfer item. Resume starts its
+// thread. Suspend is a cooperative stop: once it has returned, the watch
+// notifies no more. Kill also waits until the thread has ended; it must come
+// before the port is closed (the destructor kills too).
+class ReceiveWatch {
+ public:
+  // portFailed: the port's receive wait kept failing (device gone, line hung
+  // up); the owner checks the port and ends the transfer if it is gone.
+  // Called on the watch's thread; it must only queue work for the owner.
+  using Notify = std::function<void(bool portFailed)>;
+
+  // pauseMs: the pause before each wait (0: wait again at once).
+  ReceiveWatch(SerialPort& port, ManualResetEvent& rxHandled, int pauseMs, Notify notify);
+  ~ReceiveWatch();
+  ReceiveWatch(const ReceiveWatch&) = delete;
+  ReceiveWatch& operator=(const ReceiveWatch&) = delete;
+
+  void Resume();
+  void Suspend();
+  void Kill();
+  bool Stopped() const;
+
+ private:
+  void Execute(std::stop_token stop);
+  bool Pause(std::stop_token stop, int ms);
+
+  SerialPort& port_;
+  ManualResetEvent& rxHandled_;
+  const int pauseMs_;
+  Notify notify_;
+  mutable std::mutex mutex_;  // orders a stop against a notification being sent
+  std::condition_variable_any pause_;
+  bool stopped_ = false;
+  std::jthread thread_;
+};
+
+}  // namespace lumora

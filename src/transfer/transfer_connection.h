@@ -1,0 +1,37 @@
+#pragma once
+// The transfer connection: the TransferPort handle, the model query and the
+// speed switch. Order of use in a run: device check (opens and closes the
+// port), open, DetectDevice, SetTransferSpeed(115200), 500 ms, the tool's end
+// to 115200, 100 ms; at the normal end SetTransferSpeed(SelectedBaud), 100 ms,
+// close; after a failed item set-up the same with 300 ms.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "serial/serial_link.h"
+
+namespace lumora {
+
+// The model names a display may report, compared byte for byte.
+const std::vector<std::string>& ModelTable();
+
+// 1 opened; 2 empty port name (nothing opened); 3 the open failed. err holds
+// the open-error text in ctx.LanguageId for 2 and 3 (and ctx.LastOpenReason
+// the system's reason).
+uint8_t OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
+                         std::string& err);
+// Closes TransferPort if open; always true.
+bool CloseTransferPort(SerialContext& ctx);
+// One model query on the open port: 100 ms pause, then reads until a 00h ends
+// the name (at most 172.8 ms). Nothing at the first read fails at once with
+// "Failed to read data"; once part of a name has come, the rest is waited for
+// up to the limit. "OK", "Unknown model !" or "Not found Device : Time out !".
+bool DetectModel(SerialContext& ctx, std::string& err);
+// Up to 51 DetectModel attempts, 100 ms apart; err holds the last attempt's
+// text. The port stays open.
+bool DetectDevice(SerialContext& ctx, std::string& err);
+// Tells the display to change its line speed; reads nothing and leaves the
+// tool's own end as it is.
+bool SetTransferSpeed(SerialContext& ctx, int32_t baud, std::string& err);
+
+}  // namespace lumora

@@ -1,0 +1,106 @@
+#include "transfer/transfer_exchanges.h"
+
+#include "common/errors.h"
+#include "common/hex.h"
+#include "common/trace.h"
+#include "transfer/transfer_frames.h"
+#include "transfer/wall_clock.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr int kServiceSetupTicks = 5000;   // 4320 ms
+constexpr int kFirmwareWakeTicks = 10000;  // 8640 ms
+constexpr size_t kServiceSetupSize = 10;
+
+bool PortOpen(const SerialContext& ctx, std::string& err) {
+  if (ctx.TransferPort) return true;
+  err = kPortNotOpened;
+  return false;
+}
+
+}  // namespace
+
+void TraceSent(const Bytes& frame) { DebugTrace("----> " + BytesToHex(frame)); }
+void TraceReceived(const Bytes& answer) { DebugTrace("<---- " + BytesToHex(answer)); }
+
+bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err) {
+  if (!PortOpen(ctx, err)) return false;
+  return SendComm(ctx.TransferPort, frame, err);
+}
+
+bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
+                      const std::string& lengthHex, std::string& err) {
+  if (!PortOpen(ctx, err)) return false;
+  Bytes frame;
+  try {
+    frame = ServiceSetupFrame(addressHex, lengthHex);
+  } catch (const LumoraError& e) {
+    err = e.what();
+    return false;
+  }
+  if (!SendComm(ctx.TransferPort, frame, err)) return false;
+  TraceSent(frame);
+
+  SleepMs(200);
+  const WallClockTimeout timeout(kServiceSetupTicks);
+  Bytes answer;
+  while (true) {
+    Bytes got;
+    if (!ReadComm(ctx.TransferPort, got, err)) return false;
+    answer += got;
+    if (answer.size() >= kServiceSetupSize) break;
+    SleepMs(100);
+    if (timeout.Expired()) {
+      err = "Download service setup failed : Time out !";
+      return false;
+    }
+  }
+  TraceReceived(answer);
+  if (answer != frame) {
+    err = "Download service setup failed !";
+    return false;
+  }
+  err = "OK";
+  return true;
+}
+
+bool WaitUpgradeReady(SerialContext& ctx, std::string& err) {
+  if (!PortOpen(ctx, err)) return false;
+  const WallClockTimeout timeout(kFirmwareWakeTicks);
+  const Bytes wake = FirmwareWakeFrame();
+  Bytes answer;
+  while (true) {
+    std::string ignored;
+    SendComm(ctx.TransferPort, wake, ignored);
+    Bytes got;
+    ReadComm(ctx.TransferPort, got, ignored);
+    answer += got;
+    if (!answer.empty()) {
+      if (answer[0] == 'A') {
+        err = "OK";
+        return true;
+      }
+      answer.erase(0, 1);
+      continue;
+    }
+    SleepMs(100);
+    if (timeout.Expired()) {
+      err = "Upgrade Failed: Time out 1!";
+      return false;
+    }
+  }
+}
+
+bool SendDownloadBlock(SerialContext& ctx, const Bytes& blockNo, const Bytes& data,
+                       std::string& err) {
+  if (!PortOpen(ctx, err)) return false;
+  const Bytes frame = BlockDataFrame(blockNo, data);
+  SendComm(ctx.TransferPort, frame, err);
+  TraceSent(frame);
+  err = "OK";
+  return true;
+}
+
+}  // namespace lumora

@@ -1,0 +1,36 @@
+#pragma once
+// The frame exchanges on the transfer port (SerialContext::TransferPort).
+// Every operation refuses with "Serial Port Not Opened!" and sends nothing
+// when the port is closed. Frames sent and answers gathered are written to the
+// debug trace as "----> " / "<---- " followed by upper-case hex.
+#include <string>
+
+#include "common/bytes.h"
+#include "serial/serial_link.h"
+
+namespace lumora {
+
+inline constexpr const char* kPortNotOpened = "Serial Port Not Opened!";
+
+// Sends the service setup (address and length: 8 hex digits each) and waits
+// for its exact 10-byte echo: 200 ms pause, then reads every 100 ms for up to
+// 4320 ms. A read that finds nothing fails at once ("Failed to read data").
+bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
+                      const std::string& lengthHex, std::string& err);
+// Repeats the firmware wake until the loader answers "A"; other bytes are
+// dropped one per round. Fails after 8640 ms of silence.
+bool WaitUpgradeReady(SerialContext& ctx, std::string& err);
+// Answers a block request: blockNo is the request's 4-byte field, data the
+// block's bytes (padded to 256 here). True whatever the send did: a lost frame
+// is caught by the reply timer.
+bool SendDownloadBlock(SerialContext& ctx, const Bytes& blockNo, const Bytes& data,
+                       std::string& err);
+// Sends a frame on the transfer port without a trace line (start download,
+// firmware header, format).
+bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err);
+
+// "----> " / "<---- " trace lines.
+void TraceSent(const Bytes& frame);
+void TraceReceived(const Bytes& answer);
+
+}  // namespace lumora
