@@ -1,0 +1,66 @@
+#pragma once
+// Everything the simulated display holds and everything it has seen, as the
+// state file shows it.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "sim/code_pages.h"
+#include "sim/frame_parser.h"
+#include "sim/screen.h"
+
+namespace lumora::sim {
+
+struct FrameRecord {
+  FrameKind kind;
+  Bytes bytes;
+};
+
+// One item in flash: what a completed download wrote.
+struct FlashItem {
+  Bytes data;
+  bool firmware = false;
+  uint16_t announced_crc = 0;  // firmware: the CRC the firmware header carried
+};
+
+// Progress of the block transfer under way.
+struct DownloadProgress {
+  bool active = false;
+  bool firmware = false;
+  uint32_t addr = 0;
+  uint32_t length = 0;
+  uint32_t next_block = 0;     // the block requested last
+  long requests = 0;           // block requests sent for this item
+  long bad_blocks = 0;         // block frames refused (CRC, length or number)
+  uint16_t announced_crc = 0;  // firmware: the CRC its header carried
+  Bytes data;                  // received so far, length bytes once complete
+};
+
+struct DeviceState {
+  Screen screen;
+  int brightness = 4;
+  int interchar = 0;
+  int codepage = 0;
+  Numbering numbering = Numbering::kNone;
+  Bytes settings_block;
+  long baud = 9600;
+  int firmware_version = 30;
+  long restarts = 0;
+  std::string model;
+  std::string rx_hex;  // kept as hex while it grows: the state file is written often
+  std::string tx_hex;
+  long garbage_bytes = 0;
+  std::vector<FrameRecord> frames;
+  std::map<uint32_t, FlashItem> flash;  // by address; the firmware under kFirmwareAddr
+  DownloadProgress download;
+  std::string mode = "display";  // "display", "download" or "upgrade"
+  long tty_baud = 0;             // what the tool's end of the line is set to
+  bool tty_eight_n_one = false;
+};
+
+// Where the firmware image is kept in the flash map (above every font address).
+inline constexpr uint32_t kFirmwareAddr = 0xFFFFFFFF;
+
+}  // namespace lumora::sim

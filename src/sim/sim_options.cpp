@@ -1,0 +1,76 @@
+#include "sim/sim_options.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+
+namespace lumora::sim {
+
+namespace {
+
+constexpr std::array<long, 5> kDisplaySpeeds = {9600, 19200, 38400, 57600, 115200};
+
+void AddOptions(CLI::App& app, SimOptions& o) {
+  app.add_option("--config", o.config_path, "tool settings file holding the shared keys");
+  app.add_option("--state", o.state_path, "JSON snapshot of the display, rewritten on change");
+  app.add_flag("--state-bytes", o.state_bytes, "include the flash contents in the snapshot");
+  app.add_flag("--show", o.show, "draw the screen on stderr whenever it changes");
+  app.add_flag("--line-rate", o.line_rate, "bytes take their wire time at the display's speed");
+  app.add_option("--baud", o.baud, "the display's own speed at start")
+      ->check([](const std::string& text) -> std::string {
+        try {
+          if (IsDisplaySpeed(std::stol(text))) return {};
+        } catch (const std::exception&) {
+        }
+        return "the display runs at 9600, 19200, 38400, 57600 or 115200 baud";
+      });
+  app.add_option("--firmware-version", o.firmware_version, "version reported to 02 0E")
+      ->check(CLI::Range(0, 255 - 0x0E));
+  app.add_flag("--silent", o.silent, "answer nothing on the display side");
+  app.add_flag("--wrong-version", o.wrong_version, "answer the version query with 03 ...");
+  app.add_flag("--wrong-date-check", o.wrong_date_check, "answer the date check wrongly");
+  app.add_option("--model", o.model, "model name reported to the model query");
+  app.add_flag("--model-no-nul", o.model_no_nul, "omit the 00h after the model name");
+  app.add_flag("--wrong-auth", o.wrong_auth, "answer the device check wrongly");
+  app.add_flag("--wrong-crc", o.wrong_crc, "report a wrong CRC at each download end");
+  app.add_flag("--silent-transfer", o.silent_transfer, "answer nothing on the transfer side");
+  app.add_flag("--stray-bytes", o.stray_bytes, "send stray bytes before each ACT frame");
+  app.add_flag("--split-frames", o.split_frames, "send ACT frames in pieces with pauses");
+  app.add_flag("--other-act-kind", o.other_act_kind,
+               "send an ACT frame of kind 5 before the block requests of an item");
+  app.add_option("--stall-after-blocks", o.stall_after_blocks,
+                 "stop requesting after N block requests of an item")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--repeat-block", o.repeat_block, "request block N of each item twice")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--exit-after-blocks", o.exit_after_blocks,
+                 "exit (the port disappears) after N block requests of an item")
+      ->check(CLI::PositiveNumber);
+}
+
+}  // namespace
+
+bool IsDisplaySpeed(long baud) {
+  for (long speed : kDisplaySpeeds) {
+    if (speed == baud) return true;
+  }
+  return false;
+}
+
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& message, bool& help) {
+  CLI::App app{"lumora-sim: a simulated customer display on a pseudo-terminal", "lumora-sim"};
+  AddOptions(app, options);
+  help = false;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    help = true;
+    message = app.help();
+    return false;
+  } catch (const CLI::ParseError& e) {
+    message = e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lumora::sim

@@ -1,0 +1,42 @@
+#pragma once
+// Command line of lumora-sim: where it keeps its state, the display's own
+// speed and identity, and the faults it can be told to show.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumora::sim {
+
+struct SimOptions {
+  std::string config_path;   // --config: tool settings file with the shared keys
+  std::string state_path;    // --state: JSON snapshot, rewritten after every change
+  bool state_bytes = false;  // --state-bytes: flash contents in the snapshot
+  bool show = false;         // --show: draw the screen on stderr on every change
+  bool line_rate = false;    // --line-rate: bytes take their wire time
+  int baud = 9600;           // --baud: the display's own speed at start
+  int firmware_version = 30;
+  bool silent = false;            // no answers on the display side
+  bool wrong_version = false;     // version answer starts with 03
+  bool wrong_date_check = false;  // date check answered with another byte
+  // Transfer side.
+  std::string model = "HV520-MK";
+  bool model_no_nul = false;
+  bool wrong_auth = false;
+  bool wrong_crc = false;
+  bool silent_transfer = false;
+  bool stray_bytes = false;
+  bool split_frames = false;
+  bool other_act_kind = false;
+  std::optional<long> stall_after_blocks;
+  std::optional<long> repeat_block;
+  std::optional<long> exit_after_blocks;
+};
+
+// Parses argv into options. Returns false with a message (or the help text,
+// with help set) when the program should not run.
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& message, bool& help);
+
+// The display speeds the firmware knows (its settings-block numbers 0..4).
+bool IsDisplaySpeed(long baud);
+
+}  // namespace lumora::sim

@@ -1,0 +1,184 @@
+#include "sim/sim_runner.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/file_io.h"
+#include "sim/state_json.h"
+
+namespace lumora::sim {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// With --line-rate, output goes out in slices of this many bytes, each when
+// its wire time has passed.
+constexpr size_t kSlice = 16;
+constexpr milliseconds kMinPublishInterval{20};
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+TimePoint Later(TimePoint a, TimePoint b) { return std::max(a, b); }
+
+}  // namespace
+
+SimRunner::SimRunner(const SimOptions& options, SimDevice& device, PtyLine& line)
+    : options_(options), device_(device), line_(line) {}
+
+nanoseconds SimRunner::ByteTime() const {
+  const long baud = std::max(1L, device_.State().baud);
+  return nanoseconds(1'000'000'000LL * kBitsPerByte / baud);
+}
+
+int SimRunner::Run(int stopFd) {
+  bool readable = false;
+  bool writable = false;
+  for (;;) {
+    TimePoint now = Clock::now();
+    if (readable && !ReadLine(now)) return 1;
+    if (writable) waiting_writable_ = false;
+    DeliverArrivals(now);
+    device_.Tick(now);
+    for (Outgoing& piece : device_.TakeOutput()) {
+      out_.push_back({std::move(piece.data), 0, std::nullopt, piece.pause_before});
+    }
+    if (!WriteLine(now)) return 1;
+    PublishState(now, false);
+    if (device_.ExitRequested() && out_.empty()) {
+      PublishState(now, true);
+      return 0;
+    }
+    int timeout = -1;
+    if (const auto wake = NextWake(now)) {
+      const auto wait = std::chrono::ceil<milliseconds>(*wake - Clock::now());
+      timeout = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
+    }
+    pollfd fds[2] = {
+        {line_.MasterFd(), static_cast<short>(POLLIN | (waiting_writable_ ? POLLOUT : 0)), 0},
+        {stopFd, POLLIN, 0}};
+    if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+      std::perror("lumora-sim: poll");
+      return 1;
+    }
+    if (fds[1].revents != 0) {
+      PublishState(Clock::now(), true);
+      return 0;
+    }
+    readable = (fds[0].revents & POLLIN) != 0;
+    writable = (fds[0].revents & POLLOUT) != 0;
+  }
+}
+
+bool SimRunner::ReadLine(TimePoint now) {
+  for (;;) {
+    Bytes data;
+    std::string err;
+    const long n = line_.Read(data, err);
+    if (n < 0) {
+      std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
+      return false;
+    }
+    if (n == 0) return true;
+    // The tool's end of the line was set when these bytes were written; a
+    // display at another speed or framing sees only noise.
+    const LineSettings settings = line_.Settings();
+    device_.NoteLineSettings(settings.baud, settings.eight_n_one);
+    const bool garbage = !settings.eight_n_one || settings.baud != device_.State().baud;
+    TimePoint due = now;
+    if (options_.line_rate) {
+      due = Later(now, rx_free_) + ByteTime() * static_cast<long>(data.size());
+      rx_free_ = due;
+    }
+    in_.push_back({std::move(data), garbage, due});
+  }
+}
+
+void SimRunner::DeliverArrivals(TimePoint now) {
+  while (!in_.empty() && in_.front().due <= now) {
+    Arrival arrival = std::move(in_.front());
+    in_.pop_front();
+    if (arrival.garbage) {
+      device_.ReceiveGarbage(arrival.data.size(), arrival.due);
+    } else {
+      device_.Receive(arrival.data, arrival.due);
+    }
+  }
+}
+
+bool SimRunner::WriteLine(TimePoint now) {
+  while (!out_.empty() && !waiting_writable_) {
+    Pending& piece = out_.front();
+    if (!piece.not_before) piece.not_before = Later(now, tx_free_) + piece.pause;
+    const TimePoint start = Later(*piece.not_before, tx_free_);
+    const size_t left = piece.data.size() - piece.sent;
+    const size_t count = options_.line_rate ? std::min(left, kSlice) : left;
+    const TimePoint ready =
+        options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start;
+    if (now < ready) return true;
+    std::string err;
+    const long n = line_.Write(piece.data.data() + piece.sent, count, err);
+    if (n < 0) {
+      std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
+      return false;
+    }
+    if (n == 0) {
+      waiting_writable_ = true;
+      return true;
+    }
+    device_.NoteSent(piece.data.data() + piece.sent, static_cast<size_t>(n));
+    piece.sent += static_cast<size_t>(n);
+    tx_free_ = options_.line_rate ? start + ByteTime() * n : now;
+    if (piece.sent == piece.data.size()) out_.pop_front();
+  }
+  return true;
+}
+
+std::optional<TimePoint> SimRunner::NextWake(TimePoint now) const {
+  std::optional<TimePoint> wake = device_.Deadline();
+  auto consider = [&wake](TimePoint t) { wake = wake ? std::min(*wake, t) : t; };
+  if (!in_.empty()) consider(in_.front().due);
+  if (!out_.empty() && !waiting_writable_) {
+    const Pending& piece = out_.front();
+    const TimePoint start = Later(piece.not_before.value_or(now), tx_free_);
+    const size_t count = std::min(piece.data.size() - piece.sent, kSlice);
+    consider(options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start);
+  }
+  if (device_.Revision() != written_revision_ && !options_.state_path.empty()) {
+    consider(last_publish_ + std::max<nanoseconds>(kMinPublishInterval, publish_cost_ * 3));
+  }
+  return wake;
+}
+
+void SimRunner::PublishState(TimePoint now, bool force) {
+  if (options_.show && device_.ScreenRevision() != shown_screen_) {
+    shown_screen_ = device_.ScreenRevision();
+    ShowScreen();
+  }
+  if (options_.state_path.empty() || device_.Revision() == written_revision_) return;
+  // A long transfer changes the state with every block: write at most a few
+  // times per write's own cost, and always when asked to.
+  const nanoseconds interval = std::max<nanoseconds>(kMinPublishInterval, publish_cost_ * 3);
+  if (!force && now - last_publish_ < interval) return;
+  const TimePoint started = Clock::now();
+  const uint64_t revision = device_.Revision();
+  std::string err;
+  const StateExtras extras{line_.SlavePath(), options_.state_bytes};
+  if (!WriteFileAtomic(options_.state_path, StateToJson(device_.State(), extras), err)) {
+    std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
+  }
+  written_revision_ = revision;
+  last_publish_ = Clock::now();
+  publish_cost_ = last_publish_ - started;
+}
+
+void SimRunner::ShowScreen() {
+  const DeviceState& state = device_.State();
+  const std::string border = "+" + std::string(Screen::kColumns, '-') + "+";
+  std::fprintf(stderr, "%s\n|%s|\n|%s|\n%s\n", border.c_str(), ScreenLineText(state, 1).c_str(),
+               ScreenLineText(state, 2).c_str(), border.c_str());
+}
+
+}  // namespace lumora::sim

@@ -1,0 +1,107 @@
+#include "sim/state_json.h"
+
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "common/codepage.h"
+#include "common/crc16.h"
+#include "common/hex.h"
+
+namespace lumora::sim {
+
+namespace {
+
+using nlohmann::json;
+
+// Each cell is one character of the code page: decoded byte by byte, so a
+// line always has 20 characters. Decodings are kept per code page.
+const std::string& CellText(int codePage, uint8_t byte) {
+  static std::map<int, std::array<std::string, 256>> cache;
+  auto [it, added] = cache.try_emplace(codePage);
+  if (added) {
+    for (int b = 0; b < 256; ++b) {
+      const Text text = CodePageToText(Bytes(1, static_cast<char>(b)), codePage);
+      it->second[static_cast<size_t>(b)] = text.empty() ? "?" : TextToUtf8(text);
+    }
+  }
+  return it->second[byte];
+}
+
+std::string Hex16(uint16_t value) { return IntToHexBytes(value, 2); }
+
+std::string AddrText(uint32_t addr) {
+  return addr == kFirmwareAddr ? std::string("firmware")
+                               : IntToHexBytes(static_cast<int32_t>(addr), 4);
+}
+
+json FramesJson(const std::vector<FrameRecord>& frames) {
+  json out = json::array();
+  for (const FrameRecord& frame : frames) {
+    out.push_back({{"kind", FrameKindName(frame.kind)}, {"hex", BytesToHex(frame.bytes)}});
+  }
+  return out;
+}
+
+json FlashJson(const std::map<uint32_t, FlashItem>& flash, bool withBytes) {
+  json out = json::array();
+  for (const auto& [addr, item] : flash) {
+    json entry = {{"addr", AddrText(addr)},
+                  {"len", item.data.size()},
+                  {"crc", Hex16(CRC16(item.data))},
+                  {"firmware", item.firmware}};
+    if (item.firmware) entry["announced_crc"] = Hex16(item.announced_crc);
+    if (withBytes) entry["hex"] = BytesToHex(item.data);
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+json DownloadJson(const DownloadProgress& item) {
+  return {{"active", item.active},        {"firmware", item.firmware},
+          {"addr", AddrText(item.addr)},  {"len", item.length},
+          {"received", item.data.size()}, {"next_block", item.next_block},
+          {"requests", item.requests},    {"bad_blocks", item.bad_blocks}};
+}
+
+}  // namespace
+
+std::string ScreenLineText(const DeviceState& state, int row) {
+  const int codePage = WindowsCodePageOf(state.codepage, state.numbering);
+  std::string line;
+  for (char c : state.screen.Line(row)) line += CellText(codePage, static_cast<uint8_t>(c));
+  return line;
+}
+
+std::string StateToJson(const DeviceState& state, const StateExtras& extras) {
+  const char* numbering = NumberingName(state.numbering);
+  json doc = {
+      {"port", extras.port},
+      {"screen", {ScreenLineText(state, 1), ScreenLineText(state, 2)}},
+      {"screen_hex", {BytesToHex(state.screen.Line(1)), BytesToHex(state.screen.Line(2))}},
+      {"cursor", {{"row", state.screen.Row()}, {"col", state.screen.Col()}}},
+      {"brightness", state.brightness},
+      {"interchar", state.interchar},
+      {"codepage", state.codepage},
+      {"numbering", numbering ? json(numbering) : json(nullptr)},
+      {"codepage_windows", WindowsCodePageOf(state.codepage, state.numbering)},
+      {"settings_block_hex", BytesToHex(state.settings_block)},
+      {"baud", state.baud},
+      {"tty", {{"baud", state.tty_baud}, {"eight_n_one", state.tty_eight_n_one}}},
+      {"rx_hex", state.rx_hex},
+      {"tx_hex", state.tx_hex},
+      {"garbage_bytes", state.garbage_bytes},
+      {"frames", FramesJson(state.frames)},
+      {"firmware_version", state.firmware_version},
+      {"restarts", state.restarts},
+      {"model", state.model},
+      {"mode", state.mode},
+      {"download", DownloadJson(state.download)},
+      {"flash", FlashJson(state.flash, extras.flash_bytes)},
+  };
+  // Replacement, not an exception, for bytes that are not UTF-8 (the model
+  // name comes from the command line).
+  return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace lumora::sim

@@ -1,0 +1,21 @@
+#pragma once
+// The state file of lumora-sim: a JSON snapshot of the display that tests and
+// people read while it runs.
+#include <string>
+
+#include "sim/device_state.h"
+
+namespace lumora::sim {
+
+struct StateExtras {
+  std::string port;          // the device path of the pseudo-terminal
+  bool flash_bytes = false;  // include the flash contents as hex
+};
+
+// The snapshot as JSON text (indented, UTF-8).
+std::string StateToJson(const DeviceState& state, const StateExtras& extras);
+
+// The screen as text for a person, decoded in the display's current code page.
+std::string ScreenLineText(const DeviceState& state, int row);
+
+}  // namespace lumora::sim
