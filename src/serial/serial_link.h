@@ -34,19 +34,36 @@ struct SerialContext {
 
 // Replaces items by the port names, sorted ascending, ignoring case.
 // False with err "Error opening registry key for serial port list" on failure.
+// On Linux: the device paths of the serial devices in /sys/class/tty and the
+// ports of running lumora-sim instances.
 bool ListCommPorts(std::vector<std::string>& items, std::string& err);
+// The order of the port list: ascending text order ignoring (ASCII) case, so
+// COM1, COM10, COM2, COM3; names equal but for case keep a fixed order.
+void SortPortNames(std::vector<std::string>& names);
 // Opens and configures a port: raw 8-N-1 at baud, exclusive. Writes handle only
-// on success. reason/errnoValue receive the system's reason of a failure.
+// on success. reason/errnoValue receive the system's reason of a failure (the
+// errno text and value; on Windows the system message and GetLastError code),
+// empty/0 on success or when the handle was already open. On Linux a name
+// without "/" is a device in /dev ("ttyUSB0" opens /dev/ttyUSB0).
 uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud,
                      std::string* reason = nullptr, int* errnoValue = nullptr);
+// Closes the device and empties handle, so a closed port cannot be used again
+// by mistake and the next OpenCommPort opens afresh. Pending waits end first.
 void CloseCommHandle(CommHandle& handle);
+// Empty handle: nothing happens.
 void SetCommSpeed(CommHandle& handle, int baud);
+// Empty data: true, "OK". A failed write: false, err names the port and gives
+// the system's reason. An empty handle: false, "The serial port is not open".
 bool WriteComm(CommHandle& handle, const Bytes& data, std::string& err);
 bool SendComm(CommHandle& handle, const Bytes& data, std::string& err, const Bytes& suffix = {});
+// Rearms the receive event (ending a pending wait), then takes every byte
+// waiting now, 00h included, in pieces of at most 4096. Nothing waiting, a
+// failed query or an empty handle: false, "Failed to read data", data empty.
 bool ReadComm(CommHandle& handle, Bytes& data, std::string& err);
 // prefix + " " + table text + "!" in the language of langId (2052 Chinese).
 void OpenErrorText(uint32_t langId, int code, const std::string& prefix, std::string& text);
 // 1 opened, 2 empty port name, 3 open failed (err holds the open text).
+// Fills ctx.LastOpenReason/LastOpenErrno from the open.
 uint8_t ConnectDisplay(SerialContext& ctx, const std::string& portName, int baud, std::string& err);
 bool DisconnectDisplay(SerialContext& ctx);
 

@@ -2,8 +2,15 @@
 // One open serial device. The POSIX backend (posix_serial_port.cpp) and the
 // Win32 backend (win32_serial_port.cpp) implement it; CMake picks the file.
 // The protocol code talks only to this interface.
+//
+// Threads: Write, QueryWaiting, ReadWaiting and SetSpeed run on one thread
+// (the window's). WaitReceiveEvent/WaitReceiveEventOrStop may run at the same
+// time on the receive watch's thread, and RearmReceiveEvent from either.
+// Destroying the port ends pending waits (they return false) and waits until
+// they have left the port, so the device is never closed under a waiter.
 #include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "common/bytes.h"
@@ -25,12 +32,25 @@ class SerialPort {
   virtual void SetSpeed(int baud) = 0;
 
   // For the receive watch: blocks until received bytes are waiting, the port
-  // fails, or RearmReceiveEvent/CancelWait is called. Returns true when it
-  // ended because bytes are (or may be) waiting, false on failure or cancel.
+  // fails (device gone, line hung up), or RearmReceiveEvent is called.
+  // Returns true when it ended because bytes are (or may be) waiting or by a
+  // rearm, false on failure.
   virtual bool WaitReceiveEvent() = 0;
-  // Sets the receive-event mask again; this ends a pending WaitReceiveEvent
-  // (which then returns with an empty event set).
+  // Sets the receive-event mask again; this ends every pending
+  // WaitReceiveEvent (which then returns true with an empty event set). A
+  // rearm while no wait is pending has no effect on later waits.
   virtual void RearmReceiveEvent() = 0;
+
+  // WaitReceiveEvent that also ends, with false, when stop is requested, even
+  // if it was requested before the call: the cooperative stop of a watch
+  // thread (std::jthread). The backends implement it without a lost wake-up;
+  // this default serves simple test doubles.
+  virtual bool WaitReceiveEventOrStop(std::stop_token stop) {
+    if (stop.stop_requested()) return false;
+    std::stop_callback wake(stop, [this] { RearmReceiveEvent(); });
+    const bool ok = WaitReceiveEvent();
+    return ok && !stop.stop_requested();
+  }
 };
 
 using CommHandle = std::unique_ptr<SerialPort>;

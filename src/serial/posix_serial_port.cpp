@@ -1,0 +1,265 @@
+#include "serial/posix_serial_port.h"
+
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include "serial/posix_line_settings.h"
+#include "serial/posix_system_error.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr size_t kReadPiece = 4096;
+// While the driver still holds bytes to send, look again after this pause.
+constexpr int kDrainPollMs = 2;
+
+void Signal(int eventFd) { ::eventfd_write(eventFd, 1); }
+
+bool IsWouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
+
+}  // namespace
+
+PosixSerialPort::PosixSerialPort(int fd, std::string path, PosixSysCalls sys)
+    : fd_(fd), path_(std::move(path)), sys_(std::move(sys)) {}
+
+PosixSerialPort::~PosixSerialPort() {
+  std::unique_lock lock(mutex_);
+  closing_ = true;
+  for (int waiter : waiters_) Signal(waiter);
+  waitersGone_.wait(lock, [this] { return waiters_.empty(); });
+  lock.unlock();
+  // The exclusive flag would otherwise outlive this handle on some drivers
+  // and refuse the next open; the flock ends with the descriptor.
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+}
+
+std::string PosixSerialPort::Failure(const char* action, const std::string& detail) const {
+  return std::string(action) + " serial port " + path_ + ": " + detail;
+}
+
+int PosixSerialPort::MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - sys_.now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+bool PosixSerialPort::Write(const Bytes& data, std::string& err) {
+  // The bound of the whole write, draining included: 100 ms a byte + 1000 ms.
+  const Clock::time_point deadline =
+      sys_.now() + std::chrono::milliseconds(100) * data.size() + std::chrono::milliseconds(1000);
+  size_t sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n = sys_.write(fd_, data.data() + sent, data.size() - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    const int code = n < 0 ? errno : EAGAIN;
+    if (code == EINTR) continue;
+    if (!IsWouldBlock(code)) {
+      err = Failure("Cannot write to", ErrnoError(code).text);
+      return false;
+    }
+    if (!WaitWritable(deadline, sent, data.size(), err)) return false;
+  }
+  return Drain(deadline, err);
+}
+
+bool PosixSerialPort::WaitWritable(Clock::time_point deadline, size_t sent, size_t total,
+                                   std::string& err) {
+  for (;;) {
+    const int timeoutMs = MillisecondsUntil(deadline);
+    if (timeoutMs == 0) {
+      err = Failure("Cannot write to", "timed out with " + std::to_string(sent) + " of " +
+                                           std::to_string(total) + " bytes sent");
+      return false;
+    }
+    pollfd p{fd_, POLLOUT, 0};
+    const int ready = sys_.poll(&p, 1, timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      err = Failure("Cannot write to", ErrnoError(errno).text);
+      return false;
+    }
+    if (ready == 0) continue;
+    if (p.revents & POLLNVAL) {
+      err = Failure("Cannot write to", ErrnoError(EBADF).text);
+      return false;
+    }
+    if (p.revents & (POLLERR | POLLHUP)) {  // device gone or line hung up
+      err = Failure("Cannot write to", ErrnoError(EIO).text);
+      return false;
+    }
+    if (p.revents & POLLOUT) return true;
+  }
+}
+
+bool PosixSerialPort::Drain(Clock::time_point deadline, std::string& err) {
+  // tcdrain alone has no time limit (a line held by flow control would block
+  // forever), so first wait for the driver's output queue to empty.
+  for (;;) {
+    int queued = 0;
+    if (sys_.ioctlInt(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+    const int timeoutMs = MillisecondsUntil(deadline);
+    if (timeoutMs == 0) {
+      err = Failure("Cannot write to",
+                    "timed out with " + std::to_string(queued) + " bytes not yet sent");
+      return false;
+    }
+    sys_.poll(nullptr, 0, std::min(timeoutMs, kDrainPollMs));
+  }
+  while (sys_.tcdrain(fd_) != 0) {
+    if (errno == EINTR) continue;
+    err = Failure("Cannot write to", ErrnoError(errno).text);
+    return false;
+  }
+  return true;
+}
+
+bool PosixSerialPort::QueryWaiting(size_t& count, std::string& err) {
+  int waiting = 0;
+  if (sys_.ioctlInt(fd_, FIONREAD, &waiting) != 0) {
+    err = Failure("Cannot query", ErrnoError(errno).text);
+    return false;
+  }
+  count = waiting > 0 ? static_cast<size_t>(waiting) : 0;
+  return true;
+}
+
+bool PosixSerialPort::ReadWaiting(Bytes& data, size_t maxCount, std::string& err) {
+  data.clear();
+  char buffer[kReadPiece];
+  while (data.size() < maxCount) {
+    const ssize_t n = sys_.read(fd_, buffer, std::min(sizeof buffer, maxCount - data.size()));
+    if (n > 0) {
+      data.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) break;
+    const int code = errno;
+    if (code == EINTR) continue;
+    if (IsWouldBlock(code)) break;
+    // Bytes already taken are returned; the failure shows again next time.
+    if (!data.empty()) break;
+    err = Failure("Cannot read from", ErrnoError(code).text);
+    return false;
+  }
+  return true;
+}
+
+void PosixSerialPort::SetSpeed(int baud) {
+  termios t{};
+  if (::tcgetattr(fd_, &t) != 0) return;
+  SetFrame8N1(t, baud);
+  ::tcsetattr(fd_, TCSANOW, &t);
+}
+
+bool PosixSerialPort::WaitReceiveEvent() { return Wait(nullptr); }
+
+bool PosixSerialPort::WaitReceiveEventOrStop(std::stop_token stop) { return Wait(&stop); }
+
+void PosixSerialPort::RearmReceiveEvent() {
+  std::lock_guard lock(mutex_);
+  for (int waiter : waiters_) Signal(waiter);
+}
+
+bool PosixSerialPort::Wait(const std::stop_token* stop) {
+  const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd < 0) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (closing_) {
+      ::close(wakeFd);
+      return false;
+    }
+    waiters_.push_back(wakeFd);
+  }
+  std::atomic<bool> stopped{false};
+  bool ok = false;
+  {
+    const auto onStop = [&stopped, wakeFd] {
+      stopped = true;
+      Signal(wakeFd);
+    };
+    std::optional<std::stop_callback<decltype(onStop)>> callback;
+    if (stop) callback.emplace(*stop, onStop);  // runs at once if already requested
+    ok = PollForEvent(wakeFd);
+  }  // the callback is unregistered here, after any run of it has finished
+  {
+    std::lock_guard lock(mutex_);
+    ok = ok && !stopped && !closing_;
+    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), wakeFd));
+    // Notified under the lock: once it is released the destructor may run,
+    // and nothing of this object is touched after that.
+    if (waiters_.empty()) waitersGone_.notify_all();
+  }
+  ::close(wakeFd);
+  return ok;
+}
+
+bool PosixSerialPort::PollForEvent(int wakeFd) {
+  for (;;) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    if (sys_.poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents & POLLIN) return true;  // rearm, stop or close: the caller sorts it out
+    // A device that is gone reports POLLERR (with POLLIN); a hung-up line
+    // POLLHUP, with POLLIN while unread bytes remain to be taken.
+    if (fds[0].revents & (POLLERR | POLLNVAL)) return false;
+    if (fds[0].revents & POLLIN) return true;
+    if (fds[0].revents & POLLHUP) return false;
+  }
+}
+
+uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
+                            SystemError& failure, PosixSysCalls sys) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure = ErrnoError(errno);
+    return kOpenFailed;
+  }
+  if (!::isatty(fd)) {
+    ::close(fd);
+    failure = {ENOTTY, "Not a serial device"};
+    return kOpenFailed;
+  }
+  // TIOCEXCL alone does not hold against root; the lock does, between every
+  // program that takes it (this one among them).
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = IsWouldBlock(errno) ? EBUSY : errno;
+    ::close(fd);
+    failure = ErrnoError(code);
+    return kOpenFailed;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  // As with the driver refusing a setting, a failure here leaves the previous
+  // settings in force and the port open.
+  termios t{};
+  if (::tcgetattr(fd, &t) == 0) {
+    SetRaw8N1(t, baud);
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys));
+  return kOpenOk;
+}
+
+std::string PosixDevicePath(const std::string& portName) {
+  if (portName.empty() || portName.find('/') != std::string::npos) return portName;
+  return "/dev/" + portName;
+}
+
+uint8_t OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle,
+                         SystemError& failure) {
+  return OpenPosixSerialPort(PosixDevicePath(portName), baud, handle, failure);
+}
+
+}  // namespace lumora

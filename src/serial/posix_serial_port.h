@@ -1,0 +1,94 @@
+#pragma once
+// The POSIX backend of SerialPort: a terminal device opened exclusively,
+// raw 8-N-1, non-blocking, with every system call it makes while in use
+// routed through PosixSysCalls so tests can inject EINTR, short writes and
+// failures that a pseudo-terminal will not produce.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "serial/serial_backend.h"
+#include "serial/serial_port.h"
+
+namespace lumora {
+
+// The system calls of an open port. Each member defaults to the real call; a
+// test replaces some of them. Failing calls set errno as the real ones do.
+struct PosixSysCalls {
+  std::function<ssize_t(int, const void*, size_t)> write =
+      [](int fd, const void* data, size_t count) { return ::write(fd, data, count); };
+  std::function<ssize_t(int, void*, size_t)> read = [](int fd, void* data, size_t count) {
+    return ::read(fd, data, count);
+  };
+  std::function<int(pollfd*, nfds_t, int)> poll = [](pollfd* fds, nfds_t count, int timeoutMs) {
+    return ::poll(fds, count, timeoutMs);
+  };
+  // ioctl requests that take an int* (FIONREAD, TIOCOUTQ).
+  std::function<int(int, unsigned long, int*)> ioctlInt =
+      [](int fd, unsigned long request, int* value) { return ::ioctl(fd, request, value); };
+  std::function<int(int)> tcdrain = [](int fd) { return ::tcdrain(fd); };
+  std::function<std::chrono::steady_clock::time_point()> now = [] {
+    return std::chrono::steady_clock::now();
+  };
+};
+
+class PosixSerialPort final : public SerialPort {
+ public:
+  // Takes over fd, an open, locked and configured terminal; path names it in
+  // messages.
+  PosixSerialPort(int fd, std::string path, PosixSysCalls sys = {});
+  ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  bool Write(const Bytes& data, std::string& err) override;
+  bool QueryWaiting(size_t& count, std::string& err) override;
+  bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override;
+  void SetSpeed(int baud) override;
+  bool WaitReceiveEvent() override;
+  void RearmReceiveEvent() override;
+  bool WaitReceiveEventOrStop(std::stop_token stop) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool Wait(const std::stop_token* stop);
+  bool PollForEvent(int wakeFd);
+  bool WaitWritable(Clock::time_point deadline, size_t sent, size_t total, std::string& err);
+  bool Drain(Clock::time_point deadline, std::string& err);
+  int MillisecondsUntil(Clock::time_point deadline);
+  std::string Failure(const char* action, const std::string& detail) const;
+
+  const int fd_;
+  const std::string path_;
+  PosixSysCalls sys_;
+
+  // One wake-up descriptor (eventfd) per pending wait: a rearm or the
+  // destructor signals them all, and only the waits pending at that moment.
+  std::mutex mutex_;
+  std::condition_variable waitersGone_;
+  std::vector<int> waiters_;
+  bool closing_ = false;
+};
+
+// Opens path as a serial port: O_RDWR|O_NOCTTY|O_NONBLOCK|O_CLOEXEC, exclusive
+// through flock (which also holds against root) and TIOCEXCL, raw 8-N-1 at
+// baud with every other setting kept. Only terminals are accepted, so a wrong
+// name can never make the tool write into an ordinary file. Returns kOpenOk
+// with handle set, or kOpenFailed with failure filled.
+uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
+                            SystemError& failure, PosixSysCalls sys = {});
+
+// The device path of a port name: names without "/" are devices in /dev.
+std::string PosixDevicePath(const std::string& portName);
+
+}  // namespace lumora

@@ -1,0 +1,112 @@
+// The port list: serial devices found in a recorded sysfs tree, the ports of
+// running simulators, and the order of the list.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/virtual_ports.h"
+#include "serial/posix_port_list.h"
+#include "serial/serial_link.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SysfsTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dirTemplate[] = "/tmp/lumora-sysfs-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    root = dirTemplate;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // One entry of /sys/class/tty; type < 0: no "type" file.
+  void Entry(const std::string& name, int type, bool device, bool driver) {
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    if (type >= 0) std::ofstream(dir / "type") << type << "\n";
+    if (device) fs::create_directories(dir / "device");
+    if (driver) fs::create_directories(dir / "device" / "driver");
+  }
+
+  fs::path root;
+};
+
+TEST_F(SysfsTree, ListsUsbAcmAndRealUartsOnly) {
+  Entry("ttyS0", 4, true, true);    // 16550A UART
+  Entry("ttyS1", 0, true, true);    // placeholder: port type unknown
+  Entry("ttyS2", -1, true, true);   // no type file, driver bound
+  Entry("ttyS3", -1, true, false);  // no type file, no driver
+  Entry("ttyS4", -1, false, false);
+  Entry("ttyUSB0", -1, true, true);
+  Entry("ttyUSB10", -1, true, true);
+  Entry("ttyACM1", -1, true, true);
+  for (const char* other :
+       {"tty0", "tty12", "console", "ptmx", "ttyprintk", "ttySX", "ttyS", "ttyUSB", "ttyACM0x"}) {
+    Entry(other, 4, true, true);
+  }
+  std::vector<std::string> paths;
+  ASSERT_TRUE(ListSysfsSerialPorts(root, "/dev", paths));
+  SortPortNames(paths);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyS2",
+                                             "/dev/ttyUSB0", "/dev/ttyUSB10"}));
+}
+
+TEST_F(SysfsTree, UnreadableTreeIsAFailureAndLeavesTheListAlone) {
+  std::vector<std::string> paths = {"kept"};
+  EXPECT_FALSE(ListSysfsSerialPorts(root / "missing", "/dev", paths));
+  EXPECT_EQ(paths, std::vector<std::string>{"kept"});
+}
+
+TEST(PortNames, SortAscendingIgnoringCase) {
+  const struct {
+    std::vector<std::string> in, out;
+  } cases[] = {
+      {{"COM3", "COM10", "COM2", "COM1"}, {"COM1", "COM10", "COM2", "COM3"}},
+      {{"com2", "COM1", "Com10"}, {"COM1", "Com10", "com2"}},
+      {{"/dev/ttyUSB0", "/dev/pts/3", "/dev/ttyS0", "/dev/ttyACM0"},
+       {"/dev/pts/3", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0"}},
+      {{"com1", "COM1"}, {"COM1", "com1"}},  // equal but for case: a fixed order
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> names = c.in;
+    SortPortNames(names);
+    EXPECT_EQ(names, c.out);
+  }
+}
+
+// A running simulator's port is listed with the system's ports.
+TEST(PortList, IncludesRegisteredVirtualPorts) {
+  char dirTemplate[] = "/tmp/lumora-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = oldRuntime ? oldRuntime : "";
+  setenv("XDG_RUNTIME_DIR", dirTemplate, 1);
+
+  std::string err;
+  ASSERT_TRUE(RegisterVirtualPort("/dev/pts/lumora-test", err)) << err;
+  std::vector<std::string> items = {"stale"};
+  const bool listed = ListCommPorts(items, err);
+  UnregisterVirtualPort();
+  if (oldRuntime) {
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::filesystem::remove_all(dirTemplate);
+
+  ASSERT_TRUE(listed) << err;
+  EXPECT_NE(std::find(items.begin(), items.end(), "/dev/pts/lumora-test"), items.end());
+  EXPECT_EQ(std::find(items.begin(), items.end(), "stale"), items.end());
+  std::vector<std::string> sorted = items;
+  SortPortNames(sorted);
+  EXPECT_EQ(items, sorted);
+}
+
+}  // namespace
+}  // namespace lumora
