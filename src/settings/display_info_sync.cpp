@@ -1,0 +1,114 @@
+// The record <-> controls half of the settings: ShowDisplayInfo puts the record
+// into the window's controls, DisplayInfoChange takes the controls' choices back.
+//
+// No selection: after loading a number that no catalogue row carries, a list
+// has no selected row. DisplayInfoChange then leaves the record field of that
+// list as it is (the loaded number survives a later save or download), and the
+// welcome lines, which need a code page, are decoded and encoded with the
+// system's ANSI code page, whose every byte value maps to its own character.
+#include <cstddef>
+
+#include "common/codepage.h"
+#include "common/text.h"
+#include "settings/catalogue.h"
+#include "settings/settings_json.h"
+
+namespace lumora {
+
+namespace {
+
+// The selected row of a list, or nullptr when it has none.
+template <typename Row, size_t N>
+const Row* SelectedRow(const std::array<Row, N>& table, int row) {
+  return (row >= 0 && static_cast<size_t>(row) < N) ? &table[static_cast<size_t>(row)] : nullptr;
+}
+
+// An empty line holds no bytes and shows as an empty edit.
+Text DecodeWelcome(const Bytes& line, int codePage) {
+  return line.empty() ? Text() : CodePageToText(line, codePage);
+}
+
+constexpr uint8_t kBackLightOfItem[] = {6, 5, 4, 3};  // "20%", "40%", "60%", "100%"
+
+bool IsBrightnessItem(int item) { return item >= 0 && item < 4; }
+
+}  // namespace
+
+uint8_t BackLightOfBrightnessItem(int item) {
+  return IsBrightnessItem(item) ? kBackLightOfItem[item] : 0;
+}
+
+// The code 3 is what "100%" is saved as, so it reads back as level 4; the
+// other codes of the brightness table read back as the level they came from,
+// and codes outside it give the middle level 3.
+uint8_t BackLightSetOfBackLight(uint8_t backLight) {
+  switch (backLight) {
+    case 1:
+    case 2:
+    case 3:
+      return 4;
+    case 4:
+      return 3;
+    case 5:
+      return 2;
+    case 6:
+      return 1;
+    default:
+      return 3;
+  }
+}
+
+int WelcomeCodePage(int codePageRow) {
+  const TCodePages* row = SelectedRow(CodePages, codePageRow);
+  return row != nullptr ? row->CodePageName : SystemAnsiCodePage();
+}
+
+void ShowDisplayInfo(TDisplayInfo& info, SettingsControls& controls) {
+  SettingsControls::ChangeBatch batch(controls);
+  controls.cbb_down_BaudRate = IndexOfBaudRate(info.Baud_Rate);
+  controls.chk_Scroll1 = GetBit(info.temp2, kTemp2Line1Fixed) == 0;
+  controls.chk_Scroll2 = GetBit(info.temp2, kTemp2Line2Fixed) == 0;
+  // The character set's chain may select a code page first; the stored code
+  // page then has the last word.
+  controls.SelectInterChar(IndexOfInterChar(info.Char_No));
+  controls.SelectCodePage(IndexOfCodePage(info.Expand_Char_No));
+  controls.cbb_down_CommandMode = IndexOfCommandMode(info.Comm_No);
+  const int codePage = WelcomeCodePage(controls.rg_Down_CodePage);
+  controls.edt_line1 = DecodeWelcome(info.wel_mess1, codePage);
+  controls.edt_line2 = DecodeWelcome(info.wel_mess2, codePage);
+  info.back_light_set = BackLightSetOfBackLight(info.back_light);
+  controls.rg_brightness = info.back_light_set - 1;
+  controls.NotifyChanged();
+}
+
+void DisplayInfoChange(TDisplayInfo& info, SettingsControls& controls) {
+  info.temp1 = 0;
+  if (const TBaudRates* row = SelectedRow(BaudRates, controls.cbb_down_BaudRate)) {
+    info.Baud_Rate = static_cast<uint8_t>(row->BaudRateNo);
+  }
+  SetBit(info.temp2, kTemp2Line1Fixed, !controls.chk_Scroll1);
+  SetBit(info.temp2, kTemp2Line2Fixed, !controls.chk_Scroll2);
+  SetBit(info.temp2, kTemp2AlwaysSet, true);
+  SetBit(info.temp2, kTemp2AlwaysClear, false);
+  if (const TInterChars* row = SelectedRow(InterChars, controls.rg_Down_InterChar)) {
+    info.Char_No = static_cast<uint8_t>(row->InterCharNo);
+  }
+  if (const TCodePages* row = SelectedRow(CodePages, controls.rg_Down_CodePage)) {
+    info.Expand_Char_No = static_cast<uint8_t>(row->CodePageNoNew);
+  }
+  if (const TCommandModes* row = SelectedRow(CommandModes, controls.cbb_down_CommandMode)) {
+    info.Comm_No = static_cast<uint8_t>(row->CommandNo);
+  }
+  controls.edt_line1 = PadRight(controls.edt_line1, kLine1MaxLength, u' ');
+  controls.edt_line2 = PadRight(controls.edt_line2, kLine2MaxLength, u' ');
+  const int codePage = WelcomeCodePage(controls.cbb_CodePage);
+  info.wel_mess1 = TextToCodePage(controls.edt_line1, codePage);
+  info.wel_mess2 = TextToCodePage(controls.edt_line2, codePage);
+  if (IsBrightnessItem(controls.rg_brightness)) {
+    info.back_light_set = static_cast<uint8_t>(controls.rg_brightness + 1);
+    info.back_light = BackLightOfBrightnessItem(controls.rg_brightness);
+  }
+  controls.NotifyChanged();
+}
+
+}  // namespace lumora

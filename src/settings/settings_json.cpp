@@ -1,0 +1,284 @@
+#include "settings/settings_json.h"
+
+#include <cstddef>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "common/codepage.h"
+
+namespace lumora {
+
+namespace {
+
+// Where a member's value goes: the low 8 or 16 bits, all 32 bits, or a text.
+using FieldRef = std::variant<uint8_t TDisplayInfo::*, uint16_t TDisplayInfo::*,
+                              TColor TDisplayInfo::*, Bytes TDisplayInfo::*>;
+
+struct MemberDef {
+  std::string_view name;
+  FieldRef field;
+};
+
+const MemberDef kMembers[] = {
+    {"temp1", &TDisplayInfo::temp1},
+    {"Baud_Rate", &TDisplayInfo::Baud_Rate},
+    {"temp2", &TDisplayInfo::temp2},
+    {"Char_No", &TDisplayInfo::Char_No},
+    {"Expand_Char_No", &TDisplayInfo::Expand_Char_No},
+    {"Comm_No", &TDisplayInfo::Comm_No},
+    {"wel_mess1", &TDisplayInfo::wel_mess1},
+    {"wel_mess2", &TDisplayInfo::wel_mess2},
+    {"font_Foreground_color", &TDisplayInfo::font_Foreground_color_565},
+    {"font_Background_color", &TDisplayInfo::font_Background_color_565},
+    {"back_light", &TDisplayInfo::back_light},
+    {"pic_reg", &TDisplayInfo::pic_reg},
+    {"line_mode", &TDisplayInfo::line_mode},
+    {"bm_back_rgb", &TDisplayInfo::bm_back_rgb_565},
+    {"bm_font_rgb", &TDisplayInfo::bm_font_rgb_565},
+    {"tp_back_rgb", &TDisplayInfo::tp_back_rgb_565},
+    {"tp_font_rgb", &TDisplayInfo::tp_font_rgb_565},
+    {"tp_mode", &TDisplayInfo::tp_mode},
+    {"main_str", &TDisplayInfo::main_str},
+    {"into_lun_bo", &TDisplayInfo::into_lun_bo},
+    {"lun_time", &TDisplayInfo::lun_time},
+};
+
+// Member names lose blanks and control characters at both ends.
+std::string TrimmedName(const std::string& s) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  size_t first = 0;
+  size_t last = s.size();
+  while (first < last && blank(s[first])) ++first;
+  while (last > first && blank(s[last - 1])) --last;
+  return s.substr(first, last - first);
+}
+
+const MemberDef* FindMember(const std::string& name) {
+  const std::string trimmed = TrimmedName(name);
+  for (const MemberDef& def : kMembers) {
+    if (def.name == trimmed) return &def;
+  }
+  return nullptr;
+}
+
+// A member's value as the reader met it; only scalar values carry more than
+// their kind.
+struct ScalarValue {
+  enum Kind { kInteger, kFloat, kString, kBoolean, kNull, kObject, kArray } kind;
+  int64_t integer = 0;  // kInteger, when it fits in 64 bits signed
+  bool integerFits = true;
+  std::string text;  // the number's digits or the string's characters (UTF-8)
+};
+
+ScalarValue OfKind(ScalarValue::Kind kind) { return ScalarValue{kind, 0, true, std::string()}; }
+
+const char* KindName(ScalarValue::Kind kind) {
+  switch (kind) {
+    case ScalarValue::kInteger:
+    case ScalarValue::kFloat:
+      return "a number";
+    case ScalarValue::kString:
+      return "a string";
+    case ScalarValue::kBoolean:
+      return "a boolean";
+    case ScalarValue::kNull:
+      return "null";
+    case ScalarValue::kObject:
+      return "an object";
+    case ScalarValue::kArray:
+      return "an array";
+  }
+  return "a value";
+}
+
+// Shows at most the first 40 characters of a number in a message.
+std::string Shortened(const std::string& s) {
+  constexpr size_t kMax = 40;
+  return s.size() <= kMax ? s : s.substr(0, kMax) + "...";
+}
+
+std::string EncodeAnsi(const std::string& utf8) {
+  if (utf8.empty()) return Bytes();  // an empty text is no bytes, not one 00h
+  return TextToCodePage(Utf8ToText(utf8), SystemAnsiCodePage());
+}
+
+struct StoreVisitor {
+  TDisplayInfo& info;
+  const ScalarValue& value;
+  const std::string_view name;
+  std::string& error;
+
+  std::optional<int32_t> WholeNumber() const {
+    if (value.kind == ScalarValue::kInteger && value.integerFits &&
+        value.integer >= std::numeric_limits<int32_t>::min() &&
+        value.integer <= std::numeric_limits<int32_t>::max()) {
+      return static_cast<int32_t>(value.integer);
+    }
+    if (value.kind == ScalarValue::kInteger || value.kind == ScalarValue::kFloat) {
+      error = "\"" + std::string(name) +
+              "\" must be a whole number from -2147483648 to 2147483647, not " +
+              Shortened(value.text);
+    } else {
+      error = "\"" + std::string(name) + "\" must be a number, not " + KindName(value.kind);
+    }
+    return std::nullopt;
+  }
+
+  void operator()(uint8_t TDisplayInfo::*field) const {
+    if (auto n = WholeNumber()) info.*field = static_cast<uint8_t>(static_cast<uint32_t>(*n));
+  }
+  void operator()(uint16_t TDisplayInfo::*field) const {
+    if (auto n = WholeNumber()) info.*field = static_cast<uint16_t>(static_cast<uint32_t>(*n));
+  }
+  void operator()(TColor TDisplayInfo::*field) const {
+    if (auto n = WholeNumber()) info.*field = *n;
+  }
+  void operator()(Bytes TDisplayInfo::*field) const {
+    if (value.kind == ScalarValue::kString || value.kind == ScalarValue::kInteger ||
+        value.kind == ScalarValue::kFloat) {
+      info.*field = EncodeAnsi(value.text);
+    } else {
+      error = "\"" + std::string(name) + "\" must be a string, not " + KindName(value.kind);
+    }
+  }
+};
+
+// Reads a settings text event by event into a copy of the record, so that a
+// faulty member leaves the caller's record untouched, and nested values are
+// never built (only their kind matters).
+class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit SettingsReader(const TDisplayInfo& start) : staged_(start) {}
+
+  bool null() override { return Scalar(OfKind(ScalarValue::kNull)); }
+  bool boolean(bool) override { return Scalar(OfKind(ScalarValue::kBoolean)); }
+  bool number_integer(number_integer_t val) override {
+    return Scalar({ScalarValue::kInteger, val, true, std::to_string(val)});
+  }
+  bool number_unsigned(number_unsigned_t val) override {
+    const bool fits = val <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    return Scalar(
+        {ScalarValue::kInteger, fits ? static_cast<int64_t>(val) : 0, fits, std::to_string(val)});
+  }
+  bool number_float(number_float_t, const string_t& s) override {
+    return Scalar({ScalarValue::kFloat, 0, false, s});
+  }
+  bool string(string_t& val) override { return Scalar({ScalarValue::kString, 0, true, val}); }
+  bool binary(binary_t&) override { return true; }
+
+  bool start_object(std::size_t) override { return Open(ScalarValue::kObject); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(ScalarValue::kArray); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& val) override {
+    if (depth_ == 1) member_ = FindMember(val);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+  // The reason the text cannot be stored (empty when it can).
+  const std::string& error() const { return error_; }
+  const TDisplayInfo& staged() const { return staged_; }
+
+ private:
+  bool Scalar(const ScalarValue& value) {
+    if (depth_ == 0) NotAnObject(value.kind);
+    if (depth_ == 1) Store(value);
+    return true;
+  }
+  bool Open(ScalarValue::Kind kind) {
+    if (depth_ == 0 && kind != ScalarValue::kObject) NotAnObject(kind);
+    if (depth_ == 1) Store(OfKind(kind));
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  void NotAnObject(ScalarValue::Kind kind) {
+    error_ = std::string("the settings text is ") + KindName(kind) + ", not a JSON object";
+  }
+  void Store(const ScalarValue& value) {
+    if (member_ == nullptr) return;
+    std::string error;
+    std::visit(StoreVisitor{staged_, value, member_->name, error}, member_->field);
+    // The first fault is the one reported.
+    if (error_.empty()) error_ = error;
+  }
+
+  TDisplayInfo staged_;
+  const MemberDef* member_ = nullptr;
+  int depth_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+Text GetDefaultSettings() {
+  return u"{\"temp1\":0,\n"
+         u"\"Baud_Rate\":0,\n"
+         u"\"temp2\":0,\n"
+         u"\"Char_No\":0,\n"
+         u"\"Expand_Char_No\":0,\n"
+         u"\"Comm_No\":255,\n"
+         u"\"wel_mess1\":\"*** VFD DISPLAY *** \",\n"
+         u"\"wel_mess2\":\"**HAVE A NICE DAY AND THANK YOU**\",\n"
+         u"\"font_Foreground_color\":2047,\n"
+         u"\"font_Background_color\":0,\n"
+         u"\"back_light\":5,\n"
+         u"\"pic_reg\":0,\n"
+         u"\"line_mode\":1,\n"
+         u"\"bm_back_rgb\":65535,\n"
+         u"\"bm_font_rgb\":31,\n"
+         u"\"tp_back_rgb\":31,\n"
+         u"\"tp_font_rgb\":65535,\n"
+         u"\"tp_mode\":10,\n"
+         u"\"main_str\":\"*** TFT DISPLAY  ***  HAVE A NICE DAY!  "
+         u"*** TFT DISPLAY  ***  HAVE A NICE DAY!  \",\n"
+         u"\"into_lun_bo\":0,\n"
+         u"\"lun_time\":1\n"
+         u"}";
+}
+
+bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& controls,
+                     std::string& ErrStr) {
+  if (JSONStr.empty()) {
+    ErrStr = "Get Settings Error!";
+    return false;
+  }
+  // The parser reads the UTF-16 text itself and stops at the first fault, so a
+  // large file of noise costs no conversion of its own.
+  size_t first = 0;
+  size_t last = JSONStr.size();
+  while (first < last && JSONStr[first] <= u' ') ++first;
+  while (last > first && JSONStr[last - 1] <= u' ') --last;
+  SettingsReader reader(info);
+  if (first == last ||
+      !nlohmann::json::sax_parse(JSONStr.begin() + static_cast<std::ptrdiff_t>(first),
+                                 JSONStr.begin() + static_cast<std::ptrdiff_t>(last), &reader)) {
+    ErrStr = "Parsing failed!";
+    return false;
+  }
+  if (!reader.error().empty()) {
+    ErrStr = "Get Settings Failed:" + reader.error();
+    return false;
+  }
+  info = reader.staged();
+  ShowDisplayInfo(info, controls);
+  ErrStr = "OK";
+  return true;
+}
+
+bool LoadDefaultSettings(TDisplayInfo& info, SettingsControls& controls) {
+  std::string err;
+  return ExpSettingsJSON(GetDefaultSettings(), info, controls, err);
+}
+
+}  // namespace lumora

@@ -1,0 +1,245 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "common/file_io.h"
+#include "common/message_box.h"
+#include "settings/settings_json.h"
+#include "settings_test_support.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Shown;
+using testing_support::Snapshot;
+
+TEST(SettleSettingsFileName, AppendsOrReplacesTheExtension) {
+  const struct {
+    const char* name;
+    const char* settled;
+  } cases[] = {
+      {"basic", "basic.ini"},
+      {"basic.txt", "basic.ini"},
+      {"basic.json", "basic.ini"},
+      {"BASIC.INI", "BASIC.ini"},
+      {"basic.ini", "basic.ini"},
+      {"basic.settings-backup", "basic.ini"},
+      {"basic.", "basic.ini"},
+      {"a.b.c", "a.b.ini"},
+      {"/tmp/dir.v2/basic", "/tmp/dir.v2/basic.ini"},
+      {"dir.v2/basic.txt", "dir.v2/basic.ini"},
+      {".hidden", ".hidden.ini"},
+      {"dir/.hidden", "dir/.hidden.ini"},
+      {"", ""},
+      {"dir/", "dir/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettleSettingsFileName(c.name), c.settled) << c.name;
+}
+
+class SettingsFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::temp_directory_path() / ("lumora-settings-test-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(LoadDefaultSettings(info, controls));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+
+  static void WriteBytes(const std::string& path, const Bytes& data) {
+    std::ofstream(path, std::ios::binary) << data;
+  }
+
+  // Loads path and checks that a failure left record and controls as they were.
+  SettingsFileResult LoadExpectingFailure(const std::string& path) {
+    const TDisplayInfo before = info;
+    const auto controlsBefore = Snapshot(controls);
+    SettingsFileResult result = LoadSettingsFile(path, info, controls, err);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.icon, MB_ICONWARNING_OK);
+    EXPECT_EQ(result.message, err);
+    EXPECT_EQ(info, before);
+    EXPECT_EQ(Snapshot(controls), controlsBefore);
+    return result;
+  }
+
+  fs::path dir;
+  TDisplayInfo info;
+  SettingsControls controls;
+  std::string err;
+};
+
+TEST_F(SettingsFile, TextHoldsNineMembersIndented) {
+  DisplayInfoChange(info, controls);
+  info.wel_mess1 = "say \"hi\"\\\x01\n\xE9";
+  EXPECT_EQ(TextToUtf8(BuildSettingsFileText(info)),
+            "{\n"
+            "    \"temp1\": 0,\n"
+            "    \"Baud_Rate\": 0,\n"
+            "    \"temp2\": 4,\n"
+            "    \"Char_No\": 0,\n"
+            "    \"Expand_Char_No\": 0,\n"
+            "    \"Comm_No\": 255,\n"
+            "    \"wel_mess1\": \"say \\\"hi\\\"\\\\\\u0001\\n\xC3\xA9\",\n"
+            "    \"wel_mess2\": \"**HAVE A NICE DAY AND THANK YOU**                           \",\n"
+            "    \"back_light\": 5\n"
+            "}");
+}
+
+TEST_F(SettingsFile, SavedFileLoadsBackToTheSameWindow) {
+  controls.cbb_down_BaudRate = 4;
+  controls.cbb_down_CommandMode = 7;
+  controls.SelectInterChar(FindInterCharByName("Russia"));
+  controls.chk_Scroll2 = false;
+  controls.edt_line1 = u"Привет";
+  controls.edt_line2 = u"Спасибо за покупку";
+  controls.rg_brightness = 3;
+  DisplayInfoChange(info, controls);
+  const auto saved = Snapshot(controls);
+  const TDisplayInfo savedInfo = info;
+
+  const SettingsFileResult save = SaveSettingsFile(PathOf("basic.txt"), info, err);
+  ASSERT_TRUE(save.ok) << err;
+  EXPECT_EQ(save.path, PathOf("basic.ini"));
+  EXPECT_EQ(save.message, "Save Settings File Success:" + PathOf("basic.ini"));
+  EXPECT_EQ(save.icon, MB_ICONINFORMATION_OK);
+  EXPECT_FALSE(fs::exists(PathOf("basic.txt")));
+
+  ASSERT_TRUE(LoadDefaultSettings(info, controls));
+  DisplayInfoChange(info, controls);
+  const SettingsFileResult load = LoadSettingsFile(save.path, info, controls, err);
+  ASSERT_TRUE(load.ok) << err;
+  EXPECT_EQ(load.message, "Load Settings Success!");
+  EXPECT_EQ(load.icon, MB_ICONINFORMATION_OK);
+  EXPECT_EQ(Snapshot(controls), saved);
+  EXPECT_EQ(Shown(controls).codePage, "CP866");
+  EXPECT_EQ(info.wel_mess1, savedInfo.wel_mess1);
+  EXPECT_EQ(info.temp2, savedInfo.temp2);
+}
+
+TEST_F(SettingsFile, WelcomeBytesOfEveryValueSurviveSaveAndLoad) {
+  for (int b = 0; b < 256; ++b) info.wel_mess1 += static_cast<char>(b);
+  for (int b = 0x80; b < 0x100; ++b) info.wel_mess2 += static_cast<char>(b);
+  const TDisplayInfo saved = info;
+  ASSERT_TRUE(SaveSettingsFile(PathOf("bytes"), info, err).ok) << err;
+
+  // Kept as ANSI bytes in the file, not as UTF-8.
+  const Bytes file = ReadFileBytes(PathOf("bytes.ini"));
+  EXPECT_NE(file.find(saved.wel_mess2), std::string::npos);
+
+  info = TDisplayInfo();
+  ASSERT_TRUE(LoadSettingsFile(PathOf("bytes.ini"), info, controls, err).ok) << err;
+  EXPECT_EQ(info.wel_mess1, saved.wel_mess1);
+  EXPECT_EQ(info.wel_mess2, saved.wel_mess2);
+}
+
+// Makes every file write beyond a few bytes fail for the life of the guard.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndReportsNoSuccess) {
+  const std::string path = PathOf("basic.ini");
+  WriteBytes(path, "{\"Comm_No\": 7}");
+  SettingsFileResult result;
+  {
+    FileSizeLimit limit(32);
+    result = SaveSettingsFile(path, info, err);
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.icon, MB_ICONERROR_OK);
+  EXPECT_EQ(result.message, err);
+  EXPECT_NE(err.find(path), std::string::npos) << err;
+  EXPECT_EQ(ReadFileBytes(path), "{\"Comm_No\": 7}");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  result = SaveSettingsFile(PathOf("no-such-folder/basic"), info, err);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(err.find("no-such-folder"), std::string::npos) << err;
+}
+
+TEST_F(SettingsFile, LoadFailuresGiveTheirMessages) {
+  EXPECT_EQ(LoadExpectingFailure(PathOf("missing.ini")).message, "Load Settings Error!");
+  WriteBytes(PathOf("empty.ini"), "");
+  EXPECT_EQ(LoadExpectingFailure(PathOf("empty.ini")).message, "Load Settings Error!");
+  EXPECT_EQ(LoadExpectingFailure(dir.string()).message, "Load Settings Error!");
+  WriteBytes(PathOf("text.ini"), "[Settings]\nComm_No=7\n");
+  EXPECT_EQ(LoadExpectingFailure(PathOf("text.ini")).message, "Parsing failed!");
+  WriteBytes(PathOf("array.ini"), "[{\"Comm_No\": 7}]");
+  EXPECT_EQ(LoadExpectingFailure(PathOf("array.ini")).message.rfind("Get Settings Failed:", 0), 0u);
+  WriteBytes(PathOf("type.ini"), "{\"Comm_No\": 7, \"Char_No\": \"12\"}");
+  EXPECT_NE(LoadExpectingFailure(PathOf("type.ini")).message.find("\"Char_No\""),
+            std::string::npos);
+}
+
+TEST_F(SettingsFile, EmptyObjectLoadsWithSuccessAndChangesNothing) {
+  WriteBytes(PathOf("empty-object.ini"), "\xEF\xBB\xBF{}");  // a byte order mark is no JSON
+  LoadExpectingFailure(PathOf("empty-object.ini"));
+  WriteBytes(PathOf("empty-object.ini"), "{}\r\n");
+  const TDisplayInfo before = info;
+  const auto controlsBefore = Snapshot(controls);
+  EXPECT_TRUE(LoadSettingsFile(PathOf("empty-object.ini"), info, controls, err).ok) << err;
+  EXPECT_EQ(info, before);
+  EXPECT_EQ(Snapshot(controls), controlsBefore);
+}
+
+TEST_F(SettingsFile, GraphicMembersAreReadButNeverWritten) {
+  WriteBytes(PathOf("tft.ini"), "{\"tp_mode\": 3, \"main_str\": \"TFT\", \"bm_font_rgb\": 992}");
+  ASSERT_TRUE(LoadSettingsFile(PathOf("tft.ini"), info, controls, err).ok) << err;
+  EXPECT_EQ(info.tp_mode, 3);
+  EXPECT_EQ(info.main_str, "TFT");
+  EXPECT_EQ(info.bm_font_rgb_565, 992);
+  const std::string text = TextToUtf8(BuildSettingsFileText(info));
+  EXPECT_EQ(text.find("tp_mode"), std::string::npos);
+  EXPECT_EQ(text.find("main_str"), std::string::npos);
+}
+
+TEST_F(SettingsFile, HugeFilesFailCleanly) {
+  std::mt19937 random(7);
+  Bytes noise(10 * 1024 * 1024, '\0');
+  for (size_t i = 0; i < noise.size(); i += 4) {
+    const uint32_t word = random();
+    std::memcpy(&noise[i], &word, 4);
+  }
+  noise[0] = '{';  // past the first byte, so the reader has to look further
+  WriteBytes(PathOf("noise.ini"), noise);
+  EXPECT_EQ(LoadExpectingFailure(PathOf("noise.ini")).message, "Parsing failed!");
+
+  const std::string huge = PathOf("huge.ini");
+  WriteBytes(huge, "{}");
+  fs::resize_file(huge, kMaxSettingsFileSize + 1);  // sparse: costs no disk
+  const std::string message = LoadExpectingFailure(huge).message;
+  EXPECT_NE(message.find(huge), std::string::npos) << message;
+  EXPECT_NE(message.find("33554433 bytes"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace lumora
