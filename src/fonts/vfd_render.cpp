@@ -18,8 +18,8 @@ constexpr Rgb kGlass{10, 14, 16};       // the dark glass between dots
 constexpr Rgb kUnlitDot{22, 32, 34};    // an unlit dot's grid, barely visible
 constexpr Rgb kPhosphor{90, 255, 215};  // a lit dot at full brightness
 // Light of a lit dot's 3 x 3 block: full in the centre, a glow around it.
-constexpr double kGlowSide = 0.55;
-constexpr double kGlowCorner = 0.30;
+constexpr double kGlowSide = 0.70;
+constexpr double kGlowCorner = 0.45;
 // Brightness levels 1..4 as a share of full light.
 constexpr double kLevels[4] = {0.35, 0.55, 0.78, 1.0};
 
