@@ -1,0 +1,115 @@
+#include "cli/cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_context.h"
+#include "cli/cli_usage.h"
+#include "cli/terminal_messages.h"
+#include "common/language.h"
+#include "common/trace.h"
+#include "common/version.h"
+
+namespace lumora {
+namespace {
+
+void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
+  app.add_option("--port", ctx.serial.SelectedPort, "Serial port of the display (see 'ports')")
+      ->type_name("NAME");
+  app.add_option("--baud", ctx.serial.SelectedBaud, "Speed of the port (default 9600)")
+      ->type_name("N")
+      ->check(CLI::IsMember({9600, 19200, 38400, 57600, 115200}));
+  app.add_option("--config", ctx.configPath, "Tool settings file instead of lumora.json")
+      ->type_name("FILE");
+  app.add_flag("--trace", ctx.trace, "Show the frames sent and received on stderr");
+  app.add_flag("--yes", ctx.assumeYes, "Answer Yes to every question");
+  app.set_version_flag("--version", GetFileVersionText());
+}
+
+// An explicitly named file must exist and be valid; the default one may be
+// missing, and a faulty one only warns, so a broken lumora.json does not stop
+// the display commands.
+bool LoadSettingsOfTool(CliContext& ctx) {
+  std::string err;
+  if (ctx.configPath.empty()) {
+    if (!LoadToolSettings(DefaultToolSettingsPath(), ctx.tool, err)) {
+      ctx.messages->err() << "Warning: " << err << " (the defaults are used)\n";
+    }
+    return true;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(ctx.configPath, ec)) {
+    ctx.messages->err() << "Cannot read tool settings " << ctx.configPath << ": no such file\n";
+    return false;
+  }
+  if (!LoadToolSettings(ctx.configPath, ctx.tool, err)) {
+    ctx.messages->err() << err << '\n';
+    return false;
+  }
+  return true;
+}
+
+int RunChosenCommand(CliContext& ctx) {
+  if (!LoadSettingsOfTool(ctx)) return kExitFailure;
+  if (ctx.trace) {
+    std::ostream& err = ctx.messages->err();
+    SetTraceSink([&err](const std::string& text) { err << text << '\n' << std::flush; });
+  }
+  int code = kExitFailure;
+  try {
+    code = ctx.command(ctx);
+  } catch (const std::exception& e) {
+    code = ReportFailure(ctx, e.what());
+  } catch (...) {
+    code = ReportFailure(ctx, "Unexpected error");
+  }
+  SetTraceSink({});
+  return code;
+}
+
+int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
+  CLI::App app{"Tests and sets up VFD customer displays on a serial port.", "lumora-cli"};
+  app.require_subcommand(1);
+  // Global options may also follow the command ("lumora-cli clear --port X").
+  app.fallthrough();
+  AddGlobalOptions(app, ctx);
+  RegisterInfoCommands(app, ctx);
+  RegisterDisplayCommands(app, ctx);
+  RegisterSettingsCommands(app, ctx);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help, --version
+    return app.exit(e, ctx.messages->out(), ctx.messages->err());
+  } catch (const CLI::ParseError& e) {
+    ctx.messages->err() << "lumora-cli: " << e.what() << '\n' << kShortUsage << std::flush;
+    return kExitUsage;
+  }
+  ctx.messages->SetAssumeYes(ctx.assumeYes);
+  ctx.serial.LanguageId = SystemLanguageId();
+  return RunChosenCommand(ctx);
+}
+
+}  // namespace
+
+void SetCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn) {
+  sub->callback([&ctx, fn = std::move(fn)] { ctx.command = fn; });
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           std::istream& in, bool interactive) {
+  TerminalMessageBoxes messages(out, err, in, interactive, false);
+  CliContext ctx;
+  ctx.messages = &messages;
+  try {
+    return RunParsed(argc, argv, ctx);
+  } catch (const std::exception& e) {
+    err << "lumora-cli: " << e.what() << '\n';
+  } catch (...) {
+    err << "lumora-cli: unexpected error\n";
+  }
+  return kExitFailure;
+}
+
+}  // namespace lumora

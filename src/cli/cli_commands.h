@@ -1,0 +1,19 @@
+#pragma once
+// The command groups of lumora-cli. Each group registers its commands on the
+// application in its own file; cli_app.cpp calls every Register function once.
+namespace CLI {
+class App;
+}
+
+namespace lumora {
+
+struct CliContext;
+
+// ports, catalogue
+void RegisterInfoCommands(CLI::App& app, CliContext& ctx);
+// version, clear, text, pattern, brightness, charset, restart
+void RegisterDisplayCommands(CLI::App& app, CliContext& ctx);
+// settings defaults | download | save
+void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);
+
+}  // namespace lumora

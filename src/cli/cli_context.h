@@ -1,0 +1,54 @@
+#pragma once
+// What every command of lumora-cli shares: the connection choices and handles
+// (SerialContext), the tool's own settings, the terminal's message boxes and
+// the command chosen on the command line.
+//
+// Commands are registered from separate files, one Register... function per
+// group (cli_commands.h); each command is a small function that returns the
+// process exit code and reports through ctx.messages.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/tool_settings.h"
+#include "serial/serial_link.h"
+
+namespace CLI {
+class App;
+}
+
+namespace lumora {
+
+class TerminalMessageBoxes;
+
+// Exit codes of lumora-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // the command failed; its message is on stderr
+inline constexpr int kExitUsage = 2;    // the command line was wrong
+
+struct CliContext {
+  SerialContext serial;  // SelectedPort/SelectedBaud from --port/--baud
+  ToolSettings tool;     // lumora.json, or the file of --config
+  std::string configPath;
+  bool trace = false;      // --trace: frames to stderr
+  bool assumeYes = false;  // --yes: questions are answered Yes
+  TerminalMessageBoxes* messages = nullptr;
+  // The chosen command; set while the command line is parsed, run after.
+  std::function<int(CliContext&)> command;
+};
+
+// Makes fn the command run when sub is chosen on the command line.
+void SetCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn);
+
+// Shows errStr with the error icon. When the failure was the opening of the
+// display port, a second line gives the system's reason and, for a permission
+// error, what the user can do about it. Returns kExitFailure.
+int ReportFailure(CliContext& ctx, const std::string& errStr);
+// Shows message with the error icon, explaining cause the same way (for
+// messages that wrap an operation's errStr, e.g. "Basic Setting Failed, ...").
+int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause);
+// A usage error found after parsing (a value out of range): the message and
+// the short usage text on stderr. Returns kExitUsage.
+int ReportUsageError(CliContext& ctx, const std::string& message);
+
+}  // namespace lumora

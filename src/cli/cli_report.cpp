@@ -1,0 +1,53 @@
+#include <cerrno>
+#include <ostream>
+
+#include "cli/cli_context.h"
+#include "cli/cli_usage.h"
+#include "cli/port_hint.h"
+#include "cli/terminal_messages.h"
+
+namespace lumora {
+namespace {
+
+// True when errStr is one of the texts an open of the display port gives.
+bool IsOpenErrorText(const SerialContext& serial, const std::string& errStr) {
+  for (int code : {kOpenAlreadyOpen, kOpenFailed, kOpenQueueFailed}) {
+    std::string text;
+    OpenErrorText(serial.LanguageId, code, "", text);
+    if (text == errStr) return true;
+  }
+  return false;
+}
+
+// The system's reason of a failed open, on lines of their own.
+void ExplainOpenFailure(const SerialContext& serial, std::ostream& err) {
+  if (serial.SelectedPort.empty()) {
+    err << "No port given: choose one with --port NAME ('lumora-cli ports' lists them).\n";
+    return;
+  }
+  if (!serial.LastOpenReason.empty()) {
+    err << serial.SelectedPort << ": " << serial.LastOpenReason << '\n';
+  }
+  if (serial.LastOpenErrno == EACCES || serial.LastOpenErrno == EPERM) {
+    err << PermissionHint(serial.SelectedPort) << '\n';
+  }
+}
+
+}  // namespace
+
+int ReportFailure(CliContext& ctx, const std::string& errStr) {
+  return ReportFailure(ctx, errStr, errStr);
+}
+
+int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause) {
+  ctx.messages->ShowMessageBox(message, MB_ICONERROR_OK);
+  if (IsOpenErrorText(ctx.serial, cause)) ExplainOpenFailure(ctx.serial, ctx.messages->err());
+  return kExitFailure;
+}
+
+int ReportUsageError(CliContext& ctx, const std::string& message) {
+  ctx.messages->err() << "lumora-cli: " << message << '\n' << kShortUsage << std::flush;
+  return kExitUsage;
+}
+
+}  // namespace lumora

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace lumora {
+
+// The short usage text shown after a usage error.
+inline constexpr const char* kShortUsage =
+    "Usage: lumora-cli [--port NAME] [--baud N] [--config FILE] [--trace] [--yes] COMMAND [ARGS]\n"
+    "Run 'lumora-cli --help' for the commands, 'lumora-cli COMMAND --help' for one.\n";
+
+}  // namespace lumora

@@ -1,0 +1,212 @@
+// version, clear, text, pattern, brightness, charset, restart: the display
+// test and character-set commands, each a small function over the shared
+// screen logic.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_context.h"
+#include "cli/terminal_messages.h"
+#include "common/hex.h"
+#include "display/display_commands.h"
+#include "display/screen_actions.h"
+#include "settings/catalogue.h"
+#include "settings/settings_json.h"
+
+namespace lumora {
+namespace {
+
+constexpr int kRowCount = 2;
+
+// Reports a failed display operation, or succeeds quietly as the window does.
+int Outcome(CliContext& ctx, bool ok, const std::string& errStr) {
+  return ok ? kExitOk : ReportFailure(ctx, errStr);
+}
+
+int UnknownName(CliContext& ctx, const std::string& what, const std::string& name,
+                const std::string& choices) {
+  return ReportFailure(ctx, "Unknown " + what + " \"" + name + "\"; choose one of: " + choices);
+}
+
+// ---- version -------------------------------------------------------------
+
+int RunVersion(CliContext& ctx) {
+  int version = -1;
+  std::string errStr;
+  if (!ReadFirmwareVersion(ctx.serial, version, errStr)) return ReportFailure(ctx, errStr);
+  ctx.messages->out() << version << '\n';
+  return kExitOk;
+}
+
+// ---- clear, restart ------------------------------------------------------
+
+int RunClear(CliContext& ctx) {
+  std::string errStr;
+  const bool ok = ClearDisplay(ctx.serial, errStr);
+  return Outcome(ctx, ok, errStr);
+}
+
+int RunRestart(CliContext& ctx) {
+  std::string errStr;
+  const bool ok = RestartDisplay(ctx.serial, errStr);
+  return Outcome(ctx, ok, errStr);
+}
+
+// ---- text ----------------------------------------------------------------
+
+struct TextArgs {
+  std::string text;  // UTF-8 as typed
+  std::vector<int> at;
+  std::string codePage = "CP437";
+};
+
+int RunText(CliContext& ctx, const TextArgs& args) {
+  std::optional<TextPosition> position;
+  if (!args.at.empty()) {
+    const int row = args.at[0];
+    const int column = args.at[1];
+    if (row < 1 || row > kRowCount || column < 1 || column > kDisplayColumns) {
+      return ReportUsageError(ctx, "--at: the row must be 1 or 2 and the column 1 to 20");
+    }
+    position = TextPosition{row, column};
+  }
+  const int32_t codePageRow = FindCodePageByName(args.codePage);
+  if (codePageRow < 0) return UnknownName(ctx, "code page", args.codePage, CodePageNameList());
+  std::string errStr;
+  const bool ok = SendTestText(ctx.serial, Utf8ToText(args.text),
+                               CodePages[codePageRow].CodePageName, position, errStr);
+  return Outcome(ctx, ok, errStr);
+}
+
+// ---- pattern -------------------------------------------------------------
+
+int RunPattern(CliContext& ctx, const std::string& firstCode) {
+  const TestPattern* pattern = FindTestPatternByCode(static_cast<int>(HexToInt(firstCode)));
+  if (pattern == nullptr) return ReportUsageError(ctx, "no test pattern starts at " + firstCode);
+  std::string errStr;
+  const bool ok = SendTestPattern(ctx.serial, pattern->tag, errStr);
+  return Outcome(ctx, ok, errStr);
+}
+
+// ---- brightness ----------------------------------------------------------
+
+// "60" or "60%" -> the item of the brightness group, or -1.
+int BrightnessItemOf(std::string percent) {
+  if (!percent.empty() && percent.back() != '%') percent += '%';
+  for (size_t item = 0; item < BrightnessItems.size(); ++item) {
+    if (BrightnessItems[item] == percent) return static_cast<int>(item);
+  }
+  return -1;
+}
+
+// As the window does it: the record takes the brightness item through
+// DisplayInfoChange, then its level goes to the display.
+int RunBrightness(CliContext& ctx, const std::string& percent) {
+  const int item = BrightnessItemOf(percent);
+  if (item < 0) return ReportUsageError(ctx, "the brightness must be 20, 40, 60 or 100");
+  TDisplayInfo info;
+  SettingsControls controls;
+  LoadDefaultSettings(info, controls);
+  controls.rg_brightness = item;
+  DisplayInfoChange(info, controls);
+  std::string errStr;
+  const bool ok = SetBrightness(ctx.serial, info.back_light_set, errStr);
+  return Outcome(ctx, ok, errStr);
+}
+
+// ---- charset -------------------------------------------------------------
+
+struct CharsetArgs {
+  std::string interChar;
+  std::string codePage;  // empty: the character set's own code page
+  std::string firmware = "new";
+};
+
+int RunCharset(CliContext& ctx, const CharsetArgs& args) {
+  const int32_t interRow = FindInterCharByName(args.interChar);
+  if (interRow < 0) return UnknownName(ctx, "character set", args.interChar, InterCharNameList());
+  // Choosing the set selects its own code page, as the character-set group does.
+  SettingsControls controls;
+  controls.SelectInterChar(interRow);
+  int32_t codePageRow = controls.rg_Down_CodePage;
+  if (!args.codePage.empty()) {
+    codePageRow = FindCodePageByName(args.codePage);
+    if (codePageRow < 0) return UnknownName(ctx, "code page", args.codePage, CodePageNameList());
+  }
+  if (codePageRow < 0) {
+    return ReportFailure(ctx, "The character set \"" + args.interChar +
+                                  "\" has no code page of its own; choose one with --codepage");
+  }
+  const TCodePages& page = CodePages[codePageRow];
+  const CharacterSetChoice choice{static_cast<uint8_t>(InterChars[interRow].InterCharNo),
+                                  static_cast<uint8_t>(page.CodePageNoOld),
+                                  static_cast<uint8_t>(page.CodePageNoNew)};
+  const int firmwareChoice = args.firmware == "old" ? kFirmwareBelow30 : kFirmwareFrom30;
+  CharacterSetOutcome outcome;
+  std::string errStr;
+  if (!SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome, errStr)) {
+    return ReportFailure(ctx, errStr);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
+  ctx.messages->ShowMessageBox(kCharacterSetSuccessText, MB_ICONINFORMATION_OK);
+  return kExitOk;
+}
+
+// ---- registration --------------------------------------------------------
+
+void AddTextCommand(CLI::App& app, CliContext& ctx) {
+  auto args = std::make_shared<TextArgs>();
+  CLI::App* sub = app.add_subcommand("text", "Show a text (UTF-8) on the display");
+  sub->add_option("--at", args->at, "Row (1-2) and column (1-20) of the first character")
+      ->expected(2);
+  sub->add_option("--codepage", args->codePage, "Code page of the display (default CP437)");
+  sub->add_option("TEXT", args->text, "The text")->required();
+  SetCommand(sub, ctx, [args](CliContext& c) { return RunText(c, *args); });
+}
+
+void AddPatternCommand(CLI::App& app, CliContext& ctx) {
+  auto code = std::make_shared<std::string>();
+  CLI::App* sub = app.add_subcommand("pattern", "Show the character codes of a test pattern");
+  sub->add_option("FIRST", *code, "First code shown: 20, 40, 60, 80, A0, C0 or E0")
+      ->required()
+      ->check(CLI::IsMember({"20", "40", "60", "80", "A0", "C0", "E0"}, CLI::ignore_case));
+  SetCommand(sub, ctx, [code](CliContext& c) { return RunPattern(c, *code); });
+}
+
+void AddBrightnessCommand(CLI::App& app, CliContext& ctx) {
+  auto percent = std::make_shared<std::string>();
+  CLI::App* sub = app.add_subcommand("brightness", "Set the brightness");
+  sub->add_option("PERCENT", *percent, "20, 40, 60 or 100")
+      ->required()
+      ->check(CLI::IsMember({"20", "40", "60", "100", "20%", "40%", "60%", "100%"}));
+  SetCommand(sub, ctx, [percent](CliContext& c) { return RunBrightness(c, *percent); });
+}
+
+void AddCharsetCommand(CLI::App& app, CliContext& ctx) {
+  auto args = std::make_shared<CharsetArgs>();
+  CLI::App* sub =
+      app.add_subcommand("charset", "Set the international character set and the code page");
+  sub->add_option("--interchar", args->interChar, "Character set (see 'catalogue')")->required();
+  sub->add_option("--codepage", args->codePage,
+                  "Code page (default: the character set's own; see 'catalogue')");
+  sub->add_option("--firmware", args->firmware,
+                  "Numbering when the firmware version cannot be read: old (< 30) or new (>= 30)")
+      ->check(CLI::IsMember({"old", "new"}));
+  SetCommand(sub, ctx, [args](CliContext& c) { return RunCharset(c, *args); });
+}
+
+}  // namespace
+
+void RegisterDisplayCommands(CLI::App& app, CliContext& ctx) {
+  SetCommand(app.add_subcommand("version", "Read the display's firmware version"), ctx, RunVersion);
+  SetCommand(app.add_subcommand("clear", "Clear the display"), ctx, RunClear);
+  AddTextCommand(app, ctx);
+  AddPatternCommand(app, ctx);
+  AddBrightnessCommand(app, ctx);
+  AddCharsetCommand(app, ctx);
+  SetCommand(app.add_subcommand("restart", "Restart the display"), ctx, RunRestart);
+}
+
+}  // namespace lumora
