@@ -90,7 +90,7 @@ SettingsFileResult LoadSettingsFile(const std::string& path, TDisplayInfo& info,
     ErrStr = "Load Settings Error!";
     return Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
   }
-  if (!ExpSettingsJSON(CodePageToText(data, SystemAnsiCodePage()), info, controls, ErrStr)) {
+  if (!ExpSettingsJSONAnsi(data, info, controls, ErrStr)) {
     return Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
   }
   return Outcome(true, "Load Settings Success!", MB_ICONINFORMATION_OK, path);

@@ -1,11 +1,15 @@
 #include "settings/settings_json.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "common/codepage.h"
@@ -219,6 +223,96 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   std::string error_;
 };
 
+// Positions of the first and past the last character that is neither a blank
+// nor a control character.
+template <typename String>
+std::pair<size_t, size_t> TrimmedRange(const String& s) {
+  auto blank = [](auto c) { return static_cast<uint32_t>(c) <= ' '; };
+  size_t first = 0;
+  size_t last = s.size();
+  while (first < last &&
+         blank(static_cast<std::make_unsigned_t<typename String::value_type>>(s[first]))) {
+    ++first;
+  }
+  while (last > first &&
+         blank(static_cast<std::make_unsigned_t<typename String::value_type>>(s[last - 1]))) {
+    --last;
+  }
+  return {first, last};
+}
+
+// Characters of ANSI bytes, decoded a chunk at a time as the parser asks for
+// them: the parser stops at the first fault, so a large file of noise costs
+// only its first chunk. The ANSI code page is a single-byte one, so a chunk
+// boundary never splits a character.
+class AnsiCharIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char16_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char16_t*;
+  using reference = const char16_t&;
+
+  AnsiCharIterator() = default;  // the end
+  AnsiCharIterator(const Bytes& data, size_t first, size_t last, int codePage)
+      : data_(&data), next_(first), last_(last), codePage_(codePage) {
+    LoadChunk();
+  }
+
+  reference operator*() const { return chunk_[index_]; }
+  AnsiCharIterator& operator++() {
+    if (++index_ == chunk_.size()) LoadChunk();
+    return *this;
+  }
+  AnsiCharIterator operator++(int) {
+    AnsiCharIterator before = *this;
+    ++*this;
+    return before;
+  }
+  // Only "at the end or not" is compared: the parser compares with the end.
+  bool operator==(const AnsiCharIterator& other) const { return AtEnd() == other.AtEnd(); }
+
+ private:
+  static constexpr size_t kChunk = 64 * 1024;
+
+  bool AtEnd() const { return index_ >= chunk_.size(); }
+  void LoadChunk() {
+    index_ = 0;
+    chunk_.clear();
+    if (data_ == nullptr || next_ >= last_) return;
+    const size_t count = std::min(kChunk, last_ - next_);
+    chunk_ = CodePageToText(data_->substr(next_, count), codePage_);
+    next_ += count;
+  }
+
+  const Bytes* data_ = nullptr;
+  size_t next_ = 0;
+  size_t last_ = 0;
+  int codePage_ = 0;
+  Text chunk_;
+  size_t index_ = 0;
+};
+
+// Checks the whole (trimmed) text, then stores it and shows it, or reports
+// why not.
+template <typename CharIterator>
+bool ReadSettingsText(CharIterator first, CharIterator last, TDisplayInfo& info,
+                      SettingsControls& controls, std::string& ErrStr) {
+  SettingsReader reader(info);
+  if (first == last || !nlohmann::json::sax_parse(first, last, &reader)) {
+    ErrStr = "Parsing failed!";
+    return false;
+  }
+  if (!reader.error().empty()) {
+    ErrStr = "Get Settings Failed:" + reader.error();
+    return false;
+  }
+  info = reader.staged();
+  ShowDisplayInfo(info, controls);
+  ErrStr = "OK";
+  return true;
+}
+
 }  // namespace
 
 Text GetDefaultSettings() {
@@ -253,27 +347,23 @@ bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& 
     ErrStr = "Get Settings Error!";
     return false;
   }
-  // The parser reads the UTF-16 text itself and stops at the first fault, so a
-  // large file of noise costs no conversion of its own.
-  size_t first = 0;
-  size_t last = JSONStr.size();
-  while (first < last && JSONStr[first] <= u' ') ++first;
-  while (last > first && JSONStr[last - 1] <= u' ') --last;
-  SettingsReader reader(info);
-  if (first == last ||
-      !nlohmann::json::sax_parse(JSONStr.begin() + static_cast<std::ptrdiff_t>(first),
-                                 JSONStr.begin() + static_cast<std::ptrdiff_t>(last), &reader)) {
-    ErrStr = "Parsing failed!";
+  const auto [first, last] = TrimmedRange(JSONStr);
+  return ReadSettingsText(JSONStr.begin() + static_cast<std::ptrdiff_t>(first),
+                          JSONStr.begin() + static_cast<std::ptrdiff_t>(last), info, controls,
+                          ErrStr);
+}
+
+bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
+                         std::string& ErrStr) {
+  if (ansiText.empty()) {
+    ErrStr = "Get Settings Error!";
     return false;
   }
-  if (!reader.error().empty()) {
-    ErrStr = "Get Settings Failed:" + reader.error();
-    return false;
-  }
-  info = reader.staged();
-  ShowDisplayInfo(info, controls);
-  ErrStr = "OK";
-  return true;
+  // Blanks and control characters are the bytes 00h..20h in the ANSI code page.
+  const auto [first, last] = TrimmedRange(ansiText);
+  const int codePage = SystemAnsiCodePage();
+  return ReadSettingsText(AnsiCharIterator(ansiText, first, last, codePage), AnsiCharIterator(),
+                          info, controls, ErrStr);
 }
 
 bool LoadDefaultSettings(TDisplayInfo& info, SettingsControls& controls) {

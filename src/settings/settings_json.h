@@ -32,6 +32,12 @@ Text GetDefaultSettings();
 bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& controls,
                      std::string& ErrStr);
 
+// The same for the bytes of a settings file, which hold the text in the
+// system's ANSI code page; a large file that is no settings text is refused
+// without decoding it whole.
+bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
+                         std::string& ErrStr);
+
 // Shows the record in the controls: speed, scroll marks, character set (with
 // its click-handler chain), code page, command mode, welcome lines decoded in
 // the code page of the code-page group, and the brightness (back_light_set is

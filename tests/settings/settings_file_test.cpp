@@ -222,6 +222,17 @@ TEST_F(SettingsFile, GraphicMembersAreReadButNeverWritten) {
   EXPECT_EQ(text.find("main_str"), std::string::npos);
 }
 
+// A long but valid file is read through to its end, whatever lies where.
+TEST_F(SettingsFile, LongValidFileLoadsWhole) {
+  const Bytes text = "\n{\"Comm_No\": 7," + std::string(200000, ' ') + "\"wel_mess1\": \"" +
+                     std::string(70000, '\xE9') + "\", \"Baud_Rate\": 3}\n\n";
+  WriteBytes(PathOf("long.ini"), text);
+  ASSERT_TRUE(LoadSettingsFile(PathOf("long.ini"), info, controls, err).ok) << err;
+  EXPECT_EQ(info.Comm_No, 7);
+  EXPECT_EQ(info.wel_mess1, std::string(70000, '\xE9'));
+  EXPECT_EQ(info.Baud_Rate, 3);
+}
+
 TEST_F(SettingsFile, HugeFilesFailCleanly) {
   std::mt19937 random(7);
   Bytes noise(10 * 1024 * 1024, '\0');
