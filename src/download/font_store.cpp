@@ -1,9 +1,11 @@
 #include "download/font_store.h"
 
+#include "fonts/font_images.h"
+
 namespace lumora {
 
-// No images are built in yet: every font row of the all-fonts download is a
-// row without data until the font resources are added.
-Bytes BuiltInFontImage(const std::string& /*downName*/) { return {}; }
+// The images are rendered from open fonts while building and embedded in the
+// program (src/fonts, docs/glyph-format.md); rows without one give empty.
+Bytes BuiltInFontImage(const std::string& downName) { return FontImage(downName); }
 
 }  // namespace lumora
