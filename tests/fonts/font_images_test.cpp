@@ -20,6 +20,7 @@ namespace {
 
 using testing::DotCount;
 using testing::GlyphPicture;
+using testing::HasDotInMargin;
 
 const FontSetRow& Row(const char* name) {
   const FontSetRow* row = FindFontSet(name);
@@ -232,18 +233,8 @@ TEST(FontImages, CharactersKeepTheirMarginsExceptBoxAndBlockCharacters) {
     for (int glyph = 0; glyph < GlyphCount(set); ++glyph) {
       const char32_t c = chars[static_cast<size_t>(glyph)];
       if (c >= 0x2500 && c <= 0x259F) continue;
-      for (int y = 0; y < cell.height; ++y) {
-        for (int x = 0; x < cell.width; ++x) {
-          const bool inMargin =
-              x < margin || x >= cell.width - margin || y < margin || y >= cell.height - margin;
-          if (inMargin && GlyphDot(image, cell, glyph, x, y)) {
-            ADD_FAILURE() << "glyph " << glyph << " has a dot at " << x << "," << y << "\n"
-                          << GlyphPicture(image, cell, glyph);
-            y = cell.height;
-            break;
-          }
-        }
-      }
+      EXPECT_FALSE(HasDotInMargin(image, cell, glyph, margin)) << "glyph " << glyph << "\n"
+                                                               << GlyphPicture(image, cell, glyph);
     }
   }
 }

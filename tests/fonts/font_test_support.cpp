@@ -23,6 +23,17 @@ int DotCount(const Bytes& image, GlyphCell cell, int glyph) {
   return count;
 }
 
+bool HasDotInMargin(const Bytes& image, GlyphCell cell, int glyph, int margin) {
+  for (int y = 0; y < cell.height; ++y) {
+    for (int x = 0; x < cell.width; ++x) {
+      const bool inMargin =
+          x < margin || x >= cell.width - margin || y < margin || y >= cell.height - margin;
+      if (inMargin && GlyphDot(image, cell, glyph, x, y)) return true;
+    }
+  }
+  return false;
+}
+
 std::string GlyphPicture(const Bytes& image, GlyphCell cell, int glyph) {
   std::string picture;
   for (int y = 0; y < cell.height; ++y) {

@@ -19,16 +19,9 @@ std::vector<std::string> FirstFonts(size_t n) {
   return fonts;
 }
 
-// True when no dot of any glyph lies within margin dots of the cell's edge.
 bool MarginsBlank(const Bytes& image, GlyphCell cell, int glyphs, int margin) {
   for (int g = 0; g < glyphs; ++g) {
-    for (int y = 0; y < cell.height; ++y) {
-      for (int x = 0; x < cell.width; ++x) {
-        const bool inMargin =
-            x < margin || x >= cell.width - margin || y < margin || y >= cell.height - margin;
-        if (inMargin && GlyphDot(image, cell, g, x, y)) return false;
-      }
-    }
+    if (testing::HasDotInMargin(image, cell, g, margin)) return false;
   }
   return true;
 }
