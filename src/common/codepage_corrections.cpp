@@ -130,30 +130,31 @@ const CodePageSpec* FindSpec(int codePage) {
   return nullptr;
 }
 
-const ByteRow* FindByteRow(int codePage, uint8_t byte) {
+namespace {
+
+// The page's row that matches: the IBM PC control rows first, then its own.
+template <typename Match>
+const ByteRow* FindByteRowWhere(int codePage, Match matches) {
   const CodePageSpec* spec = FindSpec(codePage);
   if (spec && spec->ibmPc) {
     for (const ByteRow& row : kIbmPcControlRows) {
-      if (row.byte == byte) return &row;
+      if (matches(row)) return &row;
     }
   }
   for (const ByteRow& row : kByteRows) {
-    if (row.codePage == codePage && row.byte == byte) return &row;
+    if (row.codePage == codePage && matches(row)) return &row;
   }
   return nullptr;
 }
 
+}  // namespace
+
+const ByteRow* FindByteRow(int codePage, uint8_t byte) {
+  return FindByteRowWhere(codePage, [byte](const ByteRow& row) { return row.byte == byte; });
+}
+
 const ByteRow* FindByteRowForChar(int codePage, char16_t ch) {
-  const CodePageSpec* spec = FindSpec(codePage);
-  if (spec && spec->ibmPc) {
-    for (const ByteRow& row : kIbmPcControlRows) {
-      if (row.ch == ch) return &row;
-    }
-  }
-  for (const ByteRow& row : kByteRows) {
-    if (row.codePage == codePage && row.ch == ch) return &row;
-  }
-  return nullptr;
+  return FindByteRowWhere(codePage, [ch](const ByteRow& row) { return row.ch == ch; });
 }
 
 const WideRow* FindWideRow(int codePage, char16_t ch) {

@@ -75,6 +75,13 @@ struct CharCase {
   const char* hex;
 };
 
+void ExpectBothWays(const CharCase& c) {
+  SCOPED_TRACE(testing::Message() << c.codePage << " " << c.hex);
+  const Bytes bytes = HexTextToBytes(c.hex);
+  EXPECT_EQ(BytesToHex(TextToCodePage(c.text, c.codePage)), BytesToHex(bytes));
+  EXPECT_EQ(Hex(CodePageToText(bytes, c.codePage)), Hex(c.text));
+}
+
 // Characters each page holds, in both directions.
 TEST(CodePage, RepresentativeCharactersBothWays) {
   const CharCase cases[] = {
@@ -102,12 +109,7 @@ TEST(CodePage, RepresentativeCharactersBothWays) {
       // Half-width katakana are one byte, a kanji two, ASCII one.
       {932, u"\uFF71\u4E9CA\u3042", "B1889F4182A0"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.codePage << " " << c.hex);
-    const Bytes bytes = HexTextToBytes(c.hex);
-    EXPECT_EQ(BytesToHex(TextToCodePage(c.text, c.codePage)), BytesToHex(bytes));
-    EXPECT_EQ(Hex(CodePageToText(bytes, c.codePage)), Hex(c.text));
-  }
+  for (const auto& c : cases) ExpectBothWays(c);
 }
 
 // The cells where Windows' table differs from ICU's, in both directions.
@@ -130,12 +132,7 @@ TEST(CodePage, CellsWhereWindowsDiffersFromIbm) {
       {28597, u"\u00B7\u0384", "B7B4"},        // MIDDLE DOT, GREEK TONOS
       {932, u"\u0080\uF8F0\uF8F3", "80A0FF"},  // single bytes outside Shift-JIS
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.codePage << " " << c.hex);
-    const Bytes bytes = HexTextToBytes(c.hex);
-    EXPECT_EQ(BytesToHex(TextToCodePage(c.text, c.codePage)), BytesToHex(bytes));
-    EXPECT_EQ(Hex(CodePageToText(bytes, c.codePage)), Hex(c.text));
-  }
+  for (const auto& c : cases) ExpectBothWays(c);
 }
 
 // Characters a page lacks: Windows' best fit where it has one, else "?".
