@@ -61,10 +61,12 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
 
 Bytes ReadFileBytes(const std::string& path) {
   // Read access only: a file marked read-only must read like any other.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK keeps a named pipe from hanging the open; only regular files are
+  // read (a device such as /dev/zero would never end).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Bytes();
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return Bytes();
   }
@@ -119,6 +121,13 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& er
     const int error = errno;
     ::unlink(tempPath.c_str());
     return fail(error);
+  }
+  // Make the rename itself survive a power cut; the data is already safe, so a
+  // folder that cannot be synced is no failure.
+  const int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
   }
   err = "OK";
   return true;

@@ -33,6 +33,15 @@ pid_t PidFromName(const char* name) {
 // it exists under another user.
 bool ProcessAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// The folder may lie in the shared /tmp: it counts only when it is a real
+// folder (not a link) that belongs to this user and that others cannot write, so
+// no one else can plant port entries in it.
+bool IsOwnFolder(const std::string& dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace
@@ -53,9 +62,8 @@ bool RegisterVirtualPort(const std::string& devicePath, std::string& err) {
     err = "cannot create folder " + dir + ": " + std::strerror(errno);
     return false;
   }
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    err = "cannot use folder " + dir + ": not a folder";
+  if (!IsOwnFolder(dir)) {
+    err = "cannot use folder " + dir + ": not a folder of this user";
     return false;
   }
   return WriteFileAtomic(OwnEntryPath(), devicePath + "\n", err);
@@ -66,6 +74,7 @@ void UnregisterVirtualPort() { ::unlink(OwnEntryPath().c_str()); }
 std::vector<std::string> ListVirtualPorts() {
   std::vector<std::string> ports;
   const std::string dir = VirtualPortDir();
+  if (!IsOwnFolder(dir)) return ports;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return ports;
   while (const dirent* entry = ::readdir(d)) {

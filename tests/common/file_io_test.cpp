@@ -42,10 +42,14 @@ TEST(ReadFileBytes, ReadOnlyFileReadsNormally) {
   EXPECT_EQ(ReadFileBytes(path), "font\0data");
 }
 
-TEST(ReadFileBytes, MissingFileOrFolderIsEmpty) {
+TEST(ReadFileBytes, MissingFileFolderOrDeviceIsEmptyWithoutBlocking) {
   TempDir dir;
-  EXPECT_EQ(ReadFileBytes(dir.File("missing.bin")), Bytes());
-  EXPECT_EQ(ReadFileBytes(dir.path()), Bytes());
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path :
+       {dir.File("missing.bin"), dir.path(), fifo, std::string("/dev/zero")}) {
+    EXPECT_EQ(ReadFileBytes(path), Bytes()) << path;
+  }
 }
 
 TEST(WriteFileAtomic, WritesAndReplacesLeavingNoTemporaryFile) {

@@ -1,6 +1,7 @@
 #include "common/virtual_ports.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,32 @@ TEST(VirtualPorts, EntriesOfEndedProcessesAreDroppedAndRemoved) {
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(folder + "/notes.txt"));  // not ours to remove
   UnregisterVirtualPort();
+}
+
+// A folder that others can write, or a link put in its place, is not trusted:
+// nothing is registered in it and nothing is listed from it.
+TEST(VirtualPorts, IgnoresAFolderThatIsNotPrivate) {
+  TempDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().c_str());
+  const std::string folder = VirtualPortDir();
+  const std::string real = dir.File("elsewhere");
+  ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomic(real + "/" + std::to_string(::getppid()), "/dev/evil\n", err));
+
+  ASSERT_EQ(::symlink(real.c_str(), folder.c_str()), 0);
+  EXPECT_TRUE(ListVirtualPorts().empty());
+  EXPECT_FALSE(RegisterVirtualPort("/dev/pts/5", err));
+  EXPECT_EQ(err, "cannot use folder " + folder + ": not a folder of this user");
+
+  ASSERT_EQ(::unlink(folder.c_str()), 0);
+  ASSERT_EQ(::rename(real.c_str(), folder.c_str()), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  EXPECT_TRUE(ListVirtualPorts().empty());
+  EXPECT_FALSE(RegisterVirtualPort("/dev/pts/5", err));
+
+  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+  EXPECT_EQ(ListVirtualPorts(), std::vector<std::string>{"/dev/evil"});
 }
 
 TEST(VirtualPorts, RejectsPathsThatWouldBreakTheEntry) {
