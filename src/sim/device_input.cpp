@@ -183,6 +183,13 @@ void SimDevice::NoteSent(const char* data, size_t count) {
   Changed();
 }
 
+void SimDevice::NoteOpenClose(long opens, long closes) {
+  if (opens == 0 && closes == 0) return;
+  state_.tty_opens += opens;
+  state_.tty_closes += closes;
+  Changed();
+}
+
 void SimDevice::NoteLineSettings(long baud, bool eightNOne) {
   if (state_.tty_baud == baud && state_.tty_eight_n_one == eightNOne) return;
   state_.tty_baud = baud;

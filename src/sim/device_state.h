@@ -58,6 +58,8 @@ struct DeviceState {
   std::string mode = "display";  // "display", "download" or "upgrade"
   long tty_baud = 0;             // what the tool's end of the line is set to
   bool tty_eight_n_one = false;
+  long tty_opens = 0;  // times the device was opened (not by the simulator)
+  long tty_closes = 0;
 };
 
 // Where the firmware image is kept in the flash map (above every font address).

@@ -1,6 +1,8 @@
 #include "sim/pty_line.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,13 +79,45 @@ bool PtyLine::Open(std::string& err) {
     Close();
     return false;
   }
+  // Without the watch the line still works; only the open and close rules
+  // of HandleOpenClose are missing.
+  watch_fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch_fd_ >= 0 &&
+      ::inotify_add_watch(watch_fd_, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+    ::close(watch_fd_);
+    watch_fd_ = -1;
+  }
   return true;
 }
 
+void PtyLine::HandleOpenClose(long& opens, long& closes) {
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(watch_fd_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_OPEN) {
+        // Bytes the display sent while the port was closed are lost.
+        ::tcflush(slave_fd_, TCIFLUSH);
+        ++opens;
+      }
+      if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
+        // A real port forgets exclusive use at its last close; the
+        // pseudo-terminal would keep it while the simulator holds it.
+        ::ioctl(slave_fd_, TIOCNXCL);
+        ++closes;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
 void PtyLine::Close() {
+  if (watch_fd_ >= 0) ::close(watch_fd_);
   if (slave_fd_ >= 0) ::close(slave_fd_);
   if (master_fd_ >= 0) ::close(master_fd_);
-  slave_fd_ = master_fd_ = -1;
+  watch_fd_ = slave_fd_ = master_fd_ = -1;
 }
 
 LineSettings PtyLine::Settings() const {

@@ -31,6 +31,15 @@ class PtyLine {
   // The settings that both ends of the pseudo-terminal share.
   LineSettings Settings() const;
 
+  // Readable when someone opens or closes the device; then call
+  // HandleOpenClose. -1 when the system cannot watch the device.
+  int WatchFd() const { return watch_fd_; }
+  // Behaves like a serial port that is opened and closed: what was sent while
+  // nobody listened is gone when the port is opened again, and the exclusive
+  // use a closed port had taken ends with its close.
+  // Adds the opens and closes seen to the counts.
+  void HandleOpenClose(long& opens, long& closes);
+
   // Non-blocking: the number of bytes read or written, 0 when nothing can be
   // moved now, -1 with err when the line failed.
   long Read(Bytes& out, std::string& err);
@@ -39,6 +48,7 @@ class PtyLine {
  private:
   int master_fd_ = -1;
   int slave_fd_ = -1;
+  int watch_fd_ = -1;
   std::string slave_path_;
 };
 

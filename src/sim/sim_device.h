@@ -59,6 +59,8 @@ class SimDevice {
   // Bytes that have actually gone out on the line.
   void NoteSent(const char* data, size_t count);
   void NoteLineSettings(long baud, bool eightNOne);
+  // Opens and closes of the device by the tool (or anyone else).
+  void NoteOpenClose(long opens, long closes);
   // True once the display should vanish (--exit-after-blocks), after its
   // queued output has gone out.
   bool ExitRequested() const { return exit_requested_; }

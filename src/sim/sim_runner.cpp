@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "common/file_io.h"
@@ -34,12 +35,18 @@ nanoseconds SimRunner::ByteTime() const {
 }
 
 int SimRunner::Run(int stopFd) {
-  bool readable = false;
-  bool writable = false;
+  Ready ready;
   for (;;) {
-    TimePoint now = Clock::now();
-    if (readable && !ReadLine(now)) return 1;
-    if (writable) waiting_writable_ = false;
+    const TimePoint now = Clock::now();
+    // Opens and closes come first: an open precedes every byte written on it.
+    if (ready.watch) {
+      long opens = 0;
+      long closes = 0;
+      line_.HandleOpenClose(opens, closes);
+      device_.NoteOpenClose(opens, closes);
+    }
+    if (ready.line_in && !ReadLine(now)) return 1;
+    if (ready.line_out) waiting_writable_ = false;
     DeliverArrivals(now);
     device_.Tick(now);
     for (Outgoing& piece : device_.TakeOutput()) {
@@ -51,25 +58,38 @@ int SimRunner::Run(int stopFd) {
       PublishState(now, true);
       return 0;
     }
-    int timeout = -1;
-    if (const auto wake = NextWake(now)) {
-      const auto wait = std::chrono::ceil<milliseconds>(*wake - Clock::now());
-      timeout = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
-    }
-    pollfd fds[2] = {
-        {line_.MasterFd(), static_cast<short>(POLLIN | (waiting_writable_ ? POLLOUT : 0)), 0},
-        {stopFd, POLLIN, 0}};
-    if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
-      std::perror("lumora-sim: poll");
-      return 1;
-    }
-    if (fds[1].revents != 0) {
+    if (!Wait(stopFd, NextWake(now), ready)) return 1;
+    if (ready.stop) {
       PublishState(Clock::now(), true);
       return 0;
     }
-    readable = (fds[0].revents & POLLIN) != 0;
-    writable = (fds[0].revents & POLLOUT) != 0;
   }
+}
+
+bool SimRunner::Wait(int stopFd, std::optional<TimePoint> wake, Ready& ready) {
+  int timeout = -1;
+  if (wake) {
+    const auto wait = std::chrono::ceil<milliseconds>(*wake - Clock::now());
+    timeout = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
+  }
+  const short lineEvents = static_cast<short>(POLLIN | (waiting_writable_ ? POLLOUT : 0));
+  pollfd fds[3] = {
+      {line_.MasterFd(), lineEvents, 0}, {stopFd, POLLIN, 0}, {line_.WatchFd(), POLLIN, 0}};
+  ready = Ready{};
+  if (::poll(fds, 3, timeout) < 0) {
+    if (errno == EINTR) return true;
+    std::perror("lumora-sim: poll");
+    return false;
+  }
+  if (fds[0].revents & (POLLERR | POLLNVAL)) {
+    std::fprintf(stderr, "lumora-sim: the pseudo-terminal failed\n");
+    return false;
+  }
+  ready.line_in = (fds[0].revents & POLLIN) != 0;
+  ready.line_out = (fds[0].revents & POLLOUT) != 0;
+  ready.stop = fds[1].revents != 0;
+  ready.watch = (fds[2].revents & POLLIN) != 0;
+  return true;
 }
 
 bool SimRunner::ReadLine(TimePoint now) {

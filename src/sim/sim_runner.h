@@ -27,12 +27,20 @@ class SimRunner {
     std::optional<TimePoint> not_before;  // set once the piece before it has gone
     std::chrono::milliseconds pause{0};
   };
+  struct Ready {
+    bool line_in = false;
+    bool line_out = false;
+    bool stop = false;
+    bool watch = false;
+  };
   struct Arrival {
     Bytes data;
     bool garbage;
     TimePoint due;  // when its last bit has arrived
   };
 
+  // Waits for the line, the stop pipe, an open or close, or wake.
+  bool Wait(int stopFd, std::optional<TimePoint> wake, Ready& ready);
   bool ReadLine(TimePoint now);
   void DeliverArrivals(TimePoint now);
   bool WriteLine(TimePoint now);

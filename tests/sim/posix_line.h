@@ -18,6 +18,7 @@ class PosixLine {
   PosixLine(const PosixLine&) = delete;
   PosixLine& operator=(const PosixLine&) = delete;
 
+  int Fd() const { return fd_; }
   void SetSpeed(long baud);
   // Two stop bits: a framing the display does not speak. (A pseudo-terminal
   // keeps 8 data bits and no parity whatever is asked.)

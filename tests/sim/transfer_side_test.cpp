@@ -2,9 +2,11 @@
 // switch, service setup, block transfer, firmware and the fault options.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <thread>
 
 #include "common/crc16.h"
 #include "common/tool_settings.h"
@@ -343,6 +345,40 @@ TEST(Line, LineRateTakesTheWireTimeOfEachByte) {
   EXPECT_EQ(display.Ask(H("02 07 16 01"), 9), Bytes("HV520-MK", 9));
   // 4 bytes in and 9 bytes out at 9600 baud, 10 bits each: at least 13.5 ms.
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(13'500));
+}
+
+// Like a serial port: what the display sent while the port was closed does
+// not wait for the next opening.
+TEST(Line, AnswersNotReadBeforeTheCloseAreGone) {
+  SimProcess sim;
+  {
+    PosixLine line(sim.PortPath());
+    line.Send(H("02 0E"));
+    ASSERT_TRUE(sim.WaitForState([](const json& s) { return s["tx_hex"] == "022C"; }));
+    EXPECT_TRUE(sim.State()["tty"]["open"]);
+  }
+  ASSERT_TRUE(sim.WaitForState([](const json& s) { return s["tty"]["open"] == false; }));
+  PosixLine again(sim.PortPath());
+  ASSERT_TRUE(sim.WaitForState([](const json& s) { return s["tty"]["opens"] == 2; }));
+  EXPECT_EQ(Hex(again.ReadQuiet()), "");
+}
+
+// The pseudo-terminal would keep the exclusive use that a tool took for as
+// long as the simulator holds it, and a tool without root rights could never
+// open the port again.
+TEST(Line, ExclusiveUseEndsWithTheClose) {
+  SimProcess sim;
+  {
+    PosixLine line(sim.PortPath());
+    ASSERT_EQ(::ioctl(line.Fd(), TIOCEXCL), 0);
+  }
+  int exclusive = 1;
+  for (int i = 0; i < 200 && exclusive != 0; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+    PosixLine probe(sim.PortPath());  // root may open it all the same
+    ASSERT_EQ(::ioctl(probe.Fd(), TIOCGEXCL, &exclusive), 0);
+  }
+  EXPECT_EQ(exclusive, 0);
 }
 
 TEST(Process, RegistersItsPortWhileItRuns) {
