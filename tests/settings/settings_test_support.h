@@ -1,7 +1,5 @@
 #pragma once
-// Helpers shared by the settings tests.
-#include <gtest/gtest.h>
-
+// Helpers shared by the settings tests and the fuzz target.
 #include <string>
 #include <tuple>
 
