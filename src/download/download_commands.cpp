@@ -1,5 +1,7 @@
 // The commands of the Download File page: transfer preparation, the single
 // download, the all-fonts download and the storage format.
+#include <algorithm>
+
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
 #include "transfer/device_auth.h"
@@ -52,15 +54,20 @@ bool DownloadEngine::PrepareTransfer() {
 }
 
 bool DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
+  return DownloadRows({row}, filePath);
+}
+
+bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::string& filePath) {
   if (RefuseWhileRunning()) return false;
-  if (row < 1 || row > kDownFileCount) {
+  if (rows.empty() || std::any_of(rows.begin(), rows.end(),
+                                  [](int row) { return row < 1 || row > kDownFileCount; })) {
     host_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
     return false;
   }
   if (!PrepareTransfer()) return false;
   BeginRun();
   SetDownListNull();
-  DownList[static_cast<size_t>(row)] = true;
+  for (int row : rows) DownList[static_cast<size_t>(row)] = true;
   DownTotal = GetDownListTrueTotal();
   Statistics_S = 0;
   Statistics_F = 0;
@@ -69,7 +76,7 @@ bool DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
   ChosenFile = filePath;
   host_.StartProgress("", 100, 1);
   host_.actBtnDisableExecute();
-  DownIndex = row;
+  DownIndex = *std::min_element(rows.begin(), rows.end());
   NextDownload();
   return true;
 }

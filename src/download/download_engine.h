@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 #include "common/tool_settings.h"
@@ -48,6 +49,8 @@ class DownloadEngine {
   bool PrepareTransfer();
   // Downloads catalogue row 1..93 from filePath (row 93: the firmware path).
   bool DownloadSingle(int row, const std::string& filePath);
+  // The same for several rows in row order, each from filePath.
+  bool DownloadRows(const std::vector<int>& rows, const std::string& filePath);
   // Downloads font rows 1..76 from the built-in font images.
   bool DownloadAllFonts();
   // Sends the format command at the selected speed; the port is closed after.

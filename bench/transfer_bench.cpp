@@ -1,0 +1,156 @@
+// Transfer benchmark: one 102400-byte font item (row 6, "CP850") into a
+// lumora-sim that gives every byte its wire time at 115200 baud, once with the
+// receive watch's pause at 50 ms and once at 0. A relay between tool and
+// simulator times the item on the line.
+//
+// Printed per run:
+//   transfer time  from the start-download command to the download end
+//   wire time      of the bytes exchanged in that span (10 bits a byte)
+//   ratio          transfer time / wire time
+//   tool CPU       user + system time of this process over the whole run
+//   turnaround     the tool's own work per block: from the last byte of a
+//                  block request to the first byte of its answer
+//
+//   lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]...
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_host.h"
+#include "child_process.h"
+#include "common/tool_settings.h"
+#include "download/download_engine.h"
+#include "serial/serial_link.h"
+#include "wire_relay.h"
+
+namespace lumora::bench {
+namespace {
+
+constexpr int kCp850Row = 6;
+constexpr double kBaud = 115200.0;
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string SelfPath() {
+  char path[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+struct Options {
+  size_t size = 102400;
+  bool lineRate = true;
+  std::vector<int> pauses = {50, 0};
+};
+
+bool RunOnce(const Options& options, int pauseMs, const std::string& file) {
+  std::vector<std::string> simArgs = {"--baud", "9600"};
+  if (options.lineRate) simArgs.push_back("--line-rate");
+  ChildProcess sim(LUMORA_SIM_PATH, simArgs);
+  const std::string simPort = sim.ReadLine();
+  if (simPort.empty()) {
+    std::fprintf(stderr, "lumora-sim did not start\n");
+    return false;
+  }
+  ChildProcess relay(SelfPath(), {"--relay", simPort});
+  const std::string toolPort = relay.ReadLine();
+  if (toolPort.empty()) {
+    std::fprintf(stderr, "the relay did not start\n");
+    return false;
+  }
+
+  SerialContext ctx;
+  ctx.SelectedPort = toolPort;
+  ctx.SelectedBaud = 9600;
+  ToolSettings settings = DefaultToolSettings();
+  settings.watch_pause_ms = pauseMs;
+  BenchHost host;
+  DownloadEngine engine(ctx, settings, host);
+  host.Attach(engine);
+
+  const double cpuBefore = CpuSeconds();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  if (engine.DownloadSingle(kCp850Row, file)) host.RunUntilIdle(std::chrono::minutes(30));
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+  const double cpu = CpuSeconds() - cpuBefore;
+
+  long long itemUs = 0, bytes = 0, meanUs = 0, medianUs = 0, p99Us = 0, maxUs = 0;
+  size_t blocks = 0;
+  std::istringstream(relay.StopAndReadRest()) >> itemUs >> bytes >> blocks >> meanUs >> medianUs >>
+      p99Us >> maxUs;
+
+  const double transfer = itemUs / 1e6;
+  const double wire = bytes * 10.0 / kBaud;
+  std::printf("watch pause %d ms, %zu bytes%s:\n", pauseMs, options.size,
+              options.lineRate ? " at 115200 baud" : " (no line rate)");
+  for (const std::string& m : host.Messages()) std::printf("  %s\n", m.c_str());
+  std::printf("  transfer time   %8.3f s\n", transfer);
+  std::printf("  wire time       %8.3f s  (%lld bytes exchanged)\n", wire, bytes);
+  std::printf("  ratio           %8.3f\n", wire > 0 ? transfer / wire : 0.0);
+  const double toolTurnaround = meanUs * static_cast<double>(blocks) / 1e6;
+  std::printf("  off the wire    %8.3f s  (tool's turnaround %.3f s, the display's %.3f s)\n",
+              transfer - wire, toolTurnaround, transfer - wire - toolTurnaround);
+  std::printf("  whole run       %8.3f s  (with the protocol's fixed pauses)\n", wall);
+  std::printf("  tool CPU time   %8.3f s\n", cpu);
+  std::printf(
+      "  turnaround      mean %.3f ms, median %.3f ms, 99%% %.3f ms, max %.3f ms "
+      "over %zu blocks\n",
+      meanUs / 1e3, medianUs / 1e3, p99Us / 1e3, maxUs / 1e3, blocks);
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+}  // namespace lumora::bench
+
+int main(int argc, char** argv) {
+  using namespace lumora::bench;
+  if (argc == 3 && std::strcmp(argv[1], "--relay") == 0) return RunWireRelay(argv[2]);
+
+  Options options;
+  std::vector<int> pauses;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--size" && i + 1 < argc) {
+      options.size = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--no-line-rate") {
+      options.lineRate = false;
+    } else if (arg == "--pause" && i + 1 < argc) {
+      pauses.push_back(std::atoi(argv[++i]));
+    } else {
+      std::fprintf(
+          stderr, "usage: lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]...\n");
+      return 2;
+    }
+  }
+  if (!pauses.empty()) options.pauses = pauses;
+
+  char dir[] = "/tmp/lumora-bench-XXXXXX";
+  if (!::mkdtemp(dir)) return 1;
+  const std::string file = std::string(dir) + "/850_80x40.bin";
+  {
+    std::string data(options.size, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 31 + i / 256);
+    std::ofstream(file, std::ios::binary)
+        .write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  bool ok = true;
+  for (int pause : options.pauses) ok = RunOnce(options, pause, file) && ok;
+  std::remove(file.c_str());
+  ::rmdir(dir);
+  return ok ? 0 : 1;
+}

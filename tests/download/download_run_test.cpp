@@ -1,0 +1,282 @@
+// Download runs against the simulated display over its pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "common/crc16.h"
+#include "common/hex.h"
+#include "common/trace.h"
+#include "download/flash_catalogue.h"
+#include "sim_run.h"
+
+namespace lumora {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr int kCp850Row = 6;
+constexpr int kCp852Row = 7;
+constexpr int kCp857Row = 8;
+
+std::string CrcHex(const Bytes& data) { return BytesToHex(CRC16Bytes(CRC16(data))); }
+
+TEST_F(SimRun, Cp850FontGoesIntoFlashAtItsAddress) {
+  StartSim();
+  const Bytes font = PatternFile(102400);
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("850_80x40.bin", font)));
+  ASSERT_TRUE(host().RunUntilIdle());
+
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kDone);
+  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Succeed]", false}}));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 1 / Failed 0]", 64}}));
+  EXPECT_EQ(host().statusTexts,
+            (std::vector<std::pair<std::string, std::string>>{{"Download CP850", "1 of  1"}}));
+  // 400 blocks of a 102400-byte file: maximum 401, the last position 400.
+  EXPECT_NE(std::find(host().calls.begin(), host().calls.end(), "SetProgressMax(401)"),
+            host().calls.end());
+  EXPECT_EQ(host().progressCalls, 400);
+  EXPECT_EQ(host().lastTimerInterval, 1500);
+  EXPECT_FALSE(host().busy);
+  EXPECT_EQ(host().calls.back(), "StopProgress");
+  EXPECT_FALSE(ctx_.TransferPort) << "the port is released at the end";
+
+  const auto item = WaitFlashItem("00032000");
+  ASSERT_TRUE(item);
+  EXPECT_EQ((*item)["len"], 102400);
+  EXPECT_EQ((*item)["hex"], BytesToHex(font));
+  ASSERT_TRUE(WaitDisplayBaud(kUserBaud));
+
+  const json state = State();
+  EXPECT_EQ(FramesOfKind(state, "service_setup"), std::vector<std::string>{"02100003200000019000"});
+  EXPECT_EQ(FramesOfKind(state, "speed_switch"),
+            (std::vector<std::string>{"0207040001C200", "02070400002580"}));
+  const std::vector<std::string> blocks = FramesOfKind(state, "block");
+  ASSERT_EQ(blocks.size(), 400u);
+  for (size_t i : {size_t{0}, size_t{399}}) {
+    const Bytes frame = HexToBytes(blocks[i]);
+    ASSERT_EQ(frame.size(), 274u);
+    EXPECT_EQ(frame.substr(272), CRC16Bytes(CRC16(frame.substr(0, 272)))) << "block " << i;
+  }
+  EXPECT_TRUE(FramesOfKind(state, "bad_block").empty());
+}
+
+// With the window's default pause of the receive watch.
+TEST_F(SimRun, FirmwareTakesItsOwnPath) {
+  StartSim();
+  settings_.watch_pause_ms = 50;
+  const Bytes firmware = PatternFile(3000, 9);
+  ASSERT_TRUE(engine_->DownloadSingle(kFirmwareRow, WriteTestFile("firmware.bin", firmware)));
+  ASSERT_TRUE(host().RunUntilIdle());
+
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kDone);
+  EXPECT_TRUE(host().log.empty()) << "no log line for the firmware";
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 1 / Failed 0]", 64}}));
+  EXPECT_EQ(
+      host().statusTexts,
+      (std::vector<std::pair<std::string, std::string>>{{"Firmware Updating......", "1 of  1"}}));
+  EXPECT_EQ(engine_->DownCount, 0);
+  const auto item = WaitFlashItem("firmware");
+  ASSERT_TRUE(item);
+  EXPECT_EQ((*item)["hex"], BytesToHex(firmware));
+  EXPECT_EQ((*item)["announced_crc"], CrcHex(firmware));
+  const json state = State();
+  EXPECT_TRUE(FramesOfKind(state, "service_setup").empty());
+  ASSERT_EQ(FramesOfKind(state, "firmware_header").size(), 1u);
+  EXPECT_EQ(FramesOfKind(state, "firmware_header")[0].substr(24, 12),
+            "00000BB8" + CrcHex(firmware));
+}
+
+// Unsupported rows get a red line and nothing on the wire; a picture row
+// takes the chosen file at its own address.
+TEST_F(SimRun, SeveralRowsWithUnsupportedOnes) {
+  StartSim();
+  const Bytes data = PatternFile(1000, 3);
+  ASSERT_TRUE(engine_->DownloadRows({92, kCp850Row, 2, 77}, WriteTestFile("data.bin", data)));
+  ASSERT_TRUE(host().RunUntilIdle());
+
+  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP437_40x40 [Failed]:not suport", true},
+                                              {"CP850 [Succeed]", false},
+                                              {"big52gbk [Failed]:not suport", true}}));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 2 / Failed 0]", 64}}));
+  EXPECT_EQ(host().statusTexts,
+            (std::vector<std::pair<std::string, std::string>>{{"Download CP850", "1 of  4"},
+                                                              {"Download Logo_Start", "2 of  4"}}));
+  for (const char* addr : {"00032000", "004FB000"}) {
+    const auto item = WaitFlashItem(addr);
+    ASSERT_TRUE(item) << addr;
+    EXPECT_EQ((*item)["hex"], BytesToHex(data)) << addr;
+  }
+  EXPECT_EQ(FramesOfKind(State(), "service_setup"),
+            (std::vector<std::string>{"021000032000000003E8", "0210004FB000000003E8"}));
+}
+
+// A row without data is skipped silently; the run still ends properly.
+TEST_F(SimRun, MissingOrEmptyFileSendsNothing) {
+  StartSim();
+  for (const std::string& path :
+       {sim_->TempDir() + "/no-such-file.bin", WriteTestFile("empty.bin", "")}) {
+    NewEngine();
+    ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, path)) << path;
+    ASSERT_TRUE(host().RunUntilIdle());
+    EXPECT_TRUE(host().log.empty()) << path;
+    EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 0 / Failed 0]", 64}}))
+        << path;
+  }
+  const json state = State();
+  EXPECT_TRUE(FramesOfKind(state, "service_setup").empty());
+  EXPECT_EQ(FramesOfKind(state, "speed_switch").size(), 4u) << "both switches, twice";
+  EXPECT_EQ(state["baud"], kUserBaud);
+}
+
+TEST_F(SimRun, CrcMismatchIsCountedAndTheRunGoesOn) {
+  StartSim({"--wrong-crc"});
+  ASSERT_TRUE(
+      engine_->DownloadRows({kCp850Row, kCp852Row}, WriteTestFile("f.bin", PatternFile(700))));
+  ASSERT_TRUE(host().RunUntilIdle());
+  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Failed]:CRC check error", true},
+                                              {"CP852 [Failed]:CRC check error", true}}));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 0 / Failed 2]", 64}}));
+}
+
+// The display's frames in pieces, behind stray bytes, a block asked for
+// twice and a frame of another kind: the file still arrives whole.
+TEST_F(SimRun, AwkwardReplyFramesStillDeliverTheFile) {
+  const std::vector<std::vector<std::string>> faults = {
+      {"--stray-bytes", "--split-frames"}, {"--repeat-block", "3", "--other-act-kind"}};
+  for (const auto& args : faults) {
+    StartSim(args);
+    const Bytes data = PatternFile(5000, 5);
+    ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", data)));
+    ASSERT_TRUE(host().RunUntilIdle());
+    EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 1 / Failed 0]", 64}}))
+        << args[0];
+    const auto item = WaitFlashItem("00032000");
+    ASSERT_TRUE(item);
+    EXPECT_EQ((*item)["hex"], BytesToHex(data)) << args[0];
+  }
+}
+
+TEST_F(SimRun, StalledDisplayTimesOutAndIsLeftAtTransferSpeed) {
+  StartSim({"--stall-after-blocks", "5"});
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(102400))));
+  ASSERT_TRUE(host().RunUntilIdle());
+
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kTimedOut);
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Time Out!", 16}}));
+  EXPECT_TRUE(host().log.empty());
+  EXPECT_FALSE(host().busy);
+  EXPECT_EQ(host().calls.back(), "ShowMessageBox");
+  EXPECT_FALSE(ctx_.TransferPort);
+  EXPECT_EQ(State()["baud"], 115200);
+  EXPECT_EQ(FramesOfKind(State(), "speed_switch").size(), 1u);
+
+  // The port is free again: the next run works (the display still listens
+  // at 115200, so the tool is told that speed).
+  ctx_.SelectedBaud = 115200;
+  NewEngine();
+  std::string err;
+  EXPECT_TRUE(engine_->FormatStorage(err)) << err;
+}
+
+// The service setup of the second of three rows gets no answer: the first
+// row's line stays, the speed is restored, no "Done!" report.
+TEST_F(SimRun, FailedServiceSetupAbortsTheRun) {
+  StartSim();
+  bool firstDone = false;
+  host().onLog = [&](const LogLine&) { firstDone = true; };
+  // Once the display has answered the model query before the second item,
+  // it is frozen: the service setup that follows finds nothing.
+  SetTraceSink([&](const std::string& line) {
+    if (firstDone && line.rfind("<---- ", 0) == 0 && line.size() > 6 &&
+        line.substr(line.size() - 2) == "00" && ::kill(sim_->Pid(), SIGSTOP) == 0) {
+      firstDone = false;
+    }
+  });
+  ASSERT_TRUE(engine_->DownloadRows({kCp850Row, kCp852Row, kCp857Row},
+                                    WriteTestFile("f.bin", PatternFile(2000))));
+  ASSERT_TRUE(host().RunUntilIdle());
+  SetTraceSink(nullptr);
+  ::kill(sim_->Pid(), SIGCONT);
+
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kAborted);
+  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Succeed]", false}}));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Failed to read data", 16}}));
+  EXPECT_FALSE(host().busy);
+  EXPECT_FALSE(ctx_.TransferPort);
+  EXPECT_TRUE(WaitDisplayBaud(kUserBaud)) << "switched back to the selected speed";
+}
+
+TEST_F(SimRun, FailedDeviceCheckStartsNothing) {
+  StartSim({"--wrong-auth"});
+  EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(100))));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Check failed !", 16}}));
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kNone);
+  EXPECT_FALSE(host().busy);
+  EXPECT_FALSE(ctx_.TransferPort);
+  EXPECT_TRUE(FramesOfKind(State(), "speed_switch").empty());
+}
+
+// 51 model queries answered with a name the tool does not know.
+TEST_F(SimRun, UnknownModelStartsNothingAndReleasesThePort) {
+  StartSim({"--model", "HV999-XX"});
+  EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(100))));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Not found the devies!Unknown model !", 16}}));
+  EXPECT_FALSE(ctx_.TransferPort);
+  const json state = State();
+  EXPECT_EQ(FramesOfKind(state, "model_query").size(), 51u);
+  EXPECT_TRUE(FramesOfKind(state, "speed_switch").empty());
+}
+
+// The display vanishes in the middle of an item: the run ends at once with a
+// message instead of waiting for the reply timer, and the port is released.
+TEST_F(SimRun, PortThatDisappearsEndsTheRun) {
+  StartSim({"--exit-after-blocks", "20"});
+  settings_.reply_timeout_ms = 60000;
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(102400))));
+  ASSERT_TRUE(host().RunUntilIdle(20s));
+
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kPortLost);
+  ASSERT_EQ(host().messages.size(), 1u);
+  EXPECT_EQ(host().messages[0].flags, 16);
+  EXPECT_NE(host().messages[0].text.find("serial port"), std::string::npos)
+      << host().messages[0].text;
+  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Failed]:serial port lost", true}}));
+  EXPECT_FALSE(host().busy);
+  EXPECT_FALSE(ctx_.TransferPort);
+
+  // A new display on the same engine: the next run works.
+  StartSim();
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("g.bin", PatternFile(600))));
+  ASSERT_TRUE(host().RunUntilIdle());
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kDone);
+}
+
+TEST_F(SimRun, FormatSendsOneFrameAtTheSelectedSpeed) {
+  StartSim();
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(300))));
+  ASSERT_TRUE(host().RunUntilIdle());
+  ASSERT_TRUE(WaitFlashItem("00032000"));
+
+  std::string err;
+  EXPECT_TRUE(engine_->FormatStorage(err)) << err;
+  EXPECT_FALSE(ctx_.TransferPort);
+  EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
+  EXPECT_EQ(FramesOfKind(State(), "format"), std::vector<std::string>{"02070500"});
+}
+
+TEST_F(SimRun, CommandsRefuseAClosedOrMissingPort) {
+  StartSim();
+  ctx_.SelectedPort = "";
+  std::string err;
+  EXPECT_FALSE(engine_->FormatStorage(err));
+  EXPECT_EQ(err, " Error opening serial port!");
+  EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, "x.bin"));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{" Error opening serial port!", 16}}));
+  EXPECT_FALSE(engine_->DownloadSingle(94, "x.bin"));
+  EXPECT_EQ(host().messages.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumora
