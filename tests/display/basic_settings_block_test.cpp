@@ -3,6 +3,7 @@
 
 #include "common/hex.h"
 #include "settings/download_basic_set.h"
+#include "settings/settings_json.h"
 
 namespace lumora {
 namespace {
@@ -64,6 +65,19 @@ TEST(BasicSettingsBlock, LongerContentIsSentWhole) {
   const Bytes block = BuildBasicSettingsBlock(info);
   ASSERT_EQ(block.size(), 7u + 130u);
   EXPECT_EQ(block.substr(7), info.wel_mess1 + info.wel_mess2);
+}
+
+// The window's defaults, as DisplayInfoChange leaves them before a download.
+TEST(BasicSettingsBlock, OfTheDefaults) {
+  TDisplayInfo info;
+  SettingsControls controls;
+  ASSERT_TRUE(LoadDefaultSettings(info, controls));
+  DisplayInfoChange(info, controls);
+  const Bytes block = BuildBasicSettingsBlock(info);
+  const Bytes expected = MakeBytes({0xAA, 0x00, 0x00, 0x04, 0x00, 0x00, 0xFF}) +
+                         "*** VFD DISPLAY *** " + "**HAVE A NICE DAY AND THANK YOU**" +
+                         std::string(27, ' ') + std::string(40, '\0');
+  EXPECT_EQ(BytesToHex(block), BytesToHex(expected));
 }
 
 }  // namespace

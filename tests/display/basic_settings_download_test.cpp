@@ -1,0 +1,99 @@
+// The basic-settings download against the simulated display: initialize,
+// date check, then the block on the opening the check left.
+#include <gtest/gtest.h>
+
+#include "common/hex.h"
+#include "settings/download_basic_set.h"
+#include "sim_process.h"
+
+namespace lumora {
+namespace {
+
+using nlohmann::json;
+using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
+
+const auto kDate = year{2020} / month{7} / day{16};
+const std::string kInitAndDateCheckHex =
+    "1B40"
+    "1BEF0200"
+    "020000070106";
+
+TDisplayInfo SampleInfo() {
+  TDisplayInfo info;
+  info.Baud_Rate = 1;
+  info.temp2 = 0x04;
+  info.Char_No = 12;
+  info.Expand_Char_No = 17;
+  info.Comm_No = 255;
+  info.wel_mess1 = "  WELCOME           ";
+  info.wel_mess2 = std::string(60, '-');
+  return info;
+}
+
+struct Download {
+  explicit Download(std::vector<std::string> args) : sim(std::move(args)) {
+    ctx.SelectedPort = sim.PortPath();
+    ok = DownloadBasicSet(ctx, SampleInfo(), kDate, errStr);
+  }
+  json WaitReceived(const std::string& hex) {
+    json state;
+    EXPECT_TRUE(sim.WaitForState([&](const json& s) { return s["rx_hex"] == hex; },
+                                 std::chrono::seconds(5), &state))
+        << "expected " << hex << "\n     got " << state["rx_hex"];
+    return state;
+  }
+  SimProcess sim;
+  SerialContext ctx;
+  bool ok = false;
+  std::string errStr;
+};
+
+TEST(BasicSettingsDownload, SendsTheBlockAfterAPassedDateCheck) {
+  Download run({});
+  ASSERT_TRUE(run.ok) << run.errStr;
+  EXPECT_EQ(run.errStr, "OK");
+  EXPECT_FALSE(run.ctx.DisplayPort);
+  const std::string blockHex = BytesToHex(BuildBasicSettingsBlock(SampleInfo()));
+  run.WaitReceived(kInitAndDateCheckHex + blockHex);
+  // The display takes the block as settings once the line has gone quiet.
+  EXPECT_TRUE(
+      run.sim.WaitForState([&](const json& s) { return s["settings_block_hex"] == blockHex; }));
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  const char* errStr;
+};
+
+class BasicSettingsFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+// The display gets the initialize command and the date check, never the
+// block, and the port is free again.
+TEST_P(BasicSettingsFailureTest, NoBlockAfterAFailedDateCheck) {
+  Download run(GetParam().simArgs);
+  EXPECT_FALSE(run.ok);
+  EXPECT_EQ(run.errStr, GetParam().errStr);
+  EXPECT_FALSE(run.ctx.DisplayPort);
+  const json state = run.WaitReceived(kInitAndDateCheckHex);
+  EXPECT_EQ(state["settings_block_hex"], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BasicSettingsFailureTest,
+    ::testing::Values(FailureCase{"WrongDateCheck", {"--wrong-date-check"}, "Check Error"},
+                      FailureCase{"NoAnswer", {"--silent"}, "Failed to read data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BasicSettingsDownload, PortThatCannotBeOpened) {
+  SerialContext ctx;
+  ctx.SelectedPort = "/dev/lumora-no-such-port";
+  std::string errStr;
+  EXPECT_FALSE(DownloadBasicSet(ctx, SampleInfo(), kDate, errStr));
+  EXPECT_EQ(errStr, " Error opening serial port!");
+}
+
+}  // namespace
+}  // namespace lumora

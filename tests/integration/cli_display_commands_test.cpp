@@ -1,0 +1,137 @@
+// lumora-cli's display commands against the simulated display: the bytes
+// that arrive, the display's resulting state and what the command prints.
+#include <gtest/gtest.h>
+
+#include "cli_fixture.h"
+
+namespace lumora::clitest {
+namespace {
+
+using nlohmann::json;
+
+struct StateCheck {
+  const char* pointer;  // JSON pointer into the simulator's state
+  json value;
+};
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::vector<std::string> cliArgs;
+  std::string rxHex;
+  std::vector<StateCheck> state;
+  std::string out;  // expected stdout
+};
+
+class CliDisplayCommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CliDisplayCommandTest, BytesArriveAndTheDisplayFollows) {
+  const CommandCase& c = GetParam();
+  CliOnSim display(c.simArgs);
+  const CliResult result = display.Run(c.cliArgs);
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.out, c.out);
+  const json state = display.WaitReceived(c.rxHex);
+  for (const StateCheck& check : c.state) {
+    EXPECT_EQ(state[json::json_pointer(check.pointer)], check.value) << check.pointer;
+  }
+}
+
+const std::string kBlank(20, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliDisplayCommandTest,
+    ::testing::Values(
+        CommandCase{"Clear", {}, {"clear"}, "0C", {{"/screen/0", kBlank}}, ""},
+        CommandCase{"TextAtTheCursor",
+                    {},
+                    {"text", "Hello"},
+                    "48656C6C6F",
+                    {{"/screen/0", "Hello" + std::string(15, ' ')}},
+                    ""},
+        CommandCase{"TextAtRow2Column5",
+                    {},
+                    {"text", "--at", "2", "5", "AB"},
+                    "1F2405024142",
+                    {{"/screen/1", "    AB" + std::string(14, ' ')}, {"/cursor/col", 7}},
+                    ""},
+        CommandCase{
+            "TextInCp866", {}, {"text", "--codepage", "CP866", "Привет"}, "8FE0A8A2A5E2", {}, ""},
+        CommandCase{"CharactersOutsideTheCodePageGoOutAsQuestionMarks",
+                    {},
+                    {"text", "A€B中"},
+                    "413F423F",
+                    {},
+                    ""},
+        CommandCase{"EmptyTextIsOneNulByte", {}, {"text", ""}, "00", {}, ""},
+        CommandCase{"PatternA0",
+                    {},
+                    {"pattern", "a0"},
+                    "0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
+                    "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF20202020",
+                    {{"/screen_hex/0", "A0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"}},
+                    ""},
+        CommandCase{"Brightness100", {}, {"brightness", "100"}, "1F5804", {{"/brightness", 4}}, ""},
+        CommandCase{
+            "Brightness20Percent", {}, {"brightness", "20%"}, "1F5801", {{"/brightness", 1}}, ""},
+        CommandCase{"CharsetWithItsOwnCodePage",
+                    {},
+                    {"charset", "--interchar", "Russia"},
+                    "020E"
+                    "02050C"
+                    "020611",
+                    {{"/interchar", 12}, {"/codepage", 17}, {"/numbering", "new"}},
+                    "Setting Success!\n"},
+        CommandCase{"CharsetOldFirmwareCp874",
+                    {"--firmware-version", "18"},
+                    {"charset", "--interchar", "usa", "--codepage", "CP874"},
+                    "020E"
+                    "1B5200"
+                    "1B7400",
+                    {{"/numbering", "old"}},
+                    "Setting Success!\n"},
+        CommandCase{"CharsetVersionUnreadTakesFirmwareChoice",
+                    {"--silent"},
+                    {"charset", "--interchar", "Greek", "--firmware", "old"},
+                    "020E"
+                    "1B520D"
+                    "1B7411",  // Greek's own code page CP737: old number 17
+                    {{"/numbering", "old"}},
+                    "Setting Success!\n"},
+        CommandCase{"Restart", {}, {"restart"}, "021DAA55", {{"/restarts", 1}}, ""},
+        CommandCase{"Version", {}, {"version"}, "020E", {}, "30\n"},
+        CommandCase{
+            "VersionBelow30", {"--firmware-version", "18"}, {"version"}, "020E", {}, "18\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliDisplayCommands, TraceShowsTheFramesOnStderr) {
+  CliOnSim display;
+  const CliResult result = display.Run({"--trace", "version"});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_NE(result.err.find("----> 020E"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("<---- 022C"), std::string::npos) << result.err;
+}
+
+TEST(CliDisplayCommands, VersionWithoutAnAnswerFails) {
+  CliOnSim display({"--silent"});
+  const CliResult result = display.Run({"version"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err, "Read Version Error !\n");
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(CliInfoCommands, PortsListTheSimulatorAndCatalogueTheTables) {
+  CliOnSim display;
+  const CliResult ports = display.RunBare({"ports"});
+  ASSERT_EQ(ports.exitCode, 0) << Describe(ports);
+  EXPECT_NE(ports.out.find(display.sim().PortPath() + "\n"), std::string::npos) << ports.out;
+
+  const CliResult catalogue = display.RunBare({"catalogue"});
+  ASSERT_EQ(catalogue.exitCode, 0) << Describe(catalogue);
+  for (const char* name : {"115200", "EPSON Esc/POS", "Baltic States", "CP737_S1", "WCP1258"}) {
+    EXPECT_NE(catalogue.out.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace lumora::clitest

@@ -1,0 +1,198 @@
+// lumora-cli on bad input: a clear message, exit 1, and nothing sent to the
+// display; usage errors exit 2 with the short usage text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "cli_fixture.h"
+#include "serial/serial_link.h"
+
+namespace lumora::clitest {
+namespace {
+
+const std::string kOpenError = " Error opening serial port!\n";
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string RandomBytes(size_t count) {
+  std::mt19937 random(20200716);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// ---- Ports ---------------------------------------------------------------------
+
+struct PortCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;  // the system's text, first on stderr
+  const char* reason;   // the line after it
+};
+
+class CliPortErrorTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(CliPortErrorTest, OpenTextThenTheReason) {
+  CliOnSim display;
+  const CliResult result = display.RunBare(GetParam().args);
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err.rfind(GetParam().message, 0), 0u) << result.err;
+  EXPECT_TRUE(Contains(result.err, GetParam().message + GetParam().reason)) << result.err;
+  display.ExpectNothingReceived();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, CliPortErrorTest,
+    ::testing::Values(
+        PortCase{"NoPortOption", {"clear"}, kOpenError, "No port given"},
+        PortCase{"EmptyPortName", {"--port", "", "text", "x"}, kOpenError, "No port given"},
+        PortCase{"MissingPort",
+                 {"--port", "/dev/lumora-no-such-port", "settings", "download"},
+                 "Basic Setting Failed, " + kOpenError,
+                 "/dev/lumora-no-such-port: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While another program (here the tool's own opening) holds the port, a
+// second user of it fails with the open text and the system's reason, and
+// the display gets nothing from it.
+TEST(CliPortErrors, BusyPort) {
+  CliOnSim display;
+  CommHandle holder;
+  ASSERT_EQ(OpenCommPort(holder, display.sim().PortPath(), 9600), kOpenOk);
+  const CliResult result = display.Run({"restart"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err.rfind(kOpenError, 0), 0u) << result.err;
+  EXPECT_TRUE(Contains(result.err, display.sim().PortPath() + ": ")) << result.err;
+  CloseCommHandle(holder);
+  display.ExpectNothingReceived();
+}
+
+// ---- Settings files and names -------------------------------------------------
+
+struct InputCase {
+  const char* name;
+  const char* fileContent;        // nullptr: no file; written to input.ini otherwise
+  std::vector<std::string> args;  // "FILE" stands for the file's path
+  const char* message;            // expected on stderr
+};
+
+class CliInputErrorTest : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(CliInputErrorTest, ClearMessageAndNothingSent) {
+  const InputCase& c = GetParam();
+  CliOnSim display;
+  const std::string file = display.TempFile("input.ini");
+  if (c.fileContent != nullptr) WriteFile(file, c.fileContent);
+  std::vector<std::string> args = c.args;
+  for (std::string& arg : args) {
+    if (arg == "FILE") arg = file;
+  }
+  const CliResult result = display.Run(args);
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+  display.ExpectNothingReceived();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliInputErrorTest,
+    ::testing::Values(InputCase{"SettingsFileMissing",
+                                nullptr,
+                                {"settings", "download", "FILE"},
+                                "Load Settings Error!\n"},
+                      InputCase{"SettingsFileEmpty",
+                                "",
+                                {"settings", "download", "FILE"},
+                                "Load Settings Error!\n"},
+                      InputCase{"SettingsFileNotJson",
+                                "temp1=0\n",
+                                {"settings", "download", "FILE"},
+                                "Parsing failed!\n"},
+                      InputCase{"SettingsFileArray",
+                                "[1, 2, 3]",
+                                {"settings", "download", "FILE"},
+                                "Get Settings Failed:"},
+                      InputCase{"SettingsMemberOfWrongType",
+                                R"({"Comm_No": "seven"})",
+                                {"settings", "download", "FILE"},
+                                "Get Settings Failed:"},
+                      InputCase{"SaveFromBrokenFile",
+                                "{",
+                                {"settings", "save", "out.ini", "--from", "FILE"},
+                                "Parsing failed!\n"},
+                      InputCase{"UnknownCodePage",
+                                nullptr,
+                                {"text", "--codepage", "CP999", "x"},
+                                "Unknown code page \"CP999\"; choose one of: CP437, "},
+                      InputCase{"UnknownCharacterSet",
+                                nullptr,
+                                {"charset", "--interchar", "Atlantis"},
+                                "Unknown character set \"Atlantis\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliInputErrors, TenMegabytesOfNoiseAsSettingsFile) {
+  CliOnSim display;
+  const std::string file = display.TempFile("noise.ini");
+  WriteFile(file, RandomBytes(10u * 1024u * 1024u));
+  const CliResult result = display.Run({"settings", "download", file});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err, "Parsing failed!\n");
+  display.ExpectNothingReceived();
+}
+
+TEST(CliInputErrors, SaveIntoAMissingFolderFailsWithTheReason) {
+  CliOnSim display;
+  const std::string file = display.TempFile("no-such-folder/basic.ini");
+  const CliResult result = display.RunBare({"settings", "save", file});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_TRUE(Contains(result.err, "no-such-folder")) << result.err;
+  EXPECT_EQ(result.out, "");
+}
+
+// ---- Usage ---------------------------------------------------------------------
+
+TEST(CliUsage, WrongCommandLinesExit2WithTheShortUsage) {
+  CliOnSim display;
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"--baud", "1234", "clear"},
+      {"pattern", "30"},
+      {"brightness", "50"},
+      {"text", "--at", "3", "1", "x"},
+      {"text", "--at", "1", "21", "x"},
+      {"text", "--at", "1", "x"},
+      {"text"},
+      {"charset"},
+      {"charset", "--interchar", "USA", "--firmware", "29"},
+      {"settings"},
+      {"settings", "save"},
+  };
+  for (const auto& args : cases) {
+    const CliResult result = display.Run(args);
+    std::string line;
+    for (const auto& arg : args) line += arg + " ";
+    EXPECT_EQ(result.exitCode, 2) << line << Describe(result);
+    EXPECT_TRUE(Contains(result.err, "Usage: lumora-cli")) << line << result.err;
+  }
+  display.ExpectNothingReceived();
+}
+
+TEST(CliUsage, HelpExits0) {
+  CliOnSim display;
+  const CliResult all = display.RunBare({"--help"});
+  EXPECT_EQ(all.exitCode, 0) << Describe(all);
+  EXPECT_TRUE(Contains(all.out, "--port")) << all.out;
+  const CliResult one = display.RunBare({"charset", "--help"});
+  EXPECT_EQ(one.exitCode, 0) << Describe(one);
+  EXPECT_TRUE(Contains(one.out, "--interchar")) << one.out;
+}
+
+}  // namespace
+}  // namespace lumora::clitest

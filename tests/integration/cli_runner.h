@@ -1,0 +1,22 @@
+#pragma once
+// Runs the built lumora-cli as a person or a script would, and collects its
+// exit code and output.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace lumora::clitest {
+
+struct CliResult {
+  int exitCode = -1;  // -1: did not exit normally (killed, crashed, timed out)
+  std::string out;
+  std::string err;
+};
+
+// Starts LUMORA_CLI_PATH with args (stdin empty, not a terminal) and
+// XDG_CONFIG_HOME set to configHome, so no user's lumora.json is read. Kills
+// it after timeout.
+CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+}  // namespace lumora::clitest

@@ -1,0 +1,119 @@
+// lumora-cli's settings commands: the default text, the basic-settings
+// download through the window's controls model, and settings files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "common/bytes.h"
+#include "common/hex.h"
+#include "settings/download_basic_set.h"
+#include "settings/settings_json.h"
+
+namespace lumora::clitest {
+namespace {
+
+using nlohmann::json;
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string DateCheckFrameHex() { return "1BEF0200" + MakeDateCheck().stamp; }
+
+// AA 00 00 04 00 00 FF, "*** VFD DISPLAY *** ", "**HAVE A NICE DAY AND THANK YOU**",
+// 27 blanks, forty 00h.
+const std::string kDefaultBlockHex =
+    BytesToHex(MakeBytes({0xAA, 0x00, 0x00, 0x04, 0x00, 0x00, 0xFF}) + "*** VFD DISPLAY *** " +
+               "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ') + std::string(40, '\0'));
+
+// The display takes the block as settings once the line has gone quiet.
+void ExpectSettingsBlock(CliOnSim& display, const std::string& blockHex) {
+  json last;
+  EXPECT_TRUE(
+      display.sim().WaitForState([&](const json& s) { return s["settings_block_hex"] == blockHex; },
+                                 std::chrono::seconds(5), &last))
+      << last["settings_block_hex"];
+}
+
+TEST(CliSettings, DefaultsPrintTheDefaultSettingsText) {
+  CliOnSim display;
+  const CliResult result = display.RunBare({"settings", "defaults"});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.out, TextToUtf8(GetDefaultSettings()) + "\n");
+}
+
+TEST(CliSettings, DownloadOfTheDefaultsSendsTheExactBlock) {
+  CliOnSim display;
+  const CliResult result = display.Run({"settings", "download"});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.out, "Done !\n");
+  display.WaitReceived("1B40" + DateCheckFrameHex() + kDefaultBlockHex);
+  ExpectSettingsBlock(display, kDefaultBlockHex);
+}
+
+TEST(CliSettings, DownloadStopsBeforeTheBlockWhenTheDateCheckFails) {
+  CliOnSim display({"--wrong-date-check"});
+  const CliResult result = display.Run({"settings", "download"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err, "Basic Setting Failed, Check Error\n");
+  const json state = display.WaitReceived("1B40" + DateCheckFrameHex());
+  EXPECT_EQ(state["settings_block_hex"], "");
+}
+
+// Members a file lacks keep the defaults; the welcome line is padded as the
+// window pads it.
+TEST(CliSettings, DownloadOfAFileGoesThroughTheControls) {
+  CliOnSim display;
+  const std::string file = display.TempFile("shop.ini");
+  WriteFile(file, R"({"Comm_No": 7, "wel_mess1": "HI", "back_light": 3})");
+  const CliResult result = display.Run({"settings", "download", file});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  const std::string block = BytesToHex(
+      MakeBytes({0xAA, 0x00, 0x00, 0x04, 0x00, 0x00, 0x07}) + "HI" + std::string(18, ' ') +
+      "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ') + std::string(40, '\0'));
+  display.WaitReceived("1B40" + DateCheckFrameHex() + block);
+  ExpectSettingsBlock(display, block);
+}
+
+TEST(CliSettings, SaveWritesTheNineMembersUnderIni) {
+  CliOnSim display;
+  const std::string asked = display.TempFile("basic.txt");
+  const std::string written = display.TempFile("basic.ini");
+  const CliResult result = display.RunBare({"settings", "save", asked});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.out, "Save Settings File Success:" + written + "\n");
+  const std::string text = ReadFile(written);
+  EXPECT_EQ(text.rfind("{\n    \"temp1\": 0,\n    \"Baud_Rate\": 0,\n", 0), 0u) << text;
+  const json saved = json::parse(text);
+  EXPECT_EQ(saved.size(), 9u);
+  EXPECT_EQ(saved["temp2"], 4);
+  EXPECT_EQ(saved["Comm_No"], 255);
+  EXPECT_EQ(saved["wel_mess1"], "*** VFD DISPLAY *** ");
+  EXPECT_EQ(saved["wel_mess2"], "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' '));
+  EXPECT_EQ(saved["back_light"], 5);
+}
+
+TEST(CliSettings, SaveFromAFileKeepsItsValues) {
+  CliOnSim display;
+  const std::string from = display.TempFile("from.ini");
+  WriteFile(from, R"({"Char_No": 12, "Comm_No": 7, "back_light": 3})");
+  const std::string to = display.TempFile("to.ini");
+  const CliResult result = display.RunBare({"settings", "save", to, "--from", from});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  const json saved = json::parse(ReadFile(to));
+  EXPECT_EQ(saved["Char_No"], 12);
+  EXPECT_EQ(saved["Comm_No"], 7);
+  EXPECT_EQ(saved["back_light"], 3);
+}
+
+}  // namespace
+}  // namespace lumora::clitest
