@@ -171,7 +171,11 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   bool number_float(number_float_t, const string_t& s) override {
     return Scalar({ScalarValue::kFloat, 0, false, s});
   }
-  bool string(string_t& val) override { return Scalar({ScalarValue::kString, 0, true, val}); }
+  bool string(string_t& val) override {
+    // Only a known member's text is copied; other strings just count as one.
+    if (depth_ != 1 || member_ == nullptr) return Scalar(OfKind(ScalarValue::kString));
+    return Scalar({ScalarValue::kString, 0, true, val});
+  }
   bool binary(binary_t&) override { return true; }
 
   bool start_object(std::size_t) override { return Open(ScalarValue::kObject); }
