@@ -108,6 +108,8 @@ TEST(CodePage, RepresentativeCharactersBothWays) {
       {857, u"\u0130\u015F", "989F"},
       // Half-width katakana are one byte, a kanji two, ASCII one.
       {932, u"\uFF71\u4E9CA\u3042", "B1889F4182A0"},
+      // A zero inside a text is converted like any other character.
+      {1252, Text(u"A\0B", 3), "410042"},
   };
   for (const auto& c : cases) ExpectBothWays(c);
 }
