@@ -75,7 +75,7 @@ void TfrmLumoraMain::StartProgress(const std::string& text, int max, int clearLo
   statusPanels_[2]->clear();
   statusPanels_[3]->clear();
   fwait_ = 0;
-  tmr1.start();
+  tmr1->start();
   cxProgressBar1->setMaximum(max);
   cxProgressBar1->setValue(0);
   cxProgressBar1->show();
@@ -84,7 +84,7 @@ void TfrmLumoraMain::StartProgress(const std::string& text, int max, int clearLo
 }
 
 void TfrmLumoraMain::StopProgress() {
-  tmr1.stop();
+  tmr1->stop();
   for (int panel = 1; panel < 4; ++panel) statusPanels_[panel]->clear();
   cxProgressBar1->setValue(0);
   cxProgressBar1->hide();
@@ -118,15 +118,15 @@ void TfrmLumoraMain::ShowLogOnRichEdit(const std::string& text, bool error) {
   scroll->setValue(scroll->maximum());
 }
 
-void TfrmLumoraMain::StopSecondsCounter() { tmr1.stop(); }
+void TfrmLumoraMain::StopSecondsCounter() { tmr1->stop(); }
 
 void TfrmLumoraMain::RestartReplyTimer(int intervalMs) {
-  timOut.stop();
-  timOut.setInterval(intervalMs);
-  timOut.start();
+  timOut->stop();
+  timOut->setInterval(intervalMs);
+  timOut->start();
 }
 
-void TfrmLumoraMain::StopReplyTimer() { timOut.stop(); }
+void TfrmLumoraMain::StopReplyTimer() { timOut->stop(); }
 
 void TfrmLumoraMain::PostToOwner(std::function<void()> fn) {
   QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
@@ -137,6 +137,6 @@ void TfrmLumoraMain::tmr1Timer() {
   statusPanels_[3]->setText(QStringLiteral("%1s").arg(fwait_));
 }
 
-void TfrmLumoraMain::timOutTimer() { timOut.stop(); }
+void TfrmLumoraMain::timOutTimer() { timOut->stop(); }
 
 }  // namespace lumora

@@ -49,7 +49,9 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TfrmLumoraMain>()),
       dialogs_(dialogs),
-      tool_(tool) {
+      tool_(tool),
+      tmr1(new QTimer(this)),
+      timOut(new QTimer(this)) {
   ui->setupUi(this);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(14);
@@ -58,6 +60,12 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
   exitFont.setPixelSize(15);
   ui->btn_Exit->setFont(exitFont);
   ui->redt_log->setFont(font);
+  // The two character counters beside the welcome lines are red.
+  for (QLabel* counter : {ui->lbl_mess1_count, ui->lbl_mess2_count}) {
+    QPalette palette = counter->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+    counter->setPalette(palette);
+  }
   setFixedSize(kClientWidth, kClientHeight);
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -67,12 +75,12 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
   if (auto* edit = ui->ud_Row->findChild<QLineEdit*>()) edit->setObjectName("edt_Row");
   if (auto* edit = ui->ud_Column->findChild<QLineEdit*>()) edit->setObjectName("edt_Column");
 
-  tmr1.setObjectName("tmr1");
-  tmr1.setInterval(1000);
-  timOut.setObjectName("timOut");
-  timOut.setInterval(tool_.reply_timeout_ms);
-  connect(&tmr1, &QTimer::timeout, this, [this] { tmr1Timer(); });
-  connect(&timOut, &QTimer::timeout, this, [this] { RunHandler([this] { timOutTimer(); }); });
+  tmr1->setObjectName("tmr1");
+  tmr1->setInterval(1000);
+  timOut->setObjectName("timOut");
+  timOut->setInterval(tool_.reply_timeout_ms);
+  connect(tmr1, &QTimer::timeout, this, [this] { tmr1Timer(); });
+  connect(timOut, &QTimer::timeout, this, [this] { RunHandler([this] { timOutTimer(); }); });
 
   serial_.LanguageId = languageId;
   BuildStatusBar();

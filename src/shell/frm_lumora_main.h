@@ -139,8 +139,8 @@ class TfrmLumoraMain : public QMainWindow, public DownloadHost {
   QWidget* statusPanel0_ = nullptr;
   QProgressBar* cxProgressBar1 = nullptr;
   QLabel* statusPanels_[4] = {};
-  QTimer tmr1;
-  QTimer timOut;
+  QTimer* tmr1;
+  QTimer* timOut;
   int fwait_ = 0;
 
   QString settingsFolder_;  // the save dialog's folder, remembered for the run
