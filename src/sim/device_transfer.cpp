@@ -89,10 +89,13 @@ void SimDevice::HandleTransferFrame(FrameKind kind, const Bytes& frame) {
     case FrameKind::kFormat:
       state_.flash.clear();
       break;
-    case FrameKind::kServiceSetup:
+    case FrameKind::kServiceSetup: {
       setup_ = Setup{BigEndian32(frame, 2), BigEndian32(frame, 6)};
-      AnswerTransfer(frame);
+      Bytes echo = frame;
+      if (options_.wrong_echo) echo.back() = static_cast<char>(~echo.back());
+      AnswerTransfer(echo);
       break;
+    }
     case FrameKind::kStartDownload:
       if (setup_) StartItem(false, setup_->addr, setup_->length);
       setup_.reset();

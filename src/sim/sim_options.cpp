@@ -31,6 +31,7 @@ void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--model", o.model, "model name reported to the model query");
   app.add_flag("--model-no-nul", o.model_no_nul, "omit the 00h after the model name");
   app.add_flag("--wrong-auth", o.wrong_auth, "answer the device check wrongly");
+  app.add_flag("--wrong-echo", o.wrong_echo, "echo the service setup with its last byte changed");
   app.add_flag("--wrong-crc", o.wrong_crc, "report a wrong CRC at each download end");
   app.add_flag("--silent-transfer", o.silent_transfer, "answer nothing on the transfer side");
   app.add_flag("--stray-bytes", o.stray_bytes, "send stray bytes before each ACT frame");

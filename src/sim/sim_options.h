@@ -22,6 +22,7 @@ struct SimOptions {
   std::string model = "HV520-MK";
   bool model_no_nul = false;
   bool wrong_auth = false;
+  bool wrong_echo = false;  // service setup echoed with its last byte changed
   bool wrong_crc = false;
   bool silent_transfer = false;
   bool stray_bytes = false;

@@ -329,6 +329,11 @@ TEST(Faults, ExitAfterBlocksTakesThePortAway) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+TEST(Faults, WrongEchoChangesTheLastByteOfTheServiceSetup) {
+  SimLine display({"--wrong-echo"});
+  EXPECT_EQ(Hex(display.Ask(H("02 10 00 03 20 00 00 00 01 00"), 10)), "021000032000000001FF");
+}
+
 TEST(Faults, SilentTransferLeavesTheServiceSetupUnanswered) {
   SimLine display({"--silent-transfer"});
   display.Line().Send(H("02 10 00 03 20 00 00 00 01 00"));
