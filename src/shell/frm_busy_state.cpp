@@ -137,6 +137,9 @@ void TfrmLumoraMain::tmr1Timer() {
   statusPanels_[3]->setText(QStringLiteral("%1s").arg(fwait_));
 }
 
-void TfrmLumoraMain::timOutTimer() { timOut->stop(); }
+void TfrmLumoraMain::timOutTimer() {
+  timOut->stop();
+  engine_->timOutTimer();
+}
 
 }  // namespace lumora

@@ -55,10 +55,20 @@ void TfrmLumoraMain::btn_CharacterSetSelectFileClick() {
   ui->btn_CharacterSetDownSingle->setEnabled(!chosenFile_.isEmpty());
 }
 
-void TfrmLumoraMain::btn_CharacterSetDownSingleClick() {}
+void TfrmLumoraMain::btn_CharacterSetDownSingleClick() {
+  engine_->DownloadSingle(SelectedDownRow(), chosenFile_.toStdString());
+}
 
-void TfrmLumoraMain::btn_CharacterSetDownAllClick() {}
+void TfrmLumoraMain::btn_CharacterSetDownAllClick() { engine_->DownloadAllFonts(); }
 
-void TfrmLumoraMain::btn_FormatClick() {}
+void TfrmLumoraMain::btn_FormatClick() {
+  if (dialogs_.ShowCaptionedBox("Ask", "Are you sure you want to format the storage?",
+                                MB_ICONQUESTION_YESNO) != ID_YES) {
+    return;
+  }
+  // Nothing is reported afterwards, whatever happened.
+  std::string err;
+  engine_->FormatStorage(err);
+}
 
 }  // namespace lumora

@@ -83,6 +83,7 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
   connect(timOut, &QTimer::timeout, this, [this] { RunHandler([this] { timOutTimer(); }); });
 
   serial_.LanguageId = languageId;
+  engine_ = std::make_unique<DownloadEngine>(serial_, tool_, *this);
   BuildStatusBar();
   BindSettingsControls();
   FormCreate();
@@ -91,6 +92,7 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
 
 TfrmLumoraMain::~TfrmLumoraMain() {
   controls_.onChanged = nullptr;
+  engine_.reset();
   CloseCommHandle(serial_.DisplayPort);
   CloseCommHandle(serial_.TransferPort);
 }

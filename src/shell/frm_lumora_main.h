@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/tool_settings.h"
+#include "download/download_engine.h"
 #include "download/download_host.h"
 #include "serial/serial_link.h"
 #include "settings/display_info.h"
@@ -52,6 +53,7 @@ class TfrmLumoraMain : public QMainWindow, public DownloadHost {
   SerialContext& Serial() { return serial_; }
   const TDisplayInfo& DisplayInfo() const { return displayInfo_; }
   const SettingsControls& Controls() const { return controls_; }
+  const DownloadEngine& Engine() const { return *engine_; }
   QString StatusPanelText(int panel) const;
   int Fwait() const { return fwait_; }
   RadioGroupBox* RadioGroup(const char* name) const;
@@ -135,6 +137,7 @@ class TfrmLumoraMain : public QMainWindow, public DownloadHost {
   SerialContext serial_;
   TDisplayInfo displayInfo_;
   SettingsControls controls_;
+  std::unique_ptr<DownloadEngine> engine_;
 
   QWidget* statusPanel0_ = nullptr;
   QProgressBar* cxProgressBar1 = nullptr;
