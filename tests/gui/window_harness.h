@@ -3,6 +3,7 @@
 // settings a test chooses (a short reply timer by default).
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
