@@ -33,10 +33,10 @@ class SimLine {
     return state;
   }
   // Sends data and returns the answer of count bytes (fewer on time-out).
-  Bytes Ask(const Bytes& data, size_t count) {
+  Bytes Ask(const Bytes& data, size_t count, milliseconds wait = milliseconds(3000)) {
     line_.Send(data);
     received_hex_ += Hex(data);
-    return line_.Read(count);
+    return line_.Read(count, wait);
   }
 
  private:

@@ -125,10 +125,11 @@ Bytes Aes(const Bytes& in, const std::string& key, const Bytes& iv, bool encrypt
 }
 
 // Sends an encrypted challenge and returns the decrypted answer.
-Bytes CheckDevice(SimLine& display, const ToolSettings& keys, const Bytes& challenge) {
+Bytes CheckDevice(SimLine& display, const ToolSettings& keys, const Bytes& challenge,
+                  milliseconds wait = seconds(3)) {
   const Bytes cipher = Aes(challenge, keys.challenge_key, keys.iv, true);
   EXPECT_EQ(cipher.size(), 32u);
-  const Bytes answer = display.Ask(H("02 07 13") + cipher, 35);
+  const Bytes answer = display.Ask(H("02 07 13") + cipher, 35, wait);
   if (answer.size() != 35) return "(no answer)";
   EXPECT_EQ(Hex(answer.substr(0, 3)), "020713");
   return Aes(answer.substr(3), keys.answer_key, keys.iv, false);
@@ -154,7 +155,8 @@ TEST(DeviceCheck, UsesTheKeysOfItsConfigFile) {
   SimLine display({"--config", path});
   EXPECT_EQ(CheckDevice(display, keys, "ZYXWVUTSRQponm98"), "ZYXWVUTSRQponm98");
   // A challenge under other keys does not decrypt to a padded text: no answer.
-  EXPECT_EQ(CheckDevice(display, DefaultToolSettings(), "ZYXWVUTSRQponm98"), "(no answer)");
+  EXPECT_EQ(CheckDevice(display, DefaultToolSettings(), "ZYXWVUTSRQponm98", milliseconds(300)),
+            "(no answer)");
 }
 
 // ---- Speed switch -------------------------------------------------------------
