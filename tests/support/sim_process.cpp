@@ -61,6 +61,9 @@ std::string ReadFirstLine(int fd, Clock::time_point deadline) {
   // The simulator must not outlive a test program that dies.
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   ::dup2(stdoutFd, STDOUT_FILENO);
+  // Nothing of the test program's (other simulators' ports, its own line)
+  // stays open in the simulator.
+  ::close_range(3, ~0U, 0);
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

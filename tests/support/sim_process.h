@@ -19,7 +19,9 @@ class SimProcess {
  public:
   // Starts LUMORA_SIM_PATH with --state <temp>/state.json and args, and waits
   // (at most startTimeout) for the port path on its first output line.
-  // Throws std::runtime_error when the simulator does not start.
+  // Throws std::runtime_error when the simulator does not start. The
+  // simulator ends with the thread that started it (create it on a thread
+  // that outlives it).
   explicit SimProcess(std::vector<std::string> args = {},
                       std::chrono::milliseconds startTimeout = std::chrono::seconds(10));
   // Stops the simulator (SIGTERM, then SIGKILL if it lingers) and removes the
