@@ -4,7 +4,7 @@
 
 #include "common/hex.h"
 #include "settings/download_basic_set.h"
-#include "sim_process.h"
+#include "sim_display.h"
 
 namespace lumora {
 namespace {
@@ -32,20 +32,11 @@ TDisplayInfo SampleInfo() {
   return info;
 }
 
-struct Download {
-  explicit Download(std::vector<std::string> args) : sim(std::move(args)) {
-    ctx.SelectedPort = sim.PortPath();
+// A download of SampleInfo() on 16 July 2020 to a simulated display.
+struct Download : SimDisplay {
+  explicit Download(std::vector<std::string> args) : SimDisplay(std::move(args)) {
     ok = DownloadBasicSet(ctx, SampleInfo(), kDate, errStr);
   }
-  json WaitReceived(const std::string& hex) {
-    json state;
-    EXPECT_TRUE(sim.WaitForState([&](const json& s) { return s["rx_hex"] == hex; },
-                                 std::chrono::seconds(5), &state))
-        << "expected " << hex << "\n     got " << state["rx_hex"];
-    return state;
-  }
-  SimProcess sim;
-  SerialContext ctx;
   bool ok = false;
   std::string errStr;
 };
@@ -59,7 +50,7 @@ TEST(BasicSettingsDownload, SendsTheBlockAfterAPassedDateCheck) {
   run.WaitReceived(kInitAndDateCheckHex + blockHex);
   // The display takes the block as settings once the line has gone quiet.
   EXPECT_TRUE(
-      run.sim.WaitForState([&](const json& s) { return s["settings_block_hex"] == blockHex; }));
+      run.sim().WaitForState([&](const json& s) { return s["settings_block_hex"] == blockHex; }));
 }
 
 struct FailureCase {

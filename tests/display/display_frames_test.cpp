@@ -8,7 +8,7 @@
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
 #include "settings/catalogue.h"
-#include "sim_process.h"
+#include "sim_display.h"
 
 namespace lumora {
 namespace {
@@ -17,30 +17,6 @@ using nlohmann::json;
 using Operation = std::function<bool(SerialContext&, std::string&)>;
 
 const std::string kOpenErrorText = " Error opening serial port!";
-
-// A simulated display and the tool's connection choices pointing at it.
-class SimDisplay {
- public:
-  explicit SimDisplay(std::vector<std::string> args = {}) : sim_(std::move(args)) {
-    ctx.SelectedPort = sim_.PortPath();
-    ctx.SelectedBaud = 9600;
-  }
-
-  // Waits until the display has received exactly hex (upper case) since start.
-  json WaitReceived(const std::string& hex) {
-    json state;
-    EXPECT_TRUE(sim_.WaitForState([&](const json& s) { return s["rx_hex"] == hex; },
-                                  std::chrono::seconds(5), &state))
-        << "expected " << hex << "\n     got " << state["rx_hex"];
-    return state;
-  }
-
-  SimProcess& sim() { return sim_; }
-  SerialContext ctx;
-
- private:
-  SimProcess sim_;
-};
 
 std::string Repeat(const std::string& hex, int times) {
   std::string out;
