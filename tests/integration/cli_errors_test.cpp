@@ -1,6 +1,8 @@
 // lumora-cli on bad input: a clear message, exit 1, and nothing sent to the
 // display; usage errors exit 2 with the short usage text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -71,6 +73,22 @@ TEST(CliPortErrors, BusyPort) {
   EXPECT_EQ(result.err.rfind(kOpenError, 0), 0u) << result.err;
   EXPECT_TRUE(Contains(result.err, display.sim().PortPath() + ": ")) << result.err;
   CloseCommHandle(holder);
+  display.ExpectNothingReceived();
+}
+
+// A user outside the port's group gets the system's reason and the hint to
+// join that group. The port is made to look like a serial device: owned by
+// root and the group dialout (20), readable and writable by both only.
+TEST(CliPortErrors, PermissionDeniedNamesThePortsGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+  CliOnSim display;
+  const std::string port = display.sim().PortPath();
+  ASSERT_EQ(chown(port.c_str(), 0, 20), 0);
+  ASSERT_EQ(chmod(port.c_str(), 0660), 0);
+  const CliResult result = RunCliAsNobody({"--port", port, "clear"}, "/nonexistent/lumora-config");
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err.rfind(kOpenError + port + ": ", 0), 0u) << result.err;
+  EXPECT_TRUE(Contains(result.err, "sudo usermod -aG dialout $USER")) << result.err;
   display.ExpectNothingReceived();
 }
 

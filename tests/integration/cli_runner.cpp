@@ -1,9 +1,9 @@
 #include "cli_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,36 +60,44 @@ bool Drain(int outFd, int errFd, CliResult& result,
   return true;
 }
 
-}  // namespace
+// Starts the program with stdin from /dev/null and stdout/stderr into the
+// pipes; as nobody when dropPrivileges. Returns the child's pid or -1.
+pid_t StartChild(std::vector<std::string>& argv, std::vector<std::string>& env, int outFd,
+                 int errFd, bool dropPrivileges) {
+  std::vector<char*> argvPointers = Pointers(argv);
+  std::vector<char*> envPointers = Pointers(env);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // In the child only async-signal-safe calls until exec.
+  const int devNull = open("/dev/null", O_RDONLY);
+  if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+  if (dropPrivileges) {
+    const gid_t nogroup = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0) _exit(126);
+  }
+  execve(argvPointers[0], argvPointers.data(), envPointers.data());
+  _exit(127);
+}
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
-                 std::chrono::milliseconds timeout) {
+CliResult Run(const std::vector<std::string>& args, const std::string& configHome,
+              std::chrono::milliseconds timeout, bool dropPrivileges) {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-
   std::vector<std::string> argv = {LUMORA_CLI_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = ChildEnvironment(configHome);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, LUMORA_CLI_PATH, &actions, nullptr, Pointers(argv).data(),
-                                  Pointers(env).data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = StartChild(argv, env, outPipe[1], errPipe[1], dropPrivileges);
   close(outPipe[1]);
   close(errPipe[1]);
-  CliResult result;
-  if (spawned != 0) {
+  if (pid < 0) {
     close(outPipe[0]);
     close(errPipe[0]);
     throw std::runtime_error("cannot start " + std::string(LUMORA_CLI_PATH));
   }
+  CliResult result;
   const bool drained =
       Drain(outPipe[0], errPipe[0], result, std::chrono::steady_clock::now() + timeout);
   if (!drained) kill(pid, SIGKILL);
@@ -100,6 +108,18 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& config
   }
   result.exitCode = drained && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
+                 std::chrono::milliseconds timeout) {
+  return Run(args, configHome, timeout, false);
+}
+
+CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,
+                         std::chrono::milliseconds timeout) {
+  return Run(args, configHome, timeout, true);
 }
 
 }  // namespace lumora::clitest

@@ -19,4 +19,9 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// The same as the user "nobody" (uid and gid 65534, no other groups), for a
+// user who lacks the right to open a port. Only root can do this.
+CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 }  // namespace lumora::clitest
