@@ -1,6 +1,8 @@
 // The basic-settings block and the date check, without a display.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "common/hex.h"
 #include "settings/download_basic_set.h"
 #include "settings/settings_json.h"
@@ -18,6 +20,8 @@ struct DateCase {
   const char* stamp;
   const char* expected;
 };
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
 class DateCheckTest : public ::testing::TestWithParam<DateCase> {};
 

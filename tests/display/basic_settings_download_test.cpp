@@ -2,6 +2,8 @@
 // date check, then the block on the opening the check left.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "common/hex.h"
 #include "settings/download_basic_set.h"
 #include "sim_display.h"
@@ -58,6 +60,8 @@ struct FailureCase {
   std::vector<std::string> simArgs;
   const char* errStr;
 };
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class BasicSettingsFailureTest : public ::testing::TestWithParam<FailureCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "common/hex.h"
 #include "display/display_commands.h"
@@ -31,6 +32,8 @@ struct FrameCase {
   Operation operation;
   std::string expectedHex;  // what the display receives
 };
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameTest : public ::testing::TestWithParam<FrameCase> {};
 
@@ -162,6 +165,7 @@ struct VersionCase {
   int version;
   const char* errStr;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class VersionTest : public ::testing::TestWithParam<VersionCase> {};
 
@@ -205,6 +209,7 @@ struct CharsetCase {
   const char* framesHex;  // after the version query 02 0E
   const char* numbering;  // as the display recorded it
 };
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 
 class CharsetTest : public ::testing::TestWithParam<CharsetCase> {};
 
@@ -300,6 +305,7 @@ struct DateFailureCase {
   const char* expected;
   const char* errStr;
 };
+void PrintTo(const DateFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DateCheckFailureTest : public ::testing::TestWithParam<DateFailureCase> {};
 
@@ -333,6 +339,7 @@ struct OpenFailureCase {
   const char* name;
   const char* port;  // nullptr: the simulator's port, held by another handle
 };
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
 

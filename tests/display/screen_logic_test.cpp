@@ -2,6 +2,8 @@
 // stored test patterns.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "common/hex.h"
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
@@ -15,6 +17,8 @@ struct CenterCase {
   std::u16string input;
   std::u16string expected;
 };
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const CenterCase& c, std::ostream* os) { *os << c.name; }
 
 class CenterTest : public ::testing::TestWithParam<CenterCase> {};
 
@@ -53,6 +57,7 @@ struct NumberingCase {
   int firmwareChoice;
   int expected;
 };
+void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberingTest : public ::testing::TestWithParam<NumberingCase> {};
 

@@ -2,6 +2,8 @@
 // that arrive, the display's resulting state and what the command prints.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "cli_fixture.h"
 
 namespace lumora::clitest {
@@ -22,6 +24,8 @@ struct CommandCase {
   std::vector<StateCheck> state;
   std::string out;  // expected stdout
 };
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class CliDisplayCommandTest : public ::testing::TestWithParam<CommandCase> {};
 

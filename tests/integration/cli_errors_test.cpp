@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <random>
 
 #include "cli_fixture.h"
@@ -38,6 +39,8 @@ struct PortCase {
   std::string message;  // the system's text, first on stderr
   const char* reason;   // the line after it
 };
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
 
 class CliPortErrorTest : public ::testing::TestWithParam<PortCase> {};
 
@@ -100,6 +103,7 @@ struct InputCase {
   std::vector<std::string> args;  // "FILE" stands for the file's path
   const char* message;            // expected on stderr
 };
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
 class CliInputErrorTest : public ::testing::TestWithParam<InputCase> {};
 
