@@ -45,6 +45,8 @@ int main(int argc, char* argv[]) {
   const QString testText = text->text();
   text->setText(QString::fromStdString(tool.service_code));
   text->setText(testText);
+  // An item chosen on the download page shows its flash address and file name.
+  window.findChild<QComboBox*>(QStringLiteral("cbbCharset"))->setCurrentIndex(5);
   window.show();
 
   auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));

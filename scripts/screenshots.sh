@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Draws the window's four pages in English and Chinese into
+# docs/screenshots/<page>-en.png and <page>-zh.png, with a running lumora-sim
+# as the chosen serial port. Runs under Xvfb when xvfb-run is there, else on
+# Qt's offscreen platform.
+#   scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+out=${2:-$root/docs/screenshots}
+
+if [ ! -x "$build/src/shell/lumora-screenshots" ] || [ ! -x "$build/src/sim/lumora-sim" ]; then
+  cmake -S "$root" -B "$build" >/dev/null
+  cmake --build "$build" -j2 --target lumora-screenshots lumora-sim
+fi
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# lumora-sim prints its port path on the first line and runs until stopped.
+"$build/src/sim/lumora-sim" --state "$work/state.json" >"$work/sim.out" &
+sim_pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "lumora-sim did not start" >&2; exit 1; }
+echo "lumora-sim on $port"
+
+run() {
+  if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  else
+    QT_QPA_PLATFORM=offscreen "$@"
+  fi
+}
+for lang in en zh; do
+  run "$build/src/shell/lumora-screenshots" "$out" "$lang" "$port"
+done
