@@ -1,6 +1,7 @@
 // The Display Testing, CodePage Setting, brightness and restart handlers send
 // their exact bytes to a simulated display.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -230,13 +231,53 @@ class DisplayHandlersTest : public QObject {
     QCOMPARE(pages->isTabVisible(page), shown);
   }
 
-  void failureShowsTheErrorText() {
-    SimWindow s;
+  // A display command on a port that has gone shows the open error, in the
+  // window's language.
+  void failureShowsTheOpenErrorInTheLanguage_data() {
+    QTest::addColumn<uint>("languageId");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << 1033u << "Error opening serial port";
+    QTest::newRow("Chinese") << 2052u << "打开串口出错，此串口不存在或被占用";
+  }
+  void failureShowsTheOpenErrorInTheLanguage() {
+    QFETCH(uint, languageId);
+    QFETCH(QString, text);
+    SimWindow s({}, languageId);
     s.sim.Kill();
     s.h.Click("btn_ClearDisplay");
     QCOMPARE(s.h.dialogs.messages.size(), size_t(1));
     QCOMPARE(s.h.dialogs.LastFlags(), int(MB_ICONERROR_OK));
-    QVERIFY(!s.h.dialogs.LastText().empty());
+    QVERIFY2(QString::fromStdString(s.h.dialogs.LastText()).contains(text),
+             s.h.dialogs.LastText().c_str());
+  }
+
+  // Settings whose numbers no catalogue row carries leave the groups without
+  // a selection; the handlers then ask for one instead of sending anything.
+  void noSelectionSendsNothing() {
+    SimWindow s;
+    const QString path = QString::fromStdString(s.sim.TempDir()) + "/odd.ini";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"Char_No": 99, "Expand_Char_No": 99})");
+    file.close();
+    s.h.dialogs.fileNames.push_back(path);
+    s.h.Click("btn_loadsettings");
+    QCOMPARE(s.h.Group("rg_Down_InterChar")->itemIndex(), -1);
+    QCOMPARE(s.h.Group("rg_Down_CodePage")->itemIndex(), -1);
+    s.h.Click("btn_DownloadCodePage");
+    QCOMPARE(s.h.dialogs.LastText(), std::string("Choose an InterChar and a CodePage first."));
+    s.h.List("cbb_codepage_test")->setCurrentIndex(-1);
+    s.h.Click("btn_TextSend");
+    QCOMPARE(s.h.dialogs.LastText(), std::string("Choose a code page first."));
+    QVERIFY(s.WaitReceived(""));
+  }
+
+  void exitClosesTheWindowAlsoWhenBusy() {
+    WindowHarness h;
+    h.window->show();
+    h.window->actBtnDisableExecute();
+    h.Click("btn_Exit");
+    QVERIFY(!h.window->isVisible());
   }
 };
 
