@@ -8,6 +8,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_usage.h"
 #include "cli/terminal_messages.h"
+#include "cli/transfer_commands.h"
 #include "common/language.h"
 #include "common/trace.h"
 #include "common/version.h"
@@ -78,6 +79,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   RegisterInfoCommands(app, ctx);
   RegisterDisplayCommands(app, ctx);
   RegisterSettingsCommands(app, ctx);
+  RegisterTransferCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version

@@ -8,6 +8,7 @@
 #include "common/hex.h"
 #include "common/trace.h"
 #include "download/flash_catalogue.h"
+#include "download/font_store.h"
 #include "sim_run.h"
 
 namespace lumora {
@@ -124,10 +125,9 @@ TEST_F(SimRun, MissingOrEmptyFileSendsNothing) {
     EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 0 / Failed 0]", 64}}))
         << path;
   }
-  const json state = State();
-  EXPECT_TRUE(FramesOfKind(state, "service_setup").empty());
-  EXPECT_EQ(FramesOfKind(state, "speed_switch").size(), 4u) << "both switches, twice";
-  EXPECT_EQ(state["baud"], kUserBaud);
+  EXPECT_TRUE(WaitFrameCount("speed_switch", 4)) << "both switches, twice";
+  EXPECT_TRUE(FramesOfKind(State(), "service_setup").empty());
+  EXPECT_EQ(State()["baud"], kUserBaud);
 }
 
 TEST_F(SimRun, CrcMismatchIsCountedAndTheRunGoesOn) {
@@ -180,6 +180,25 @@ TEST_F(SimRun, StalledDisplayTimesOutAndIsLeftAtTransferSpeed) {
   EXPECT_TRUE(engine_->FormatStorage(err)) << err;
 }
 
+// "Font Download" takes each font row's built-in image; a display that stops
+// answering shows the report text in front of "Time Out!".
+TEST_F(SimRun, AllFontsStartWithTheFirstBuiltInImage) {
+  const Bytes cp437 = BuiltInFontImage("CP437");
+  ASSERT_FALSE(cp437.empty()) << "a built-in image for row 1";
+  StartSim({"--stall-after-blocks", "3"});
+  ASSERT_TRUE(engine_->DownloadAllFonts());
+  EXPECT_EQ(engine_->DownTotal, 76);
+  ASSERT_TRUE(host().RunUntilIdle());
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Download: \r\n\r\nTime Out!", 16}}));
+  EXPECT_EQ(host().statusTexts,
+            (std::vector<std::pair<std::string, std::string>>{{"Download CP437", "1 of  76"}}));
+  ASSERT_TRUE(WaitFrameCount("service_setup", 1));
+  EXPECT_EQ(FramesOfKind(State(), "service_setup")[0],
+            "0210"
+            "00000000" +
+                IntToHexDigits(static_cast<uint32_t>(cp437.size()), 8));
+}
+
 // The service setup of the second of three rows gets no answer: the first
 // row's line stays, the speed is restored, no "Done!" report.
 TEST_F(SimRun, FailedServiceSetupAbortsTheRun) {
@@ -224,9 +243,8 @@ TEST_F(SimRun, UnknownModelStartsNothingAndReleasesThePort) {
   EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(100))));
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Not found the devies!Unknown model !", 16}}));
   EXPECT_FALSE(ctx_.TransferPort);
-  const json state = State();
-  EXPECT_EQ(FramesOfKind(state, "model_query").size(), 51u);
-  EXPECT_TRUE(FramesOfKind(state, "speed_switch").empty());
+  EXPECT_TRUE(WaitFrameCount("model_query", 51));
+  EXPECT_TRUE(FramesOfKind(State(), "speed_switch").empty());
 }
 
 // The display vanishes in the middle of an item: the run ends at once with a
@@ -263,6 +281,7 @@ TEST_F(SimRun, FormatSendsOneFrameAtTheSelectedSpeed) {
   EXPECT_TRUE(engine_->FormatStorage(err)) << err;
   EXPECT_FALSE(ctx_.TransferPort);
   EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
+  ASSERT_TRUE(WaitFrameCount("format", 1));
   EXPECT_EQ(FramesOfKind(State(), "format"), std::vector<std::string>{"02070500"});
 }
 

@@ -56,6 +56,10 @@ std::vector<std::string> SimRun::FramesOfKind(const json& state, const std::stri
   return hex;
 }
 
+bool SimRun::WaitFrameCount(const std::string& kind, size_t count) const {
+  return sim_->WaitForState([&](const json& s) { return FramesOfKind(s, kind).size() == count; });
+}
+
 bool SimRun::WaitDisplayBaud(int baud) const {
   return sim_->WaitForState([baud](const json& s) { return s.value("baud", 0) == baud; });
 }

@@ -38,6 +38,8 @@ class SimRun : public testing::Test {
   std::optional<nlohmann::json> WaitFlashItem(const std::string& addr) const;
   // The hex of every recorded frame of kind.
   std::vector<std::string> FramesOfKind(const nlohmann::json& state, const std::string& kind) const;
+  // Waits until the simulator's state holds count frames of kind.
+  bool WaitFrameCount(const std::string& kind, size_t count) const;
   // Waits until the simulator's state shows the display at baud.
   bool WaitDisplayBaud(int baud) const;
 

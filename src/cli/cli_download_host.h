@@ -1,0 +1,64 @@
+#pragma once
+// The command line's side of a download run: a progress line on stdout (item,
+// "n of  total", percentage, seconds; redrawn in place on a terminal, plain
+// lines at each tenth otherwise), the item log on stderr with failures marked,
+// messages through the terminal's message boxes, and the owner's event loop.
+#include <chrono>
+#include <iosfwd>
+#include <string>
+
+#include "download/download_engine.h"
+#include "download/download_host.h"
+#include "download/owner_loop.h"
+
+namespace lumora {
+
+struct CliContext;
+
+class CliDownloadHost : public DownloadHost {
+ public:
+  // terminal: stdout is a terminal, so the progress line is redrawn in place.
+  CliDownloadHost(CliContext& ctx, bool terminal);
+  void Attach(DownloadEngine& engine) { engine_ = &engine; }
+  // Runs the event loop until the engine's run is over.
+  void RunUntilIdle();
+
+  int ShowMessageBox(const std::string& text, int flags) override;
+  void actBtnDisableExecute() override {}
+  void actBtnEnableExecute() override {}
+  void StartProgress(const std::string& text, int max, int clearLog) override;
+  void StopProgress() override;
+  void SetProgressPos(int value) override;
+  void SetProgressMax(int value) override;
+  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
+  void ShowLogOnRichEdit(const std::string& text, bool error) override;
+  void StopSecondsCounter() override;
+  void RestartReplyTimer(int intervalMs) override;
+  void StopReplyTimer() override;
+  void PostToOwner(std::function<void()> fn) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  int Percent() const;
+  long Seconds() const;
+  void Draw(bool force);
+  // Shows the item's last state and ends its line.
+  void FinishItemLine();
+
+  CliContext& ctx_;
+  const bool terminal_;
+  DownloadEngine* engine_ = nullptr;
+  OwnerLoop loop_;
+  std::string item_;
+  std::string count_;
+  int max_ = 0;
+  int pos_ = 0;
+  Clock::time_point started_;
+  bool counting_ = false;
+  long frozenSeconds_ = 0;
+  bool lineShown_ = false;  // a progress line is on the terminal
+  int drawnPercent_ = -1;
+  long drawnSeconds_ = -1;
+};
+
+}  // namespace lumora

@@ -1,0 +1,155 @@
+// flash ITEM FILE, fonts, format, catalogue --flash: flash writes and the
+// storage format over the download engine, with the terminal as its host.
+#include "cli/transfer_commands.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <ostream>
+
+#include "cli/cli_context.h"
+#include "cli/cli_download_host.h"
+#include "cli/terminal_messages.h"
+#include "common/file_io.h"
+#include "download/download_engine.h"
+#include "download/flash_catalogue.h"
+
+namespace lumora {
+namespace {
+
+// A row number 1..93 or a DownName (exactly, else ignoring case); 0 if none.
+int ParseItem(const std::string& item) {
+  if (!item.empty() &&
+      std::all_of(item.begin(), item.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    const long row = item.size() > 3 ? 0 : std::stol(item);
+    return row >= 1 && row <= kDownFileCount ? static_cast<int>(row) : 0;
+  }
+  if (const int row = FindDownRow(item)) return row;
+  for (int row = 1; row <= kDownFileCount; ++row) {
+    const std::string name = DownFiles(row).DownName;
+    if (name.size() == item.size() &&
+        std::equal(name.begin(), name.end(), item.begin(), [](unsigned char a, unsigned char b) {
+          return std::tolower(a) == std::tolower(b);
+        })) {
+      return row;
+    }
+  }
+  return 0;
+}
+
+bool StdoutIsTerminal(CliContext& ctx) {
+  return &ctx.messages->out() == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+}
+
+// Runs start(engine) and then the run it began; the exit code follows the
+// outcome: 0 only when the run finished and no item failed.
+int RunDownload(CliContext& ctx, const std::function<bool(DownloadEngine&)>& start, bool oneItem) {
+  CliDownloadHost host(ctx, StdoutIsTerminal(ctx));
+  DownloadEngine engine(ctx.serial, ctx.tool, host);
+  host.Attach(engine);
+  if (!start(engine)) return kExitFailure;
+  host.RunUntilIdle();
+  const bool allGood = engine.Outcome() == RunOutcome::kDone && engine.Statistics_F == 0 &&
+                       (!oneItem || engine.Statistics_S == 1);
+  return allGood ? kExitOk : kExitFailure;
+}
+
+struct FlashArgs {
+  std::string item;
+  std::string file;
+};
+
+int RunFlash(CliContext& ctx, const FlashArgs& args) {
+  const int row = ParseItem(args.item);
+  if (row == 0) {
+    return ReportUsageError(ctx, "unknown item \"" + args.item +
+                                     "\": give a row from 1 to 93 or a name from "
+                                     "'lumora-cli catalogue --flash'");
+  }
+  const TDownFiles& item = DownFiles(row);
+  if (!IsDownRowSupported(row)) {
+    return ReportFailure(ctx, std::string(item.DownName) + " (row " + std::to_string(row) +
+                                  ") cannot be written: the display does not take it");
+  }
+  // Checked before the display is touched: a run would skip such a file.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(args.file, ec)) {
+    return ReportFailure(ctx, "Cannot read " + args.file + ": no such file");
+  }
+  if (ReadFileBytes(args.file).empty()) {
+    return ReportFailure(ctx, "Cannot use " + args.file + ": the file is empty or unreadable");
+  }
+  return RunDownload(
+      ctx, [&](DownloadEngine& engine) { return engine.DownloadSingle(row, args.file); }, true);
+}
+
+int RunFonts(CliContext& ctx) {
+  return RunDownload(
+      ctx, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false);
+}
+
+int RunFormat(CliContext& ctx) {
+  if (ctx.messages->ShowMessageBox("Are you sure you want to format the storage?",
+                                   MB_ICONQUESTION_YESNO) != ID_YES) {
+    ctx.messages->err() << "Nothing was sent.\n";
+    return kExitFailure;
+  }
+  CliDownloadHost host(ctx, false);
+  DownloadEngine engine(ctx.serial, ctx.tool, host);
+  std::string errStr;
+  if (!engine.FormatStorage(errStr)) return ReportFailure(ctx, errStr);
+  ctx.messages->out() << "Format command sent.\n";
+  return kExitOk;
+}
+
+int RunFlashCatalogue(CliContext& ctx) {
+  std::ostream& out = ctx.messages->out();
+  out << "Flash items (row, name, address, usual file):\n";
+  for (int row = 1; row <= kDownFileCount; ++row) {
+    const TDownFiles& item = DownFiles(row);
+    out << "  " << std::right << std::setw(2) << row << "  " << std::left << std::setw(16)
+        << item.DownName << std::setw(12) << item.DownAddr << item.DownFile
+        << (IsDownRowSupported(row) ? "" : "  (not supported)") << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
+  auto flashArgs = std::make_shared<FlashArgs>();
+  CLI::App* flash = app.add_subcommand(
+      "flash", "Write one flash item from a file (row 93, \"firmware\", updates the firmware)");
+  flash->add_option("ITEM", flashArgs->item, "Row 1-93 or item name (see 'catalogue --flash')")
+      ->required();
+  flash->add_option("FILE", flashArgs->file, "The file to write")->required();
+  SetCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
+
+  SetCommand(app.add_subcommand("fonts", "Write every font set from the built-in font images"), ctx,
+             RunFonts);
+  SetCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"), ctx,
+             RunFormat);
+
+  // 'catalogue --flash' lists the flash items instead of the display's tables.
+  const std::vector<CLI::App*> found =
+      app.get_subcommands([](CLI::App* sub) { return sub->get_name() == "catalogue"; });
+  if (!found.empty()) {
+    CLI::App* catalogue = found.front();
+    auto listFlash = std::make_shared<bool>(false);
+    catalogue->add_flag("--flash", *listFlash, "List the flash items (rows for 'flash')");
+    // The main app's callback runs after the subcommand's, which chose the
+    // usual catalogue.
+    app.final_callback([&ctx, listFlash] {
+      if (*listFlash) ctx.command = RunFlashCatalogue;
+    });
+  }
+}
+
+}  // namespace lumora

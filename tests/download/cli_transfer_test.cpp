@@ -1,0 +1,138 @@
+// lumora-cli's flash, fonts, format and catalogue --flash, run as a program
+// against lumora-sim.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli_runner.h"
+#include "common/hex.h"
+#include "sim_process.h"
+#include "sim_run.h"
+
+namespace lumora {
+namespace {
+
+using clitest::CliResult;
+using nlohmann::json;
+
+class CliTransfer : public testing::Test {
+ protected:
+  void StartSim(std::vector<std::string> args = {}) {
+    args.push_back("--state-bytes");
+    sim_ = std::make_unique<SimProcess>(args);
+    config_ = sim_->TempDir() + "/tool.json";
+    std::ofstream(config_) << R"({"watch_pause_ms": 0, "reply_timeout_ms": 1500})";
+  }
+  CliResult Run(std::vector<std::string> args) {
+    std::vector<std::string> all = {"--port", sim_->PortPath(), "--config", config_};
+    all.insert(all.end(), args.begin(), args.end());
+    return clitest::RunCli(all, sim_->TempDir(), std::chrono::seconds(60));
+  }
+  std::string WriteFile(const std::string& name, const Bytes& data) {
+    const std::string path = sim_->TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(data.data(), static_cast<std::streamsize>(data.size()));
+    return path;
+  }
+  // Waits (the simulator's state follows shortly) until it has count frames
+  // of kind.
+  bool WaitFrames(const std::string& kind, size_t count) {
+    return sim_->WaitForState([&](const json& s) {
+      size_t n = 0;
+      for (const json& f : s["frames"]) n += f["kind"] == kind;
+      return n == count;
+    });
+  }
+
+  std::unique_ptr<SimProcess> sim_;
+  std::string config_;
+};
+
+TEST_F(CliTransfer, FlashByNameWritesTheFileAndReportsProgress) {
+  StartSim();
+  const Bytes data = PatternFile(10240);
+  const CliResult r = Run({"flash", "cp850", WriteFile("f.bin", data)});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "CP850 [Succeed]\n");
+  // Not a terminal: plain progress lines, no carriage returns.
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_NE(r.out.find("Download CP850  1 of  1  50%"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Done! [Succeed 1 / Failed 0]\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(sim_->WaitForState([&](const json& s) {
+    return !s["flash"].empty() && s["flash"][0]["hex"] == BytesToHex(data);
+  }));
+  EXPECT_EQ(sim_->State()["flash"][0]["addr"], "00032000");
+}
+
+TEST_F(CliTransfer, FlashRow93UpdatesTheFirmware) {
+  StartSim();
+  const CliResult r = Run({"flash", "93", WriteFile("fw.bin", PatternFile(700, 4))});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Firmware Updating......  1 of  1"), std::string::npos) << r.out;
+  EXPECT_TRUE(WaitFrames("firmware_header", 1));
+}
+
+TEST_F(CliTransfer, FailedItemGivesAMarkedLineAndExitCode1) {
+  StartSim({"--wrong-crc"});
+  const CliResult r = Run({"flash", "6", WriteFile("f.bin", PatternFile(600))});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "FAILED CP850 [Failed]:CRC check error\n");
+  EXPECT_NE(r.out.find("Done! [Succeed 0 / Failed 1]"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTransfer, StalledDisplayEndsWithTimeOut) {
+  StartSim({"--stall-after-blocks", "2"});
+  const CliResult r = Run({"flash", "CP850", WriteFile("f.bin", PatternFile(10240))});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Time Out!"), std::string::npos) << r.err;
+}
+
+// Wrong arguments are refused before anything reaches the display.
+TEST_F(CliTransfer, BadItemsAndFilesAreRefusedUpFront) {
+  StartSim();
+  const std::string good = WriteFile("f.bin", PatternFile(100));
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"flash", "nosuch", good}, 2, "unknown item \"nosuch\""},
+      {{"flash", "94", good}, 2, "unknown item \"94\""},
+      {{"flash", "CP437_40x40", good}, 1, "the display does not take it"},
+      {{"flash", "6", sim_->TempDir() + "/missing.bin"}, 1, "no such file"},
+      {{"flash", "6", WriteFile("empty.bin", "")}, 1, "the file is empty"},
+      {{"format"}, 1, "Nothing was sent."},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[1];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(sim_->State()["frames"].size(), 0u) << "nothing reached the display";
+}
+
+TEST_F(CliTransfer, FormatWithYesEmptiesTheStorage) {
+  StartSim();
+  ASSERT_EQ(Run({"flash", "6", WriteFile("f.bin", PatternFile(300))}).exitCode, 0);
+  const CliResult r = Run({"format", "--yes"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
+  EXPECT_TRUE(WaitFrames("format", 1));
+}
+
+TEST_F(CliTransfer, CatalogueListsTheFlashItems) {
+  StartSim();
+  const CliResult r = Run({"catalogue", "--flash"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("   6  CP850           0x00032000  850_80x40.bin\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  93  firmware"), std::string::npos);
+  EXPECT_NE(r.out.find("big52gbk.bin  (not supported)"), std::string::npos);
+  EXPECT_EQ(Run({"catalogue"}).out.find("CP850           0x"), std::string::npos)
+      << "the usual catalogue is unchanged";
+}
+
+}  // namespace
+}  // namespace lumora
