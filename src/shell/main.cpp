@@ -1,6 +1,8 @@
 // The program `lumora`: the desktop window.
 #include <QApplication>
 #include <QFont>
+#include <QRect>
+#include <QScreen>
 
 #include "common/language.h"
 #include "common/tool_settings.h"
@@ -22,6 +24,11 @@ int main(int argc, char* argv[]) {
 
   lumora::TfrmLumoraMain window(dialogs, tool, lumora::SystemLanguageId());
   dialogs.SetParent(&window);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+  }
   window.show();
   if (!toolSettingsRead) dialogs.ShowMessageBox(err, lumora::MB_ICONWARNING_OK);
   return QApplication::exec();
