@@ -22,8 +22,15 @@ class BenchHost : public DownloadHost {
   void actBtnEnableExecute() override {}
   void StartProgress(const std::string&, int, int) override {}
   void StopProgress() override {}
-  void SetProgressPos(int) override {}
-  void SetProgressMax(int) override {}
+  void SetProgressPos(int value) override {
+    progressPos_ = value;
+    ++progressSteps_;
+  }
+  void SetProgressMax(int value) override { progressMax_ = value; }
+  // The last position and maximum of the progress bar, and how often it moved.
+  int ProgressPos() const { return progressPos_; }
+  int ProgressMax() const { return progressMax_; }
+  long ProgressSteps() const { return progressSteps_; }
   void ShowStatusTexts(const std::string&, const std::string&) override {}
   void ShowLogOnRichEdit(const std::string& text, bool error) override;
   void StopSecondsCounter() override {}
@@ -35,6 +42,9 @@ class BenchHost : public DownloadHost {
   DownloadEngine* engine_ = nullptr;
   OwnerLoop loop_;
   std::vector<std::string> messages_;
+  int progressPos_ = 0;
+  int progressMax_ = 0;
+  long progressSteps_ = 0;
 };
 
 }  // namespace lumora::bench

@@ -12,6 +12,9 @@
 //                  block request to the first byte of its answer
 //
 //   lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]...
+//
+// A 20 MB item without wire timing (sent whole, every block answered):
+//   lumora-bench-transfer --size 20971520 --no-line-rate --pause 0
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -98,6 +101,8 @@ bool RunOnce(const Options& options, int pauseMs, const std::string& file) {
   std::printf("watch pause %d ms, %zu bytes%s:\n", pauseMs, options.size,
               options.lineRate ? " at 115200 baud" : " (no line rate)");
   for (const std::string& m : host.Messages()) std::printf("  %s\n", m.c_str());
+  std::printf("  progress        %d of %d at the end, %ld steps\n", host.ProgressPos(),
+              host.ProgressMax(), host.ProgressSteps());
   std::printf("  transfer time   %8.3f s\n", transfer);
   std::printf("  wire time       %8.3f s  (%lld bytes exchanged)\n", wire, bytes);
   std::printf("  ratio           %8.3f\n", wire > 0 ? transfer / wire : 0.0);
