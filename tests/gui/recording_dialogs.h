@@ -50,7 +50,9 @@ class RecordingDialogs : public ShellDialogs {
   std::optional<QString> Answer(const FileDialogRequest& request) {
     fileRequests.push_back(request);
     if (fileNames.empty()) return std::nullopt;
-    std::optional<QString> name = fileNames.front();
+    // Moved out rather than copied: GCC 12 at -O2 reports a copied
+    // std::optional<QString> as maybe-uninitialized.
+    std::optional<QString> name(std::move(fileNames.front()));
     fileNames.pop_front();
     return name;
   }
