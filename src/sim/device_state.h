@@ -23,6 +23,7 @@ struct FlashItem {
   Bytes data;
   bool firmware = false;
   uint16_t announced_crc = 0;  // firmware: the CRC the firmware header carried
+  uint64_t write_no = 0;       // which completed download wrote it (1, 2, ...)
 };
 
 // Progress of the block transfer under way.
@@ -54,6 +55,7 @@ struct DeviceState {
   long garbage_bytes = 0;
   std::vector<FrameRecord> frames;
   std::map<uint32_t, FlashItem> flash;  // by address; the firmware under kFirmwareAddr
+  uint64_t flash_writes = 0;            // completed downloads so far
   DownloadProgress download;
   std::string mode = "display";  // "display", "download" or "upgrade"
   long tty_baud = 0;             // what the tool's end of the line is set to

@@ -184,7 +184,8 @@ void SimDevice::FinishItem() {
     const bool overlaps = it->first < end && item.addr < itemEnd;
     it = overlaps || it->first == item.addr ? state_.flash.erase(it) : std::next(it);
   }
-  state_.flash[item.addr] = FlashItem{item.data, item.firmware, item.announced_crc};
+  state_.flash[item.addr] =
+      FlashItem{item.data, item.firmware, item.announced_crc, ++state_.flash_writes};
   SendAct(DisplayAct('9', Bytes(2, '\0') + CRC16Bytes(reported)));
   SetMode(Mode::kDisplay);
 }

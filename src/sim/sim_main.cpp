@@ -1,45 +1,47 @@
 // lumora-sim: a simulated customer display behind a pseudo-terminal. Prints
 // the device path the tool opens as the first line of its output and runs
-// until SIGTERM or SIGINT.
+// until SIGTERM or SIGINT; SIGUSR1 asks for a new picture of the screen
+// (--snapshot).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 
-#include "common/file_io.h"
 #include "common/tool_settings.h"
 #include "common/virtual_ports.h"
 #include "sim/pty_line.h"
 #include "sim/sim_device.h"
 #include "sim/sim_options.h"
 #include "sim/sim_runner.h"
-#include "sim/state_json.h"
 
 namespace {
 
 using namespace lumora;
 using namespace lumora::sim;
 
-int g_stopWrite = -1;
+// The write end of the pipe each caught signal is passed on to.
+int g_signalPipe[NSIG];
 
-void OnStopSignal(int) {
+void OnSignal(int signal) {
   const char byte = 1;
-  // Nothing to do when the pipe is full: a stop is already pending.
-  [[maybe_unused]] const ssize_t n = ::write(g_stopWrite, &byte, 1);
+  // Nothing to do when the pipe is full: the same request is already pending.
+  [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[signal], &byte, 1);
 }
 
-// A pipe that becomes readable when SIGTERM or SIGINT arrives.
-int StopPipe() {
+// A pipe that becomes readable when one of signals arrives; -1 on failure.
+int SignalPipe(std::initializer_list<int> signals) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
-  g_stopWrite = fds[1];
   struct sigaction action {};
-  action.sa_handler = OnStopSignal;
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  for (int signal : signals) {
+    g_signalPipe[signal] = fds[1];
+    ::sigaction(signal, &action, nullptr);
+  }
   return fds[0];
 }
 
@@ -65,9 +67,11 @@ int main(int argc, char** argv) {
   }
   ToolSettings keys;
   if (!LoadKeys(options, keys)) return 2;
-  const int stopFd = StopPipe();
-  if (stopFd < 0) {
-    std::perror("lumora-sim: cannot create the stop pipe");
+  std::signal(SIGPIPE, SIG_IGN);
+  const int stopFd = SignalPipe({SIGTERM, SIGINT});
+  const int snapshotFd = SignalPipe({SIGUSR1});
+  if (stopFd < 0 || snapshotFd < 0) {
+    std::perror("lumora-sim: cannot create the signal pipes");
     return 1;
   }
   PtyLine line;
@@ -77,10 +81,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   SimDevice device(options, keys);
-  // The state file exists before anyone learns the port's name.
-  if (!options.state_path.empty() &&
-      !WriteFileAtomic(options.state_path,
-                       StateToJson(device.State(), {line.SlavePath(), options.state_bytes}), err)) {
+  SimRunner runner(options, device, line);
+  // The state file and the picture exist before anyone learns the port's name.
+  if (!runner.PublishFirst(err)) {
     std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
     return 1;
   }
@@ -90,8 +93,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", line.SlavePath().c_str());
   std::fflush(stdout);
-  SimRunner runner(options, device, line);
-  const int code = runner.Run(stopFd);
+  const int code = runner.Run(stopFd, snapshotFd);
   UnregisterVirtualPort();
   line.Close();
   return code;

@@ -13,6 +13,8 @@ void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--config", o.config_path, "tool settings file holding the shared keys");
   app.add_option("--state", o.state_path, "JSON snapshot of the display, rewritten on change");
   app.add_flag("--state-bytes", o.state_bytes, "include the flash contents in the snapshot");
+  app.add_option("--snapshot", o.snapshot_path,
+                 "PNG picture of the screen, rewritten when it changes and on SIGUSR1");
   app.add_flag("--show", o.show, "draw the screen on stderr whenever it changes");
   app.add_flag("--line-rate", o.line_rate, "bytes take their wire time at the display's speed");
   app.add_option("--baud", o.baud, "the display's own speed at start")

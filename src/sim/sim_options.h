@@ -8,12 +8,13 @@
 namespace lumora::sim {
 
 struct SimOptions {
-  std::string config_path;   // --config: tool settings file with the shared keys
-  std::string state_path;    // --state: JSON snapshot, rewritten after every change
-  bool state_bytes = false;  // --state-bytes: flash contents in the snapshot
-  bool show = false;         // --show: draw the screen on stderr on every change
-  bool line_rate = false;    // --line-rate: bytes take their wire time
-  int baud = 9600;           // --baud: the display's own speed at start
+  std::string config_path;    // --config: tool settings file with the shared keys
+  std::string state_path;     // --state: JSON snapshot, rewritten after every change
+  bool state_bytes = false;   // --state-bytes: flash contents in the snapshot
+  std::string snapshot_path;  // --snapshot: PNG picture of the screen, kept up to date
+  bool show = false;          // --show: draw the screen on stderr on every change
+  bool line_rate = false;     // --line-rate: bytes take their wire time
+  int baud = 9600;            // --baud: the display's own speed at start
   int firmware_version = 30;
   bool silent = false;            // no answers on the display side
   bool wrong_version = false;     // version answer starts with 03

@@ -1,6 +1,7 @@
 #include "sim/sim_runner.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,14 +28,36 @@ TimePoint Later(TimePoint a, TimePoint b) { return std::max(a, b); }
 }  // namespace
 
 SimRunner::SimRunner(const SimOptions& options, SimDevice& device, PtyLine& line)
-    : options_(options), device_(device), line_(line) {}
+    : options_(options), device_(device), line_(line) {
+  if (!options_.snapshot_path.empty()) {
+    snapshot_ = std::make_unique<SnapshotWriter>(options_.snapshot_path);
+  }
+}
 
 nanoseconds SimRunner::ByteTime() const {
   const long baud = std::max(1L, device_.State().baud);
   return nanoseconds(1'000'000'000LL * kBitsPerByte / baud);
 }
 
-int SimRunner::Run(int stopFd) {
+bool SimRunner::PublishFirst(std::string& err) {
+  const TimePoint now = Clock::now();
+  if (snapshot_ && !snapshot_->Ok()) {
+    err = "cannot draw the snapshot: no pipe for its thread";
+    return false;
+  }
+  UpdateSnapshot(now, true);
+  if (!snapshot_error_.empty()) {
+    err = snapshot_error_;
+    return false;
+  }
+  if (options_.state_path.empty()) return true;
+  if (!WriteState(err)) return false;
+  last_publish_ = now;
+  return true;
+}
+
+int SimRunner::Run(int stopFd, int snapshotFd) {
+  snapshot_quiet_ = false;
   Ready ready;
   for (;;) {
     const TimePoint now = Clock::now();
@@ -53,30 +76,39 @@ int SimRunner::Run(int stopFd) {
       out_.push_back({std::move(piece.data), 0, std::nullopt, piece.pause_before});
     }
     if (!WriteLine(now)) return 1;
+    if (ready.snapshot) snapshot_asked_ = true;
+    UpdateSnapshot(now, false);
     PublishState(now, false);
     if (device_.ExitRequested() && out_.empty()) {
+      UpdateSnapshot(now, true);
       PublishState(now, true);
       return 0;
     }
-    if (!Wait(stopFd, NextWake(now), ready)) return 1;
+    if (!Wait(stopFd, snapshotFd, NextWake(now), ready)) return 1;
     if (ready.stop) {
+      UpdateSnapshot(Clock::now(), true);
       PublishState(Clock::now(), true);
       return 0;
     }
   }
 }
 
-bool SimRunner::Wait(int stopFd, std::optional<TimePoint> wake, Ready& ready) {
+bool SimRunner::Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready) {
   int timeout = -1;
   if (wake) {
     const auto wait = std::chrono::ceil<milliseconds>(*wake - Clock::now());
     timeout = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
   }
   const short lineEvents = static_cast<short>(POLLIN | (waiting_writable_ ? POLLOUT : 0));
-  pollfd fds[3] = {
-      {line_.MasterFd(), lineEvents, 0}, {stopFd, POLLIN, 0}, {line_.WatchFd(), POLLIN, 0}};
+  // A finished picture wakes the loop too (its result is collected there).
+  const int drawnFd = snapshot_ && snapshot_->Busy() ? snapshot_->DoneFd() : -1;
+  pollfd fds[5] = {{line_.MasterFd(), lineEvents, 0},
+                   {stopFd, POLLIN, 0},
+                   {line_.WatchFd(), POLLIN, 0},
+                   {snapshotFd, POLLIN, 0},
+                   {drawnFd, POLLIN, 0}};
   ready = Ready{};
-  if (::poll(fds, 3, timeout) < 0) {
+  if (::poll(fds, 5, timeout) < 0) {
     if (errno == EINTR) return true;
     std::perror("lumora-sim: poll");
     return false;
@@ -89,6 +121,13 @@ bool SimRunner::Wait(int stopFd, std::optional<TimePoint> wake, Ready& ready) {
   ready.line_out = (fds[0].revents & POLLOUT) != 0;
   ready.stop = fds[1].revents != 0;
   ready.watch = (fds[2].revents & POLLIN) != 0;
+  if (fds[3].revents & POLLIN) {
+    // Requests that came together are served by one picture.
+    char drain[64];
+    while (::read(snapshotFd, drain, sizeof drain) > 0) {
+    }
+    ready.snapshot = true;
+  }
   return true;
 }
 
@@ -166,8 +205,13 @@ std::optional<TimePoint> SimRunner::NextWake(TimePoint now) const {
     const size_t count = std::min(piece.data.size() - piece.sent, kSlice);
     consider(options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start);
   }
-  if (device_.Revision() != written_revision_ && !options_.state_path.empty()) {
+  const bool stateChanged =
+      device_.Revision() != written_revision_ || snapshot_changes_ != written_snapshot_changes_;
+  if (stateChanged && !options_.state_path.empty()) {
     consider(last_publish_ + std::max<nanoseconds>(kMinPublishInterval, publish_cost_ * 3));
+  }
+  if (snapshot_ && !snapshot_->Busy() && (snapshot_due_ || snapshot_asked_)) {
+    consider(NextSnapshotTime());
   }
   return wake;
 }
@@ -177,21 +221,75 @@ void SimRunner::PublishState(TimePoint now, bool force) {
     shown_screen_ = device_.ScreenRevision();
     ShowScreen();
   }
-  if (options_.state_path.empty() || device_.Revision() == written_revision_) return;
+  const bool changed =
+      device_.Revision() != written_revision_ || snapshot_changes_ != written_snapshot_changes_;
+  if (options_.state_path.empty() || !changed) return;
   // A long transfer changes the state with every block: write at most a few
   // times per write's own cost, and always when asked to.
   const nanoseconds interval = std::max<nanoseconds>(kMinPublishInterval, publish_cost_ * 3);
   if (!force && now - last_publish_ < interval) return;
   const TimePoint started = Clock::now();
-  const uint64_t revision = device_.Revision();
   std::string err;
-  const StateExtras extras{line_.SlavePath(), options_.state_bytes};
-  if (!WriteFileAtomic(options_.state_path, StateToJson(device_.State(), extras), err)) {
-    std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
-  }
-  written_revision_ = revision;
+  if (!WriteState(err)) std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
   last_publish_ = Clock::now();
   publish_cost_ = last_publish_ - started;
+}
+
+bool SimRunner::WriteState(std::string& err) {
+  StateExtras extras;
+  extras.port = line_.SlavePath();
+  extras.flash_bytes = options_.state_bytes;
+  extras.snapshot = options_.snapshot_path;
+  extras.snapshot_writes = snapshot_writes_;
+  extras.snapshot_current = snapshot_ && !snapshot_->Busy() && !snapshot_due_ &&
+                            snapshot_checked_revision_ == device_.Revision() &&
+                            snapshot_error_.empty();
+  extras.snapshot_error = snapshot_error_;
+  written_revision_ = device_.Revision();
+  written_snapshot_changes_ = snapshot_changes_;
+  return WriteFileAtomic(options_.state_path, StateToJson(device_.State(), extras), err);
+}
+
+void SimRunner::UpdateSnapshot(TimePoint now, bool finish) {
+  if (!snapshot_) return;
+  bool recheck = device_.Revision() != snapshot_checked_revision_;
+  if (const auto result = snapshot_->Collect(finish)) {
+    NoteSnapshot(*result);
+    recheck = true;
+  }
+  if (recheck) {
+    // Most changes (bytes on the line, transfer progress) leave the picture as it is.
+    snapshot_checked_revision_ = device_.Revision();
+    snapshot_due_ = !snapshot_key_ || SnapshotKeyOf(device_.State()) != *snapshot_key_;
+  }
+  if (snapshot_->Busy() || !(snapshot_due_ || snapshot_asked_)) return;
+  if (!finish && !snapshot_asked_ && now < NextSnapshotTime()) return;
+  snapshot_asked_ = false;
+  snapshot_started_ = Clock::now();
+  snapshot_->Start(SnapshotJobOf(device_.State()));
+  if (!finish) return;
+  if (const auto result = snapshot_->Collect(true)) NoteSnapshot(*result);
+  snapshot_due_ = SnapshotKeyOf(device_.State()) != *snapshot_key_;
+}
+
+void SimRunner::NoteSnapshot(const SnapshotWriter::Result& result) {
+  if (result.error.empty()) {
+    ++snapshot_writes_;
+  } else if (result.error != snapshot_error_ && !snapshot_quiet_) {
+    std::fprintf(stderr, "lumora-sim: %s\n", result.error.c_str());
+  }
+  // A picture that failed is not drawn again until the screen changes or one
+  // is asked for.
+  snapshot_error_ = result.error;
+  snapshot_key_ = result.key;
+  ++snapshot_changes_;
+  last_snapshot_ = Clock::now();
+  snapshot_cost_ = last_snapshot_ - snapshot_started_;
+}
+
+// While the screen keeps changing, the pictures take at most half of a core.
+TimePoint SimRunner::NextSnapshotTime() const {
+  return last_snapshot_ + std::max<nanoseconds>(kMinPublishInterval, snapshot_cost_);
 }
 
 void SimRunner::ShowScreen() {

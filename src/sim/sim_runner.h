@@ -1,14 +1,16 @@
 #pragma once
 // The simulator's event loop: moves bytes between the pseudo-terminal and
 // the device, paces them at the line's speed when asked, and keeps the state
-// file and the on-screen view up to date.
+// file, the screen's picture and the on-screen view up to date.
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "sim/pty_line.h"
 #include "sim/sim_device.h"
 #include "sim/sim_options.h"
+#include "sim/snapshot_writer.h"
 
 namespace lumora::sim {
 
@@ -16,9 +18,13 @@ class SimRunner {
  public:
   SimRunner(const SimOptions& options, SimDevice& device, PtyLine& line);
 
+  // Writes the first picture and state file; false with a message in err
+  // when either cannot be written.
+  bool PublishFirst(std::string& err);
   // Runs until stopFd becomes readable (a signal arrived), the device asks to
-  // exit or the line fails. Returns the process exit code.
-  int Run(int stopFd);
+  // exit or the line fails. Whenever snapshotFd becomes readable, the picture
+  // is written again at once. Returns the process exit code.
+  int Run(int stopFd, int snapshotFd);
 
  private:
   struct Pending {
@@ -32,6 +38,7 @@ class SimRunner {
     bool line_out = false;
     bool stop = false;
     bool watch = false;
+    bool snapshot = false;
   };
   struct Arrival {
     Bytes data;
@@ -39,13 +46,20 @@ class SimRunner {
     TimePoint due;  // when its last bit has arrived
   };
 
-  // Waits for the line, the stop pipe, an open or close, or wake.
-  bool Wait(int stopFd, std::optional<TimePoint> wake, Ready& ready);
+  // Waits for the line, the signal pipes, an open or close, or wake.
+  bool Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready);
   bool ReadLine(TimePoint now);
   void DeliverArrivals(TimePoint now);
   bool WriteLine(TimePoint now);
   std::optional<TimePoint> NextWake(TimePoint now) const;
   void PublishState(TimePoint now, bool force);
+  bool WriteState(std::string& err);
+  // Collects a finished picture and starts the next one when what the screen
+  // shows has moved on (no more often than drawing's own cost allows) or one
+  // was asked for. With finish set, waits until the picture on disk is current.
+  void UpdateSnapshot(TimePoint now, bool finish);
+  void NoteSnapshot(const SnapshotWriter::Result& result);
+  TimePoint NextSnapshotTime() const;
   void ShowScreen();
   std::chrono::nanoseconds ByteTime() const;
 
@@ -61,6 +75,20 @@ class SimRunner {
   uint64_t shown_screen_ = 0;
   TimePoint last_publish_{};
   std::chrono::nanoseconds publish_cost_{0};
+  // The picture: what the one on disk shows, whether the state has moved on.
+  std::unique_ptr<SnapshotWriter> snapshot_;  // with --snapshot
+  std::optional<SnapshotKey> snapshot_key_;
+  uint64_t snapshot_checked_revision_ = 0;
+  bool snapshot_due_ = true;
+  bool snapshot_asked_ = false;  // SIGUSR1 came
+  long snapshot_writes_ = 0;
+  std::string snapshot_error_;
+  bool snapshot_quiet_ = true;  // the first picture's failure is the caller's to report
+  uint64_t snapshot_changes_ = 0;  // grows with each finished picture
+  uint64_t written_snapshot_changes_ = 0;
+  TimePoint snapshot_started_{};
+  TimePoint last_snapshot_{};
+  std::chrono::nanoseconds snapshot_cost_{0};
 };
 
 }  // namespace lumora::sim

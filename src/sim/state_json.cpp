@@ -7,6 +7,7 @@
 #include "common/codepage.h"
 #include "common/crc16.h"
 #include "common/hex.h"
+#include "sim/screen_fonts.h"
 
 namespace lumora::sim {
 
@@ -64,6 +65,18 @@ json DownloadJson(const DownloadProgress& item) {
           {"requests", item.requests},    {"bad_blocks", item.bad_blocks}};
 }
 
+json FontJson(const ScreenFont& font) {
+  return {{"name", font.row.name},
+          {"addr", AddrText(font.row.addr)},
+          {"source", FontSourceName(font.source)}};
+}
+
+json ScreenFontsJson(const DeviceState& state) {
+  const ScreenFonts fonts = ChooseScreenFonts(state);
+  return {{"codepage", FontJson(fonts.code_page)},
+          {"international", fonts.international ? FontJson(*fonts.international) : json(nullptr)}};
+}
+
 }  // namespace
 
 std::string ScreenLineText(const DeviceState& state, int row) {
@@ -103,6 +116,11 @@ std::string StateToJson(const DeviceState& state, const StateExtras& extras) {
       {"mode", state.mode},
       {"download", DownloadJson(state.download)},
       {"flash", FlashJson(state.flash, extras.flash_bytes)},
+      {"screen_fonts", ScreenFontsJson(state)},
+      {"snapshot", extras.snapshot},
+      {"snapshot_writes", extras.snapshot_writes},
+      {"snapshot_current", extras.snapshot_current},
+      {"snapshot_error", extras.snapshot_error},
   };
   // Replacement, not an exception, for bytes that are not UTF-8 (the model
   // name comes from the command line).

@@ -10,6 +10,12 @@ namespace lumora::sim {
 struct StateExtras {
   std::string port;          // the device path of the pseudo-terminal
   bool flash_bytes = false;  // include the flash contents as hex
+  // --snapshot: the picture's path ("" without), how often it was written,
+  // whether it shows the state of this file, and why the last write failed.
+  std::string snapshot;
+  long snapshot_writes = 0;
+  bool snapshot_current = false;
+  std::string snapshot_error;
 };
 
 // The snapshot as JSON text (indented, UTF-8).

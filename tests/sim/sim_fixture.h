@@ -1,6 +1,8 @@
 #pragma once
 // A simulator with the tool's end of its line opened, for the tests of the
 // display's side.
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,6 +21,11 @@ class SimLine {
   PosixLine& Line() { return line_; }
   nlohmann::json State() const { return sim_.State(); }
 
+  // Sends data without waiting.
+  void Send(const Bytes& data) {
+    line_.Send(data);
+    received_hex_ += Hex(data);
+  }
   // Sends data and waits until the display has taken every byte sent so far
   // (its "rx_hex" shows them); returns the state it then has.
   nlohmann::json SendTaken(const Bytes& data) {

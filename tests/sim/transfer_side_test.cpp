@@ -12,6 +12,7 @@
 #include "common/tool_settings.h"
 #include "common/virtual_ports.h"
 #include "sim_fixture.h"
+#include "transfer_fixture.h"
 
 namespace lumora::simtest {
 namespace {
@@ -20,22 +21,7 @@ using nlohmann::json;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-Bytes BigEndian32(uint32_t value) {
-  return Bytes{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-               static_cast<char>(value >> 8), static_cast<char>(value)};
-}
-
 Bytes Request(uint32_t block) { return "ACT=0,L=000," + BigEndian32(block); }
-
-// The tool's answer to a block request: 256 bytes of the file from block x 256.
-Bytes BlockFrame(uint32_t block, const Bytes& file, bool breakCrc = false) {
-  Bytes data = file.substr(std::min<size_t>(block * 256u, file.size()), 256);
-  data.resize(256, '\0');
-  Bytes frame = "ACT=0,L=100," + BigEndian32(block) + data;
-  uint16_t crc = CRC16(frame);
-  if (breakCrc) crc ^= 0x0001;
-  return frame + CRC16Bytes(crc);
-}
 
 Bytes DownloadEnd(uint16_t crc) { return "ACT=9,L=000," + Bytes(2, '\0') + CRC16Bytes(crc); }
 
@@ -43,40 +29,6 @@ Bytes TestFile(size_t length) {
   Bytes file(length, '\0');
   for (size_t i = 0; i < length; ++i) file[i] = static_cast<char>(i * 7 + i / 256);
   return file;
-}
-
-// Announces an item and starts it, as the tool does.
-void StartItem(SimLine& display, uint32_t addr, size_t length) {
-  const Bytes setup = H("02 10") + BigEndian32(addr) + BigEndian32(static_cast<uint32_t>(length));
-  ASSERT_EQ(Hex(display.Ask(setup, 10)), Hex(setup));
-  display.Line().Send(H("02 07 27 27 27"));
-}
-
-struct Served {
-  std::vector<uint32_t> requests;
-  Bytes end;  // the download end frame, empty when none came
-};
-
-// Answers block requests from file until the download end; badBlock gets one
-// answer with a broken CRC.
-Served ServeItem(SimLine& display, const Bytes& file, std::optional<uint32_t> badBlock = {},
-                 milliseconds wait = seconds(3)) {
-  Served served;
-  for (;;) {
-    const Bytes frame = display.Line().Read(16, wait);
-    if (frame.size() < 16) return served;
-    if (frame.compare(0, 5, "ACT=9") == 0) {
-      served.end = frame;
-      return served;
-    }
-    EXPECT_EQ(frame.substr(0, 12), "ACT=0,L=000,");
-    uint32_t block = 0;
-    for (size_t i = 12; i < 16; ++i) block = block << 8 | static_cast<uint8_t>(frame[i]);
-    served.requests.push_back(block);
-    const bool breakIt = badBlock && *badBlock == block;
-    if (breakIt) badBlock.reset();
-    display.Line().Send(BlockFrame(block, file, breakIt));
-  }
 }
 
 // ---- Model query and device check -------------------------------------------
