@@ -205,7 +205,7 @@ void AnswerChallenge(PtyPair& pty, const ToolSettings& keys, const std::vector<s
 TEST_F(ScriptedLine, DeviceCheckPassesWithAnAnswerInTwoPiecesAndClosesThePort) {
   const ToolSettings keys = DefaultToolSettings();
   TraceLines trace;
-  Peer([&keys](PtyPair& pty) { AnswerChallenge(pty, keys, {20}); });
+  Peer([keys](PtyPair& pty) { AnswerChallenge(pty, keys, {20}); });
   std::string err;
   EXPECT_TRUE(CheckDevice(ctx_, keys, err));
   EXPECT_EQ(err, "OK");
@@ -219,7 +219,7 @@ TEST_F(ScriptedLine, DeviceCheckPassesWithAnAnswerInTwoPiecesAndClosesThePort) {
 
 TEST_F(ScriptedLine, DeviceCheckIgnoresBytesAfterTheAnswer) {
   const ToolSettings keys = DefaultToolSettings();
-  Peer([&keys](PtyPair& pty) { AnswerChallenge(pty, keys, {}, "extra"); });
+  Peer([keys](PtyPair& pty) { AnswerChallenge(pty, keys, {}, "extra"); });
   std::string err;
   EXPECT_TRUE(CheckDevice(ctx_, keys, err));
 }
@@ -228,7 +228,7 @@ TEST_F(ScriptedLine, DeviceCheckFailsWhenTheAnswerUsesAnotherKey) {
   ToolSettings keys = DefaultToolSettings();
   ToolSettings display = keys;
   display.answer_key = "another-key-here";
-  Peer([&display](PtyPair& pty) { AnswerChallenge(pty, display, {}); });
+  Peer([display](PtyPair& pty) { AnswerChallenge(pty, display, {}); });
   std::string err;
   EXPECT_FALSE(CheckDevice(ctx_, keys, err));
   EXPECT_EQ(err, "Check failed !");
