@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "common/file_io.h"
 #include "sim/state_json.h"
 
 namespace lumora::sim {
@@ -20,7 +19,6 @@ using std::chrono::nanoseconds;
 // With --line-rate, output goes out in slices of this many bytes, each when
 // its wire time has passed.
 constexpr size_t kSlice = 16;
-constexpr milliseconds kMinPublishInterval{20};
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 
 TimePoint Later(TimePoint a, TimePoint b) { return std::max(a, b); }
@@ -28,36 +26,19 @@ TimePoint Later(TimePoint a, TimePoint b) { return std::max(a, b); }
 }  // namespace
 
 SimRunner::SimRunner(const SimOptions& options, SimDevice& device, PtyLine& line)
-    : options_(options), device_(device), line_(line) {
-  if (!options_.snapshot_path.empty()) {
-    snapshot_ = std::make_unique<SnapshotWriter>(options_.snapshot_path);
-  }
-}
+    : options_(options),
+      device_(device),
+      line_(line),
+      publisher_(options_, device_, line_.SlavePath()) {}
 
 nanoseconds SimRunner::ByteTime() const {
   const long baud = std::max(1L, device_.State().baud);
   return nanoseconds(1'000'000'000LL * kBitsPerByte / baud);
 }
 
-bool SimRunner::PublishFirst(std::string& err) {
-  const TimePoint now = Clock::now();
-  if (snapshot_ && !snapshot_->Ok()) {
-    err = "cannot draw the snapshot: no pipe for its thread";
-    return false;
-  }
-  UpdateSnapshot(now, true);
-  if (!snapshot_error_.empty()) {
-    err = snapshot_error_;
-    return false;
-  }
-  if (options_.state_path.empty()) return true;
-  if (!WriteState(err)) return false;
-  last_publish_ = now;
-  return true;
-}
+bool SimRunner::PublishFirst(std::string& err) { return publisher_.PublishFirst(err); }
 
 int SimRunner::Run(int stopFd, int snapshotFd) {
-  snapshot_quiet_ = false;
   Ready ready;
   for (;;) {
     const TimePoint now = Clock::now();
@@ -76,18 +57,15 @@ int SimRunner::Run(int stopFd, int snapshotFd) {
       out_.push_back({std::move(piece.data), 0, std::nullopt, piece.pause_before});
     }
     if (!WriteLine(now)) return 1;
-    if (ready.snapshot) snapshot_asked_ = true;
-    UpdateSnapshot(now, false);
-    PublishState(now, false);
+    if (ready.snapshot) publisher_.AskSnapshot();
+    Publish(now, false);
     if (device_.ExitRequested() && out_.empty()) {
-      UpdateSnapshot(now, true);
-      PublishState(now, true);
+      Publish(now, true);
       return 0;
     }
     if (!Wait(stopFd, snapshotFd, NextWake(now), ready)) return 1;
     if (ready.stop) {
-      UpdateSnapshot(Clock::now(), true);
-      PublishState(Clock::now(), true);
+      Publish(Clock::now(), true);
       return 0;
     }
   }
@@ -100,15 +78,13 @@ bool SimRunner::Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, 
     timeout = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
   }
   const short lineEvents = static_cast<short>(POLLIN | (waiting_writable_ ? POLLOUT : 0));
-  // A finished picture wakes the loop too (its result is collected there).
-  const int drawnFd = snapshot_ && snapshot_->Busy() ? snapshot_->DoneFd() : -1;
-  pollfd fds[5] = {{line_.MasterFd(), lineEvents, 0},
-                   {stopFd, POLLIN, 0},
-                   {line_.WatchFd(), POLLIN, 0},
-                   {snapshotFd, POLLIN, 0},
-                   {drawnFd, POLLIN, 0}};
+  // A finished write wakes the loop too (its result is collected there).
+  const auto [stateDone, snapshotDone] = publisher_.DoneFds();
+  pollfd fds[6] = {
+      {line_.MasterFd(), lineEvents, 0}, {stopFd, POLLIN, 0},    {line_.WatchFd(), POLLIN, 0},
+      {snapshotFd, POLLIN, 0},           {stateDone, POLLIN, 0}, {snapshotDone, POLLIN, 0}};
   ready = Ready{};
-  if (::poll(fds, 5, timeout) < 0) {
+  if (::poll(fds, 6, timeout) < 0) {
     if (errno == EINTR) return true;
     std::perror("lumora-sim: poll");
     return false;
@@ -205,91 +181,16 @@ std::optional<TimePoint> SimRunner::NextWake(TimePoint now) const {
     const size_t count = std::min(piece.data.size() - piece.sent, kSlice);
     consider(options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start);
   }
-  const bool stateChanged =
-      device_.Revision() != written_revision_ || snapshot_changes_ != written_snapshot_changes_;
-  if (stateChanged && !options_.state_path.empty()) {
-    consider(last_publish_ + std::max<nanoseconds>(kMinPublishInterval, publish_cost_ * 3));
-  }
-  if (snapshot_ && !snapshot_->Busy() && (snapshot_due_ || snapshot_asked_)) {
-    consider(NextSnapshotTime());
-  }
+  if (const auto publish = publisher_.NextWake()) consider(*publish);
   return wake;
 }
 
-void SimRunner::PublishState(TimePoint now, bool force) {
+void SimRunner::Publish(TimePoint now, bool force) {
   if (options_.show && device_.ScreenRevision() != shown_screen_) {
     shown_screen_ = device_.ScreenRevision();
     ShowScreen();
   }
-  const bool changed =
-      device_.Revision() != written_revision_ || snapshot_changes_ != written_snapshot_changes_;
-  if (options_.state_path.empty() || !changed) return;
-  // A long transfer changes the state with every block: write at most a few
-  // times per write's own cost, and always when asked to.
-  const nanoseconds interval = std::max<nanoseconds>(kMinPublishInterval, publish_cost_ * 3);
-  if (!force && now - last_publish_ < interval) return;
-  const TimePoint started = Clock::now();
-  std::string err;
-  if (!WriteState(err)) std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
-  last_publish_ = Clock::now();
-  publish_cost_ = last_publish_ - started;
-}
-
-bool SimRunner::WriteState(std::string& err) {
-  StateExtras extras;
-  extras.port = line_.SlavePath();
-  extras.flash_bytes = options_.state_bytes;
-  extras.snapshot = options_.snapshot_path;
-  extras.snapshot_writes = snapshot_writes_;
-  extras.snapshot_current = snapshot_ && !snapshot_->Busy() && !snapshot_due_ &&
-                            snapshot_checked_revision_ == device_.Revision() &&
-                            snapshot_error_.empty();
-  extras.snapshot_error = snapshot_error_;
-  written_revision_ = device_.Revision();
-  written_snapshot_changes_ = snapshot_changes_;
-  return WriteFileAtomic(options_.state_path, StateToJson(device_.State(), extras), err);
-}
-
-void SimRunner::UpdateSnapshot(TimePoint now, bool finish) {
-  if (!snapshot_) return;
-  bool recheck = device_.Revision() != snapshot_checked_revision_;
-  if (const auto result = snapshot_->Collect(finish)) {
-    NoteSnapshot(*result);
-    recheck = true;
-  }
-  if (recheck) {
-    // Most changes (bytes on the line, transfer progress) leave the picture as it is.
-    snapshot_checked_revision_ = device_.Revision();
-    snapshot_due_ = !snapshot_key_ || SnapshotKeyOf(device_.State()) != *snapshot_key_;
-  }
-  if (snapshot_->Busy() || !(snapshot_due_ || snapshot_asked_)) return;
-  if (!finish && !snapshot_asked_ && now < NextSnapshotTime()) return;
-  snapshot_asked_ = false;
-  snapshot_started_ = Clock::now();
-  snapshot_->Start(SnapshotJobOf(device_.State()));
-  if (!finish) return;
-  if (const auto result = snapshot_->Collect(true)) NoteSnapshot(*result);
-  snapshot_due_ = SnapshotKeyOf(device_.State()) != *snapshot_key_;
-}
-
-void SimRunner::NoteSnapshot(const SnapshotWriter::Result& result) {
-  if (result.error.empty()) {
-    ++snapshot_writes_;
-  } else if (result.error != snapshot_error_ && !snapshot_quiet_) {
-    std::fprintf(stderr, "lumora-sim: %s\n", result.error.c_str());
-  }
-  // A picture that failed is not drawn again until the screen changes or one
-  // is asked for.
-  snapshot_error_ = result.error;
-  snapshot_key_ = result.key;
-  ++snapshot_changes_;
-  last_snapshot_ = Clock::now();
-  snapshot_cost_ = last_snapshot_ - snapshot_started_;
-}
-
-// While the screen keeps changing, the pictures take at most half of a core.
-TimePoint SimRunner::NextSnapshotTime() const {
-  return last_snapshot_ + std::max<nanoseconds>(kMinPublishInterval, snapshot_cost_);
+  publisher_.Update(now, force);
 }
 
 void SimRunner::ShowScreen() {

@@ -3,14 +3,13 @@
 // the device, paces them at the line's speed when asked, and keeps the state
 // file, the screen's picture and the on-screen view up to date.
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "sim/pty_line.h"
 #include "sim/sim_device.h"
 #include "sim/sim_options.h"
-#include "sim/snapshot_writer.h"
+#include "sim/state_publisher.h"
 
 namespace lumora::sim {
 
@@ -52,14 +51,9 @@ class SimRunner {
   void DeliverArrivals(TimePoint now);
   bool WriteLine(TimePoint now);
   std::optional<TimePoint> NextWake(TimePoint now) const;
-  void PublishState(TimePoint now, bool force);
-  bool WriteState(std::string& err);
-  // Collects a finished picture and starts the next one when what the screen
-  // shows has moved on (no more often than drawing's own cost allows) or one
-  // was asked for. With finish set, waits until the picture on disk is current.
-  void UpdateSnapshot(TimePoint now, bool finish);
-  void NoteSnapshot(const SnapshotWriter::Result& result);
-  TimePoint NextSnapshotTime() const;
+  // Writes the files that are due (all of them, finished, when force is set)
+  // and shows the screen when it changed.
+  void Publish(TimePoint now, bool force);
   void ShowScreen();
   std::chrono::nanoseconds ByteTime() const;
 
@@ -71,24 +65,8 @@ class SimRunner {
   TimePoint rx_free_{};  // when the line has finished delivering what came in
   TimePoint tx_free_{};  // when the line has finished carrying what went out
   bool waiting_writable_ = false;
-  uint64_t written_revision_ = 0;
   uint64_t shown_screen_ = 0;
-  TimePoint last_publish_{};
-  std::chrono::nanoseconds publish_cost_{0};
-  // The picture: what the one on disk shows, whether the state has moved on.
-  std::unique_ptr<SnapshotWriter> snapshot_;  // with --snapshot
-  std::optional<SnapshotKey> snapshot_key_;
-  uint64_t snapshot_checked_revision_ = 0;
-  bool snapshot_due_ = true;
-  bool snapshot_asked_ = false;  // SIGUSR1 came
-  long snapshot_writes_ = 0;
-  std::string snapshot_error_;
-  bool snapshot_quiet_ = true;  // the first picture's failure is the caller's to report
-  uint64_t snapshot_changes_ = 0;  // grows with each finished picture
-  uint64_t written_snapshot_changes_ = 0;
-  TimePoint snapshot_started_{};
-  TimePoint last_snapshot_{};
-  std::chrono::nanoseconds snapshot_cost_{0};
+  StatePublisher publisher_;
 };
 
 }  // namespace lumora::sim

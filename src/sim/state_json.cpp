@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "common/codepage.h"
@@ -16,9 +17,12 @@ namespace {
 using nlohmann::json;
 
 // Each cell is one character of the code page: decoded byte by byte, so a
-// line always has 20 characters. Decodings are kept per code page.
-const std::string& CellText(int codePage, uint8_t byte) {
+// line always has 20 characters. Decodings are kept per code page (the state
+// file is written on a thread of its own, the screen shown on the main one).
+std::string CellText(int codePage, uint8_t byte) {
+  static std::mutex mutex;
   static std::map<int, std::array<std::string, 256>> cache;
+  const std::lock_guard lock(mutex);
   auto [it, added] = cache.try_emplace(codePage);
   if (added) {
     for (int b = 0; b < 256; ++b) {

@@ -1,4 +1,4 @@
-#include "sim/snapshot_writer.h"
+#include "sim/background_job.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,32 +6,31 @@
 
 namespace lumora::sim {
 
-SnapshotWriter::SnapshotWriter(std::string path) : path_(std::move(path)) {
+BackgroundJob::BackgroundJob() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   done_read_ = fds[0];
   done_write_ = fds[1];
 }
 
-SnapshotWriter::~SnapshotWriter() {
+BackgroundJob::~BackgroundJob() {
   Collect(true);
   if (done_read_ >= 0) ::close(done_read_);
   if (done_write_ >= 0) ::close(done_write_);
 }
 
-void SnapshotWriter::Start(SnapshotJob job) {
-  if (Busy()) return;
-  result_ = Result{job.key, {}};
-  worker_ = std::thread([this, job = std::move(job)] {
-    std::string err;
-    if (!DrawSnapshot(path_, job, err)) result_.error = err;
+void BackgroundJob::Start(Work work) {
+  if (Busy() || !Ok()) return;
+  result_.clear();
+  worker_ = std::thread([this, work = std::move(work)] {
+    result_ = work();
     const char byte = 1;
     // The pipe holds at most this one byte: it is drained before the next start.
     [[maybe_unused]] const ssize_t n = ::write(done_write_, &byte, 1);
   });
 }
 
-std::optional<SnapshotWriter::Result> SnapshotWriter::Collect(bool wait) {
+std::optional<std::string> BackgroundJob::Collect(bool wait) {
   if (!Busy()) return std::nullopt;
   pollfd pfd{done_read_, POLLIN, 0};
   if (!wait && ::poll(&pfd, 1, 0) <= 0) return std::nullopt;
