@@ -1,0 +1,87 @@
+// A whole "Font Download" (lumora-cli fonts) into lumora-sim: every built-in
+// font image ends up in the display's flash at its catalogue address, and the
+// display then draws its screen with the sets from its flash.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "cli_runner.h"
+#include "common/crc16.h"
+#include "common/hex.h"
+#include "download/flash_catalogue.h"
+#include "fonts/font_images.h"
+#include "sim_process.h"
+
+namespace lumora {
+namespace {
+
+using nlohmann::json;
+using std::chrono::seconds;
+
+struct FlashEntry {
+  size_t len;
+  std::string crc;
+};
+
+std::map<std::string, FlashEntry> FlashByAddress(const json& state) {
+  std::map<std::string, FlashEntry> flash;
+  for (const json& item : state["flash"]) flash[item["addr"]] = {item["len"], item["crc"]};
+  return flash;
+}
+
+TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
+  SimProcess sim;
+  const std::string config = sim.TempDir() + "/tool.json";
+  // No pause between the receive watch's rounds: the run takes its least time.
+  std::ofstream(config) << R"({"watch_pause_ms": 0})";
+  auto cli = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", sim.PortPath(), "--config", config});
+    return clitest::RunCli(args, sim.TempDir(), seconds(400));
+  };
+
+  const clitest::CliResult run = cli({"fonts"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Done! [Succeed 74 / Failed 0]\n"), std::string::npos) << run.out;
+  std::string log;
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
+    const std::string name = DownFiles(row).DownName;
+    log += IsDownRowSupported(row) ? name + " [Succeed]\n"
+                                   : "FAILED " + name + " [Failed]:not suport\n";
+  }
+  EXPECT_EQ(run.err, log);
+  EXPECT_NE(run.err.find("FAILED CP437_40x40 [Failed]:not suport\n"), std::string::npos);
+  EXPECT_NE(run.err.find("FAILED CP936_GBK [Failed]:not suport\n"), std::string::npos);
+
+  json state;
+  ASSERT_TRUE(
+      sim.WaitForState([](const json& s) { return s["flash"].size() == 74 && s["baud"] == 9600; },
+                       seconds(20), &state))
+      << "flash items: " << state["flash"].size() << ", display speed " << state["baud"];
+  const auto flash = FlashByAddress(state);
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
+    if (!IsDownRowSupported(row)) continue;
+    const Bytes image = FontImage(DownFiles(row).DownName);
+    const auto it = flash.find(DownFlashAddr(row));
+    ASSERT_NE(it, flash.end()) << DownFiles(row).DownName << " not at " << DownFlashAddr(row);
+    EXPECT_EQ(it->second.len, image.size()) << DownFiles(row).DownName;
+    EXPECT_EQ(it->second.crc, BytesToHex(CRC16Bytes(CRC16(image)))) << DownFiles(row).DownName;
+  }
+
+  // Cyrillic from the CP866 set and the Russian international set in flash.
+  ASSERT_EQ(cli({"charset", "--interchar", "Russia", "--codepage", "CP866"}).exitCode, 0);
+  ASSERT_EQ(cli({"text", "--codepage", "CP866", "Привет"}).exitCode, 0);
+  EXPECT_TRUE(sim.WaitForState(
+      [](const json& s) {
+        return s["screen_fonts"]["codepage"] ==
+                   json{{"name", "CP866"}, {"addr", "000AF000"}, {"source", "flash"}} &&
+               s["screen_fonts"]["international"] ==
+                   json{{"name", "RUSSIA"}, {"addr", "004E1000"}, {"source", "flash"}} &&
+               s["screen"][0].get<std::string>().rfind("Привет", 0) == 0;
+      },
+      seconds(10), &state))
+      << state["screen_fonts"].dump() << " " << state["screen"].dump();
+}
+
+}  // namespace
+}  // namespace lumora
