@@ -51,6 +51,7 @@ void SimDevice::Receive(const Bytes& data, TimePoint now) {
   if (now - last_rx_ > kTextGap) text_open_ = false;
   last_rx_ = now;
   state_.rx_hex += BytesToHex(data);
+  state_.wire[state_.baud].rx += static_cast<long>(data.size());
   pending_ += data;
   Changed();
   Process(now);
@@ -180,6 +181,7 @@ std::vector<Outgoing> SimDevice::TakeOutput() {
 
 void SimDevice::NoteSent(const char* data, size_t count) {
   state_.tx_hex += BufferToHex(data, count);
+  state_.wire[state_.baud].tx += static_cast<long>(count);
   Changed();
 }
 

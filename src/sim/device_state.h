@@ -39,6 +39,12 @@ struct DownloadProgress {
   Bytes data;                  // received so far, length bytes once complete
 };
 
+// Bytes that went over the line at one speed.
+struct WireCount {
+  long rx = 0;  // taken by the display
+  long tx = 0;  // sent by it
+};
+
 struct DeviceState {
   Screen screen;
   int brightness = 4;
@@ -53,6 +59,7 @@ struct DeviceState {
   std::string rx_hex;  // kept as hex while it grows: the state file is written often
   std::string tx_hex;
   long garbage_bytes = 0;
+  std::map<long, WireCount> wire;  // by the display's speed at the time
   std::vector<FrameRecord> frames;
   std::map<uint32_t, FlashItem> flash;  // by address; the firmware under kFirmwareAddr
   uint64_t flash_writes = 0;            // completed downloads so far

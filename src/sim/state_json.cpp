@@ -62,6 +62,14 @@ json FlashJson(const std::map<uint32_t, FlashItem>& flash, bool withBytes) {
   return out;
 }
 
+json WireJson(const std::map<long, WireCount>& wire) {
+  json out = json::array();
+  for (const auto& [baud, count] : wire) {
+    out.push_back({{"baud", baud}, {"rx", count.rx}, {"tx", count.tx}});
+  }
+  return out;
+}
+
 json DownloadJson(const DownloadProgress& item) {
   return {{"active", item.active},        {"firmware", item.firmware},
           {"addr", AddrText(item.addr)},  {"len", item.length},
@@ -113,6 +121,7 @@ std::string StateToJson(const DeviceState& state, const StateExtras& extras) {
       {"rx_hex", state.rx_hex},
       {"tx_hex", state.tx_hex},
       {"garbage_bytes", state.garbage_bytes},
+      {"wire", WireJson(state.wire)},
       {"frames", FramesJson(state.frames)},
       {"firmware_version", state.firmware_version},
       {"restarts", state.restarts},

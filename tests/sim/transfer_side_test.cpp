@@ -123,7 +123,15 @@ TEST(SpeedSwitch, DisplayListensOnlyAtTheNewSpeed) {
   display.Line().SetSpeed(115200);
   display.Line().Send(setup);
   EXPECT_EQ(Hex(display.Line().Read(10)), Hex(setup));
-  EXPECT_EQ(display.State()["garbage_bytes"], 10);
+  json state;
+  EXPECT_TRUE(display.Sim().WaitForState(
+      [](const json& s) { return s["wire"].size() == 2 && s["wire"][1]["tx"] == 10; }, seconds(3),
+      &state));
+  EXPECT_EQ(state["garbage_bytes"], 10);
+  // The bytes on the line at each speed: the switch at 9600, the setup and its
+  // echo at 115200 (the noise counts at neither).
+  EXPECT_EQ(state["wire"], json::parse(R"([{"baud": 9600, "rx": 7, "tx": 0},
+                                           {"baud": 115200, "rx": 10, "tx": 10}])"));
 }
 
 TEST(SpeedSwitch, IgnoresASpeedItDoesNotKnow) {
