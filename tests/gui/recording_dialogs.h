@@ -47,15 +47,22 @@ class RecordingDialogs : public ShellDialogs {
   std::vector<FileDialogRequest> fileRequests;
 
  private:
+  // GCC 12 at -O2 reports the returned std::optional<QString> as
+  // maybe-uninitialized (a false positive of its inlining of Qt's shared data).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   std::optional<QString> Answer(const FileDialogRequest& request) {
     fileRequests.push_back(request);
     if (fileNames.empty()) return std::nullopt;
-    // Moved out rather than copied: GCC 12 at -O2 reports a copied
-    // std::optional<QString> as maybe-uninitialized.
-    std::optional<QString> name(std::move(fileNames.front()));
+    std::optional<QString> name = std::move(fileNames.front());
     fileNames.pop_front();
     return name;
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 };
 
 }  // namespace lumora
