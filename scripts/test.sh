@@ -16,7 +16,7 @@ echo "== tests"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
-bash scripts/build.sh build-asan -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_GUI=OFF
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_GUI=OFF
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE gui
