@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
   ToolSettings keys;
   if (!LoadKeys(options, keys)) return 2;
   std::signal(SIGPIPE, SIG_IGN);
+  // Paced output wakes the loop every byte group; the default 50 us timer
+  // slack would add to each of them.
+  if (options.line_rate) ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   const int stopFd = SignalPipe({SIGTERM, SIGINT});
   const int snapshotFd = SignalPipe({SIGUSR1});
   if (stopFd < 0 || snapshotFd < 0) {

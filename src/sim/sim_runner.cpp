@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "sim/state_json.h"
 
@@ -72,10 +73,17 @@ int SimRunner::Run(int stopFd, int snapshotFd) {
 }
 
 bool SimRunner::Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready) {
-  int timeout = -1;
+  // ppoll with a timespec: a millisecond poll() would round every paced byte
+  // group up to the next millisecond, and with --line-rate that delay adds up
+  // to several per cent of a transfer's wire time.
+  timespec timeout{};
+  timespec* timeoutPtr = nullptr;
   if (wake) {
-    const auto wait = std::chrono::ceil<milliseconds>(*wake - Clock::now());
-    timeout = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
+    const auto wait = std::clamp<std::chrono::nanoseconds>(
+        *wake - Clock::now(), std::chrono::nanoseconds(0), std::chrono::seconds(60));
+    timeout.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
+    timeout.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
+    timeoutPtr = &timeout;
   }
   const short lineEvents = static_cast<short>(POLLIN | (waiting_writable_ ? POLLOUT : 0));
   // A finished write wakes the loop too (its result is collected there).
@@ -84,7 +92,7 @@ bool SimRunner::Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, 
       {line_.MasterFd(), lineEvents, 0}, {stopFd, POLLIN, 0},    {line_.WatchFd(), POLLIN, 0},
       {snapshotFd, POLLIN, 0},           {stateDone, POLLIN, 0}, {snapshotDone, POLLIN, 0}};
   ready = Ready{};
-  if (::poll(fds, 6, timeout) < 0) {
+  if (::ppoll(fds, 6, timeoutPtr, nullptr) < 0) {
     if (errno == EINTR) return true;
     std::perror("lumora-sim: poll");
     return false;
