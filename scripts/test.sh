@@ -10,6 +10,9 @@ jobs=$(nproc)
 
 bash scripts/install-deps.sh
 
+echo "== format check"
+bash scripts/format-check.sh
+
 echo "== build (warnings are errors)"
 bash scripts/build.sh build -DLUMORA_WERROR=ON
 echo "== tests"

@@ -9,11 +9,11 @@
 namespace lumora {
 
 struct ToolSettings {
-  std::string service_code;   // "service_code": reveals the Download File page
-  std::string challenge_key;  // "challenge_key": 16 printable characters, AES-128 key
-  std::string answer_key;     // "answer_key": 16 printable characters, AES-128 key
-  Bytes iv;                   // "iv": 32 hex digits in the file, 16 bytes here
-  int watch_pause_ms = 50;    // "watch_pause_ms": receive watch pause before each wait
+  std::string service_code;      // "service_code": reveals the Download File page
+  std::string challenge_key;     // "challenge_key": 16 printable characters, AES-128 key
+  std::string answer_key;        // "answer_key": 16 printable characters, AES-128 key
+  Bytes iv;                      // "iv": 32 hex digits in the file, 16 bytes here
+  int watch_pause_ms = 50;       // "watch_pause_ms": receive watch pause before each wait
   int reply_timeout_ms = 10000;  // "reply_timeout_ms": the transfer reply timer (tests shorten it)
 };
 

@@ -3,9 +3,8 @@
 // until SIGTERM or SIGINT; SIGUSR1 asks for a new picture of the screen
 // (--snapshot).
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
