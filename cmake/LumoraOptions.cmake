@@ -7,6 +7,12 @@ endif()
 if(LUMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's maybe-uninitialized analysis gives false reports inside libstdc++
+  # (std::regex, std::function) once the sanitizers instrument the code; the
+  # normal build keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(lumora_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 target_include_directories(lumora_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
