@@ -28,7 +28,8 @@ else
   cli="$bin/cli/lumora-cli"
   "$cli" --port "$port" clear
   "$cli" --port "$port" text "Hello from Lumora"
-  "$cli" --port "$port" text --at 2 1 "Ελληνικά" --codepage CP737
+  "$cli" --port "$port" charset --interchar Greek
+  "$cli" --port "$port" text --codepage CP737 --at 2 1 "Ελληνικά"
   "$cli" --port "$port" version
   echo "screen of the simulated display:"
   python3 - "$state" <<'PY' 2>/dev/null || cat "$state"
