@@ -11,8 +11,8 @@ constexpr std::array<long, 5> kDisplaySpeeds = {9600, 19200, 38400, 57600, 11520
 
 void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--config", o.config_path, "tool settings file holding the shared keys");
-  app.add_option("--state", o.state_path, "JSON snapshot of the display, rewritten on change");
-  app.add_flag("--state-bytes", o.state_bytes, "include the flash contents in the snapshot");
+  app.add_option("--state", o.state_path, "JSON state file of the display, rewritten on change");
+  app.add_flag("--state-bytes", o.state_bytes, "include the flash contents in the state file");
   app.add_option("--snapshot", o.snapshot_path,
                  "PNG picture of the screen, rewritten when it changes and on SIGUSR1");
   app.add_flag("--show", o.show, "draw the screen on stderr whenever it changes");

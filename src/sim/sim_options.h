@@ -9,8 +9,8 @@ namespace lumora::sim {
 
 struct SimOptions {
   std::string config_path;    // --config: tool settings file with the shared keys
-  std::string state_path;     // --state: JSON snapshot, rewritten after every change
-  bool state_bytes = false;   // --state-bytes: flash contents in the snapshot
+  std::string state_path;     // --state: JSON state file, rewritten after every change
+  bool state_bytes = false;   // --state-bytes: flash contents in the state file
   std::string snapshot_path;  // --snapshot: PNG picture of the screen, kept up to date
   bool show = false;          // --show: draw the screen on stderr on every change
   bool line_rate = false;     // --line-rate: bytes take their wire time
