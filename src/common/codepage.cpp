@@ -14,7 +14,7 @@ namespace lumora {
 namespace {
 
 using codepage::ByteRow;
-using codepage::CodePageSpec;
+using codepage::CodePageProfile;
 using codepage::WideRow;
 
 // Windows' replacement for a character the code page lacks, in every page here.
@@ -33,16 +33,16 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // characters, silently dropping) it, so the rules below decide.
 class PageConverter {
  public:
-  explicit PageConverter(const CodePageSpec& spec) : spec_(spec) {
+  explicit PageConverter(const CodePageProfile& profile) : profile_(profile) {
     UErrorCode status = U_ZERO_ERROR;
-    conv_.reset(ucnv_open(spec.icuName, &status));
+    conv_.reset(ucnv_open(profile.icuName, &status));
     if (U_FAILURE(status)) {
       conv_.reset();
       return;
     }
     // Windows converts without flags using its best-fit mappings; ICU calls the
     // one-way mappings of its tables fallbacks.
-    ucnv_setFallback(conv_.get(), spec.icuFallbacks);
+    ucnv_setFallback(conv_.get(), profile.icuFallbacks);
     ucnv_setFromUCallBack(conv_.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                           &status);
     ucnv_setToUCallBack(conv_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -73,7 +73,7 @@ class PageConverter {
     out.reserve(data.size());
     for (size_t i = 0; i < data.size();) {
       const auto lead = static_cast<uint8_t>(data[i]);
-      if (spec_.doubleByte && codepage::IsShiftJisLeadByte(lead) && i + 1 < data.size()) {
+      if (profile_.doubleByte && codepage::IsShiftJisLeadByte(lead) && i + 1 < data.size()) {
         out.push_back(DecodePair(lead, static_cast<uint8_t>(data[i + 1])));
         i += 2;
       } else {
@@ -88,12 +88,12 @@ class PageConverter {
   // Bytes for one UTF-16 unit: the page's corrections first, then ICU's table
   // (round trip or fallback), then the best-fit rules, else the replacement.
   Bytes EncodeChar(char16_t c) {
-    if (const WideRow* row = codepage::FindWideRow(spec_.codePage, c)) {
+    if (const WideRow* row = codepage::FindWideRow(profile_.codePage, c)) {
       return row->bytes < 0x100
                  ? Bytes(1, static_cast<char>(row->bytes))
                  : Bytes{static_cast<char>(row->bytes >> 8), static_cast<char>(row->bytes & 0xFF)};
     }
-    if (const ByteRow* row = codepage::FindByteRowForChar(spec_.codePage, c)) {
+    if (const ByteRow* row = codepage::FindByteRowForChar(profile_.codePage, c)) {
       return Bytes(1, static_cast<char>(row->byte));
     }
     if (U16_IS_SURROGATE(c)) return Bytes(1, kDefaultByte);
@@ -101,7 +101,7 @@ class PageConverter {
     if (IcuEncode(c, bytes)) return bytes;
     const char16_t base = BestFitBase(c);
     if (base != 0) {
-      if (const ByteRow* row = codepage::FindByteRowForChar(spec_.codePage, base)) {
+      if (const ByteRow* row = codepage::FindByteRowForChar(profile_.codePage, base)) {
         return Bytes(1, static_cast<char>(row->byte));
       }
       if (IcuEncode(base, bytes)) return bytes;
@@ -121,7 +121,7 @@ class PageConverter {
   }
 
   char16_t DecodeByte(uint8_t b) {
-    if (const ByteRow* row = codepage::FindByteRow(spec_.codePage, b)) return row->ch;
+    if (const ByteRow* row = codepage::FindByteRow(profile_.codePage, b)) return row->ch;
     const char in = static_cast<char>(b);
     char16_t c = 0;
     if (IcuDecode(&in, 1, c)) return c;
@@ -129,7 +129,7 @@ class PageConverter {
     // byte at the very end gets here. Windows' table gives U+0000 for it, which
     // would cut the text short wherever it is used as a C string; the page's
     // default character shows that a byte was there.
-    return spec_.doubleByte ? kShiftJisDefaultChar : u'\uFFFD';
+    return profile_.doubleByte ? kShiftJisDefaultChar : u'\uFFFD';
   }
 
   char16_t DecodePair(uint8_t lead, uint8_t trail) {
@@ -154,7 +154,7 @@ class PageConverter {
   // The letter without its accents, where this page's best fit strips them
   // (canonical decomposition into one base letter and combining marks), else 0.
   char16_t BestFitBase(char16_t c) const {
-    switch (spec_.accentStrip) {
+    switch (profile_.accentStrip) {
       case codepage::AccentStrip::kNone:
         return 0;
       case codepage::AccentStrip::kLatin1:
@@ -177,20 +177,20 @@ class PageConverter {
     return decomposed.charAt(0);
   }
 
-  const CodePageSpec& spec_;
+  const CodePageProfile& profile_;
   ConverterPtr conv_;
 };
 
 }  // namespace
 
-bool IsKnownCodePage(int codePage) { return codepage::FindSpec(codePage) != nullptr; }
+bool IsKnownCodePage(int codePage) { return codepage::FindProfile(codePage) != nullptr; }
 
 int SystemAnsiCodePage() { return 28591; }
 
 Bytes TextToCodePage(const Text& text, int codePage) {
-  const CodePageSpec* spec = codepage::FindSpec(codePage);
-  if (!spec) return Bytes();
-  PageConverter converter(*spec);
+  const CodePageProfile* profile = codepage::FindProfile(codePage);
+  if (!profile) return Bytes();
+  PageConverter converter(*profile);
   if (!converter.ok()) return Bytes();
   // An empty text is converted with its terminating zero.
   if (text.empty()) return Bytes(1, '\0');
@@ -198,9 +198,9 @@ Bytes TextToCodePage(const Text& text, int codePage) {
 }
 
 Text CodePageToText(const Bytes& data, int codePage) {
-  const CodePageSpec* spec = codepage::FindSpec(codePage);
-  if (!spec) return Text();
-  PageConverter converter(*spec);
+  const CodePageProfile* profile = codepage::FindProfile(codePage);
+  if (!profile) return Text();
+  PageConverter converter(*profile);
   if (!converter.ok()) return Text();
   if (data.empty()) return Text(1, u'\0');
   return converter.Decode(data);

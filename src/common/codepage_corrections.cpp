@@ -9,7 +9,7 @@ namespace lumora::codepage {
 namespace {
 
 // clang-format off
-constexpr CodePageSpec kSpecs[] = {
+constexpr CodePageProfile kProfiles[] = {
     // page   ICU converter          IBM PC double  fallbacks accents
     {437,  "ibm-437_P100-1995",   true,  false, true,  AccentStrip::kLatinExtended},  // OEM United States
     {737,  "ibm-737_P100-1997",   true,  false, true,  AccentStrip::kNone},  // OEM Greek
@@ -123,9 +123,9 @@ constexpr WideRow kWideRows[] = {
 
 }  // namespace
 
-const CodePageSpec* FindSpec(int codePage) {
-  for (const CodePageSpec& spec : kSpecs) {
-    if (spec.codePage == codePage) return &spec;
+const CodePageProfile* FindProfile(int codePage) {
+  for (const CodePageProfile& profile : kProfiles) {
+    if (profile.codePage == codePage) return &profile;
   }
   return nullptr;
 }
@@ -135,8 +135,8 @@ namespace {
 // The page's row that matches: the IBM PC control rows first, then its own.
 template <typename Match>
 const ByteRow* FindByteRowWhere(int codePage, Match matches) {
-  const CodePageSpec* spec = FindSpec(codePage);
-  if (spec && spec->ibmPc) {
+  const CodePageProfile* profile = FindProfile(codePage);
+  if (profile && profile->ibmPc) {
     for (const ByteRow& row : kIbmPcControlRows) {
       if (matches(row)) return &row;
     }

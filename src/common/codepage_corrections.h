@@ -7,7 +7,8 @@ namespace lumora::codepage {
 
 enum class AccentStrip { kNone, kLatin1, kLatinExtended };
 
-struct CodePageSpec {
+// How one code page is converted: its ICU table and the rules applied on top.
+struct CodePageProfile {
   int codePage;         // Windows code page number
   const char* icuName;  // ICU converter whose table is closest to Windows'
   bool ibmPc;           // an IBM PC (OEM) page: ICU rotates 1Ah, 1Ch and 7Fh
@@ -36,7 +37,7 @@ struct WideRow {
   uint16_t bytes;
 };
 
-const CodePageSpec* FindSpec(int codePage);
+const CodePageProfile* FindProfile(int codePage);
 const ByteRow* FindByteRow(int codePage, uint8_t byte);
 const ByteRow* FindByteRowForChar(int codePage, char16_t ch);
 const WideRow* FindWideRow(int codePage, char16_t ch);

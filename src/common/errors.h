@@ -1,6 +1,6 @@
 #pragma once
 // The one exception type of the core. Only the helpers that the system lets
-// raise an error (HexToInt, HexToBytes, HexStrToInt) throw it; every handler and
+// raise an error (HexToInt, HexToBytes) throw it; every handler and
 // every command-line command catches it and shows what() as a message.
 #include <stdexcept>
 #include <string>

@@ -38,19 +38,6 @@ std::string PadLeftZeros(std::string s, size_t width) {
 
 }  // namespace
 
-int32_t HexStrToInt(const std::string& s) {
-  if (s.empty() || s.size() > 8) {
-    throw LumoraError("'$" + s + "' is not a valid integer value");
-  }
-  uint32_t value = 0;
-  for (char c : s) {
-    const int d = HexDigitValue(c);
-    if (d < 0) throw LumoraError("'$" + s + "' is not a valid integer value");
-    value = value * 16 + static_cast<uint32_t>(d);
-  }
-  return static_cast<int32_t>(value);
-}
-
 uint32_t HexToInt(const std::string& s) {
   uint32_t value = 0;
   for (char c : s) {
@@ -97,16 +84,6 @@ std::string BufferToHex(const void* buffer, size_t count) {
 
 std::string BytesToHex(const Bytes& data) { return BufferToHex(data.data(), data.size()); }
 
-std::string BytesToHexSpaced(const Bytes& data) {
-  std::string out;
-  out.reserve(data.size() * 3);
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    AppendHexByte(out, static_cast<uint8_t>(data[i]));
-  }
-  return out;
-}
-
 std::string IntToHexDigits(uint32_t value, uint8_t digits) {
   const size_t width = digits < 8 ? digits : 8;
   return PadLeftZeros(PlainHex(value), width);
@@ -115,26 +92,6 @@ std::string IntToHexDigits(uint32_t value, uint8_t digits) {
 std::string IntToHexBytes(int32_t value, int byteCount) {
   const size_t width = byteCount > 0 ? static_cast<size_t>(byteCount) * 2 : 0;
   return PadLeftZeros(PlainHex(static_cast<uint32_t>(value)), width);
-}
-
-int IndexOfString(const std::vector<std::string>& list, const std::string& s) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == s) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-Bytes AddBlockPadding(const Bytes& s, bool noPadding) {
-  if (noPadding) return s;
-  const size_t n = 16 - (s.size() % 16);
-  return s + Bytes(n, static_cast<char>(n));
-}
-
-Bytes RemoveBlockPadding(const Bytes& s, bool noPadding) {
-  if (noPadding || s.empty()) return s;
-  const size_t n = static_cast<uint8_t>(s.back());
-  if (n >= s.size()) return Bytes();
-  return s.substr(0, s.size() - n);
 }
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "common/block_padding.h"
 #include "common/errors.h"
 #include "common/hex.h"
 #include "transfer/transfer_connection.h"

@@ -1,6 +1,6 @@
 #include "transfer/transfer_connection.h"
 
-#include "common/hex.h"
+#include "common/string_list.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
 #include "transfer/wall_clock.h"

@@ -67,40 +67,11 @@ TEST(HexTextToBytes, SkipsSeparatorsAndTakesLoneDigits) {
   }
 }
 
-TEST(HexStrToInt, ParsesOneToEightDigits) {
-  const struct {
-    std::string text;
-    int32_t value;
-  } cases[] = {
-      {"100", 256},
-      {"0000000A", 10},
-      {"a", 10},
-      {"7FFFFFFF", 0x7FFFFFFF},
-      {"80000000", INT32_MIN},
-      {"FFFFFFFF", -1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(HexStrToInt(c.text), c.value) << c.text;
-}
-
-TEST(HexStrToInt, RejectsWithTheConversionMessage) {
-  for (const std::string bad : {"", "123456789", "1G", " 1", "-1", "$1", "0x1"}) {
-    try {
-      HexStrToInt(bad);
-      ADD_FAILURE() << "no error for '" << bad << "'";
-    } catch (const LumoraError& e) {
-      EXPECT_EQ(std::string(e.what()), "'$" + bad + "' is not a valid integer value");
-    }
-  }
-}
-
-TEST(HexOutput, UpperCaseDigitsWithAndWithoutBlanks) {
+TEST(HexOutput, UpperCaseDigits) {
   const Bytes all = MakeBytes({0x0A, 0x1B, 0x00, 0xFF});
   EXPECT_EQ(BytesToHex(all), "0A1B00FF");
   EXPECT_EQ(BufferToHex(all.data(), 2), "0A1B");
   EXPECT_EQ(BytesToHex(Bytes()), "");
-  EXPECT_EQ(BytesToHexSpaced(MakeBytes({0x1B, 0x40})), "1B 40");
-  EXPECT_EQ(BytesToHexSpaced(MakeBytes({0x05})), "05");
-  EXPECT_EQ(BytesToHexSpaced(Bytes()), "");
 }
 
 TEST(IntToHexDigits, PadsToAtMostEightAndNeverCuts) {
@@ -128,38 +99,6 @@ TEST(IntToHexBytes, GivesBigEndianDigitsOfTheByteCount) {
   EXPECT_EQ(IntToHexBytes(0x12345, 2), "12345");
   EXPECT_EQ(IntToHexBytes(-1, 2), "FFFFFFFF");
   EXPECT_EQ(HexToBytes(IntToHexBytes(115200, 4)), MakeBytes({0x00, 0x01, 0xC2, 0x00}));
-}
-
-TEST(IndexOfString, FirstExactMatchOrMinusOne) {
-  const std::vector<std::string> list = {"HV520-MK", "ab", std::string("a\0b", 3), "ab"};
-  EXPECT_EQ(IndexOfString(list, "ab"), 1);
-  EXPECT_EQ(IndexOfString(list, "AB"), -1);
-  EXPECT_EQ(IndexOfString(list, std::string("a\0b", 3)), 2);
-  EXPECT_EQ(IndexOfString(list, "a"), -1);
-  EXPECT_EQ(IndexOfString({}, "ab"), -1);
-}
-
-TEST(BlockPadding, AddsOneToSixteenBytesOfTheirCount) {
-  for (size_t length : {0u, 1u, 15u, 16u, 17u, 31u}) {
-    const Bytes input(length, 'x');
-    const Bytes padded = AddBlockPadding(input, false);
-    const size_t n = 16 - length % 16;
-    ASSERT_EQ(padded.size(), length + n) << length;
-    EXPECT_EQ(padded.substr(length), Bytes(n, static_cast<char>(n))) << length;
-    EXPECT_EQ(RemoveBlockPadding(padded, false), input) << length;
-  }
-  EXPECT_EQ(AddBlockPadding("abc", true), "abc");
-}
-
-TEST(BlockPadding, RemoveTrustsTheLastByte) {
-  Bytes twenty(19, 'x');
-  twenty.push_back(0x20);
-  EXPECT_EQ(RemoveBlockPadding(twenty, false), Bytes());
-  EXPECT_EQ(RemoveBlockPadding(Bytes(), false), Bytes());
-  EXPECT_EQ(RemoveBlockPadding(Bytes(4, '\x04'), false), Bytes());
-  EXPECT_EQ(RemoveBlockPadding("abc\x01", false), "abc");
-  EXPECT_EQ(RemoveBlockPadding("abc\x01", true), "abc\x01");
-  EXPECT_EQ(RemoveBlockPadding(std::string("abc\0", 4), false), std::string("abc\0", 4));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "common/block_padding.h"
 #include "common/hex.h"
 
 namespace lumora {

@@ -1,0 +1,12 @@
+#include "common/string_list.h"
+
+namespace lumora {
+
+int IndexOfString(const std::vector<std::string>& list, const std::string& s) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == s) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace lumora
