@@ -14,6 +14,16 @@ if(LUMORA_SANITIZE)
     target_compile_options(lumora_options INTERFACE -Wno-maybe-uninitialized)
   endif()
 endif()
+if(LUMORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LUMORA_FUZZ needs Clang's libFuzzer: configure with CXX=clang++")
+  endif()
+  # Every library gets coverage for the fuzzer and the sanitizers; only the
+  # fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 target_include_directories(lumora_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
 # Adds each listed subdirectory that already holds a CMakeLists.txt.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and runs every test: the normal build
 # (with the window tests on Qt's offscreen platform), the same tests of the core
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Win32 serial
-# backend compiled with the mingw-w64 cross compiler.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every
+# fuzz target, and the Win32 serial backend compiled with the mingw-w64 cross
+# compiler.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -23,6 +24,9 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE gui
+
+echo "== fuzz targets (libFuzzer with the sanitizers), 20 s each"
+bash scripts/fuzz.sh 20
 
 if [ -x scripts/cross-win32.sh ]; then
   echo "== Win32 serial backend, cross-compiled with mingw-w64"
