@@ -1,7 +1,6 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <ostream>
 
 #include "cli/cli_commands.h"
@@ -9,6 +8,7 @@
 #include "cli/cli_usage.h"
 #include "cli/terminal_messages.h"
 #include "cli/transfer_commands.h"
+#include "common/file_io.h"
 #include "common/language.h"
 #include "common/trace.h"
 #include "common/version.h"
@@ -40,9 +40,10 @@ bool LoadSettingsOfTool(CliContext& ctx) {
     }
     return true;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(ctx.configPath, ec)) {
-    ctx.messages->err() << "Cannot read tool settings " << ctx.configPath << ": no such file\n";
+  const std::string cannotRead = FileReadProblem(ctx.configPath, kMaxToolSettingsFileSize);
+  if (!cannotRead.empty()) {
+    ctx.messages->err() << "Cannot read tool settings " << ctx.configPath << ": " << cannotRead
+                        << '\n';
     return false;
   }
   if (!LoadToolSettings(ctx.configPath, ctx.tool, err)) {

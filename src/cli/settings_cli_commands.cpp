@@ -1,7 +1,6 @@
 // settings defaults | download [FILE] | save FILE [--from FILE]: the basic
 // settings through the same controls model, record and files as the window.
 #include <CLI/CLI.hpp>
-#include <filesystem>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
@@ -20,17 +19,6 @@ struct SettingsState {
   SettingsState() { LoadDefaultSettings(info, controls); }
 };
 
-// Why a settings file could not be read, beyond "Load Settings Error!".
-void ExplainUnreadableFile(CliContext& ctx, const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    ctx.messages->err() << path << ": no such file\n";
-  } else if (std::filesystem::is_regular_file(path, ec) &&
-             std::filesystem::file_size(path, ec) == 0) {
-    ctx.messages->err() << path << ": the file is empty\n";
-  }
-}
-
 // Loads path into the state as "Load Setting" does. False after showing why.
 bool LoadInto(CliContext& ctx, SettingsState& state, const std::string& path) {
   DisplayInfoChange(state.info, state.controls);
@@ -39,7 +27,8 @@ bool LoadInto(CliContext& ctx, SettingsState& state, const std::string& path) {
   if (result.ok) return true;
   ctx.messages->ShowMessageBox(result.message.empty() ? errStr : result.message,
                                result.icon != 0 ? result.icon : MB_ICONWARNING_OK);
-  ExplainUnreadableFile(ctx, path);
+  // The fixed message stays as it is; why the file could not be read follows.
+  if (!result.detail.empty()) ctx.messages->err() << result.detail << '\n';
   return false;
 }
 

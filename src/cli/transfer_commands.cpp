@@ -17,7 +17,6 @@
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
 #include "cli/terminal_messages.h"
-#include "common/file_io.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
 
@@ -78,13 +77,12 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return ReportFailure(ctx, std::string(item.DownName) + " (row " + std::to_string(row) +
                                   ") cannot be written: the display does not take it");
   }
-  // Checked before the display is touched: a run would skip such a file.
+  // Checked before the display is touched: a run would skip such a file. The
+  // engine refuses a file it cannot read, naming the reason.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(args.file, ec)) {
-    return ReportFailure(ctx, "Cannot read " + args.file + ": no such file");
-  }
-  if (ReadFileBytes(args.file).empty()) {
-    return ReportFailure(ctx, "Cannot use " + args.file + ": the file is empty or unreadable");
+  if (std::filesystem::is_regular_file(args.file, ec) &&
+      std::filesystem::file_size(args.file, ec) == 0 && !ec) {
+    return ReportFailure(ctx, "Cannot use " + args.file + ": the file is empty");
   }
   return RunDownload(
       ctx, [&](DownloadEngine& engine) { return engine.DownloadSingle(row, args.file); }, true);

@@ -57,34 +57,116 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
   return -1;
 }
 
+// What stood in the way of reading a file.
+enum class ReadFault {
+  kNone,
+  kNotFound,
+  kIsFolder,
+  kNoPermission,
+  kNotRegular,
+  kTooLarge,
+  kSystem
+};
+
+struct ReadOutcome {
+  ReadFault fault = ReadFault::kNone;
+  int sysError = 0;         // for kSystem
+  std::uintmax_t size = 0;  // for kTooLarge
+};
+
+ReadOutcome FaultOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return {ReadFault::kNotFound, error, 0};
+    case EISDIR:
+      return {ReadFault::kIsFolder, error, 0};
+    case EACCES:
+    case EPERM:
+      return {ReadFault::kNoPermission, error, 0};
+    default:
+      return {ReadFault::kSystem, error, 0};
+  }
+}
+
+// The one place where reading a file meets the operating system: opens path
+// for reading only (a file marked read-only reads like any other), accepts a
+// regular file of at most maxBytes and, when data is given, reads it whole.
+// O_NONBLOCK keeps a named pipe from hanging the open; a device such as
+// /dev/zero is refused, as it would never end.
+ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, Bytes* data) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FaultOfErrno(errno);
+  ReadOutcome outcome;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    outcome = FaultOfErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    outcome.fault = ReadFault::kIsFolder;
+  } else if (!S_ISREG(st.st_mode)) {
+    outcome.fault = ReadFault::kNotRegular;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    outcome.fault = ReadFault::kTooLarge;
+    outcome.size = static_cast<std::uintmax_t>(st.st_size);
+  }
+  if (outcome.fault == ReadFault::kNone && data != nullptr) {
+    if (st.st_size > 0) data->reserve(static_cast<size_t>(st.st_size));
+    std::vector<char> chunk(64 * 1024);
+    while (true) {
+      const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        outcome = FaultOfErrno(errno);
+        data->clear();  // a half-read file must not pass for the whole one
+        break;
+      }
+      if (n == 0) break;
+      data->append(chunk.data(), static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return outcome;
+}
+
+std::string ReasonText(const ReadOutcome& outcome, std::uintmax_t maxBytes) {
+  switch (outcome.fault) {
+    case ReadFault::kNone:
+      return "";
+    case ReadFault::kNotFound:
+      return "no such file";
+    case ReadFault::kIsFolder:
+      return "is a folder";
+    case ReadFault::kNoPermission:
+      return "permission denied";
+    case ReadFault::kNotRegular:
+      return "not a regular file";
+    case ReadFault::kTooLarge:
+      return "too large: " + std::to_string(outcome.size) + " bytes, at most " +
+             std::to_string(maxBytes);
+    case ReadFault::kSystem:
+      break;
+  }
+  return SystemReason(outcome.sysError);
+}
+
 }  // namespace
 
 Bytes ReadFileBytes(const std::string& path) {
-  // Read access only: a file marked read-only must read like any other.
-  // O_NONBLOCK keeps a named pipe from hanging the open; only regular files are
-  // read (a device such as /dev/zero would never end).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Bytes();
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Bytes();
-  }
-  Bytes out;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  std::vector<char> chunk(64 * 1024);
-  while (true) {
-    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      out.clear();  // a half-read file must not pass for the whole one
-      break;
-    }
-    if (n == 0) break;
-    out.append(chunk.data(), static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  Bytes data;
+  ReadRegularFile(path, kNoFileSizeLimit, &data);
+  return data;
+}
+
+bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, Bytes& data,
+                  std::string& reason) {
+  data.clear();
+  const ReadOutcome outcome = ReadRegularFile(path, maxBytes, &data);
+  reason = ReasonText(outcome, maxBytes);
+  return outcome.fault == ReadFault::kNone;
+}
+
+std::string FileReadProblem(const std::string& path, std::uintmax_t maxBytes) {
+  return ReasonText(ReadRegularFile(path, maxBytes, nullptr), maxBytes);
 }
 
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {

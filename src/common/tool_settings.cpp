@@ -1,9 +1,7 @@
 #include "common/tool_settings.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "common/file_io.h"
@@ -136,21 +134,18 @@ std::string DefaultToolSettingsPath() {
 
 bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::string& err) {
   settings = DefaultToolSettings();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;  // no file: the defaults hold
-    err = path + ": cannot read the file";
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) return true;  // no file: the defaults hold
+  Bytes text;
+  std::string cannotRead;
+  if (!ReadUserFile(path, kMaxToolSettingsFileSize, text, cannotRead)) {
+    err = path + ": " + cannotRead;
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
-    err = path + ": is a folder, not a settings file";
-    return false;
-  }
-  const Bytes text = ReadFileBytes(path);
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   std::string reason;
   if (doc.is_discarded()) {
-    reason = text.empty() ? "the file is empty or cannot be read" : "not a valid JSON text";
+    reason = text.empty() ? "the file is empty" : "not a valid JSON text";
   } else {
     ToolSettings read = DefaultToolSettings();
     reason = ReadAll(doc, read);

@@ -2,6 +2,7 @@
 // Settings of the tool itself (not of the display): lumora.json in the user's
 // configuration folder ($XDG_CONFIG_HOME/lumora or ~/.config/lumora on Linux,
 // %APPDATA%\Lumora on Windows). A missing file or member takes the default.
+#include <cstdint>
 #include <string>
 
 #include "common/bytes.h"
@@ -23,6 +24,8 @@ std::string DefaultToolSettingsPath();
 // naming the file and the reason when the file exists but is malformed; the
 // defaults (and any valid members) are then in settings. A missing file is not
 // an error.
+// A tool settings file is a few lines; a larger one is refused unread.
+inline constexpr std::uintmax_t kMaxToolSettingsFileSize = 1024 * 1024;
 bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::string& err);
 
 }  // namespace lumora

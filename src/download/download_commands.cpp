@@ -2,6 +2,7 @@
 // download, the all-fonts download and the storage format.
 #include <algorithm>
 
+#include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
 #include "transfer/device_auth.h"
@@ -62,6 +63,10 @@ bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::strin
   if (rows.empty() || std::any_of(rows.begin(), rows.end(),
                                   [](int row) { return row < 1 || row > kDownFileCount; })) {
     host_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
+    return false;
+  }
+  if (const std::string refused = ChosenFileProblem(rows, filePath); !refused.empty()) {
+    host_.ShowMessageBox(refused, MB_ICONERROR_OK);
     return false;
   }
   if (!PrepareTransfer()) return false;

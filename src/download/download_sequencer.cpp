@@ -21,11 +21,6 @@ namespace {
 constexpr int kEndPauseMs = 100;
 constexpr int kAbortPauseMs = 300;
 
-bool RowTakesChosenFile(int row) {
-  return (row >= kFirstFontRow && row <= kLastPictureRow) || row == kSettingsFileRow ||
-         row == kFirmwareRow;
-}
-
 }  // namespace
 
 void DownloadEngine::SetDownListNull() {
@@ -85,6 +80,14 @@ bool DownloadEngine::LoadItemData() {
   }
   // The service setup carries the length in 32 bits.
   if (sFileBuff.empty() || sFileBuff.size() > UINT32_MAX) {
+    sFileBuff.clear();
+    return false;
+  }
+  // Written whole, a longer item would overwrite the next one in the flash.
+  const std::string tooLong = FlashRoomProblem(DownIndex, sFileBuff.size());
+  if (!tooLong.empty()) {
+    host_.ShowLogOnRichEdit(std::string(row.DownName) + " [" + "Failed" + "]:" + tooLong, true);
+    ++Statistics_F;
     sFileBuff.clear();
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 
 namespace lumora {
 
@@ -117,7 +118,42 @@ bool IsDownRowSupported(int row) {
   return std::string(DownFiles(row).DownAddr) != kUnsupportedAddr;
 }
 
+bool RowTakesChosenFile(int row) {
+  return (row >= kFirstFontRow && row <= kLastPictureRow) || row == kSettingsFileRow ||
+         row == kFirmwareRow;
+}
+
 std::string DownFlashAddr(int row) { return std::string(DownFiles(row).DownAddr).substr(2, 8); }
+
+namespace {
+
+uint32_t AddressOf(int row) {
+  return static_cast<uint32_t>(std::stoul(DownFlashAddr(row), nullptr, 16));
+}
+
+bool HasFlashAddress(int row) { return row != kFirmwareRow && IsDownRowSupported(row); }
+
+}  // namespace
+
+std::optional<uint32_t> FlashRoom(int row) {
+  if (!HasFlashAddress(row)) return std::nullopt;
+  const uint32_t start = AddressOf(row);
+  std::optional<uint32_t> next;
+  for (int other = 1; other <= kDownFileCount; ++other) {
+    if (!HasFlashAddress(other)) continue;
+    const uint32_t address = AddressOf(other);
+    if (address > start && (!next || address < *next)) next = address;
+  }
+  if (!next) return std::nullopt;
+  return *next - start;
+}
+
+std::string FlashRoomProblem(int row, uint64_t length) {
+  const std::optional<uint32_t> room = FlashRoom(row);
+  if (!room || length <= *room) return "";
+  return std::to_string(length) + " bytes, more than the " + std::to_string(*room) +
+         " bytes of room at " + DownFiles(row).DownAddr + " before the next item";
+}
 
 int FindDownRow(const std::string& name) {
   for (int row = 1; row <= kDownFileCount; ++row) {

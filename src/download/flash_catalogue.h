@@ -5,6 +5,8 @@
 // logos and pictures, 90 the guest picture, 91 the settings file, 92 the
 // conversion table and 93 the firmware. An address of "0xFFFFFFFF" marks an
 // item the display does not take.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lumora {
@@ -27,9 +29,22 @@ inline constexpr const char* kUnsupportedAddr = "0xFFFFFFFF";
 // Row 1..93; anything else is a programming error (std::out_of_range).
 const TDownFiles& DownFiles(int row);
 bool IsDownRowSupported(int row);
+// Whether a single download of row writes the file a person chose: the font
+// and picture rows, the settings file and the firmware.
+bool RowTakesChosenFile(int row);
 // DownAddr without "0x": the 8 hex digits sent in the service setup.
 std::string DownFlashAddr(int row);
 // The row whose DownName equals name exactly, or 0.
 int FindDownRow(const std::string& name);
+
+// The room of row's item in the display's flash: the distance from its address
+// to the next higher address in the catalogue, so that nothing longer is
+// written over the neighbouring item. No limit (nullopt) for the firmware,
+// whose address is not used, for an unsupported row and for the item with the
+// highest address.
+std::optional<uint32_t> FlashRoom(int row);
+// "" when length bytes fit the room of row; otherwise why they do not, with
+// the length, the room and the address (the caller names the item).
+std::string FlashRoomProblem(int row, uint64_t length);
 
 }  // namespace lumora

@@ -32,7 +32,7 @@ std::string FullFileName(const std::string& path) {
 }
 
 SettingsFileResult Outcome(bool ok, std::string message, int icon, std::string path) {
-  return SettingsFileResult{ok, std::move(message), icon, std::move(path)};
+  return SettingsFileResult{ok, std::move(message), icon, std::move(path), ""};
 }
 
 }  // namespace
@@ -78,17 +78,20 @@ SettingsFileResult LoadSettingsFile(const std::string& path, TDisplayInfo& info,
   // A settings file is a few hundred bytes; a huge file is refused before it
   // is read into memory.
   std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxSettingsFileSize) {
-    ErrStr = "cannot load settings file " + path + ": it holds " + std::to_string(size) +
-             " bytes, more than a settings file can (" + std::to_string(kMaxSettingsFileSize) + ")";
+  if (std::filesystem::file_size(path, ec) > kMaxSettingsFileSize && !ec) {
+    ErrStr =
+        "cannot load settings file " + path + ": " + FileReadProblem(path, kMaxSettingsFileSize);
     return Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
   }
-  const Bytes data = ReadFileBytes(path);
+  Bytes data;
+  std::string reason;
+  ReadUserFile(path, kMaxSettingsFileSize, data, reason);
   if (data.empty()) {
     // Missing, unreadable and empty files read alike.
     ErrStr = "Load Settings Error!";
-    return Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
+    SettingsFileResult result = Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
+    result.detail = "cannot read " + path + ": " + (reason.empty() ? "the file is empty" : reason);
+    return result;
   }
   if (!ExpSettingsJSONAnsi(data, info, controls, ErrStr)) {
     return Outcome(false, ErrStr, MB_ICONWARNING_OK, path);

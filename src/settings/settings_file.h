@@ -24,7 +24,8 @@ struct SettingsFileResult {
   bool ok = false;
   std::string message;
   int icon = 0;
-  std::string path;  // the file written or read
+  std::string path;    // the file written or read
+  std::string detail;  // why a file could not be read, beside a fixed message; "" when none
 };
 
 // The name with ".ini" appended (no extension) or replacing its extension,
@@ -50,8 +51,10 @@ SettingsFileResult SaveSettingsFile(const std::string& path, const TDisplayInfo&
 
 // Reads path and passes its text to ExpSettingsJSON. "Load Settings Success!"
 // (information icon); an empty or unreadable file "Load Settings Error!"
-// (warning icon); otherwise ErrStr of the conversion (warning icon). On
-// failure info and controls are unchanged.
+// (warning icon), with detail naming the file and the reason; a file larger
+// than kMaxSettingsFileSize is refused unread, the message naming the reason;
+// otherwise ErrStr of the conversion (warning icon). On failure info and
+// controls are unchanged.
 SettingsFileResult LoadSettingsFile(const std::string& path, TDisplayInfo& info,
                                     SettingsControls& controls, std::string& ErrStr);
 

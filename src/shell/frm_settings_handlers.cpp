@@ -38,12 +38,23 @@ void TfrmLumoraMain::btn_savesettingsClick() {
   request.filter = kSettingsFilter;
   request.folder = settingsFolder_;
   request.fileName = QString::fromLatin1(kApplicationTitle);
+  // The file written carries ".ini" whatever was picked, so the question
+  // before replacing is about that name, not the picked one.
+  request.confirmOverwrite = false;
   const std::optional<QString> chosen = dialogs_.GetSaveFileName(request);
   if (!chosen) return;
   settingsFolder_ = QFileInfo(*chosen).absolutePath();
+  const std::string fileName =
+      SettleSettingsFileName(QFileInfo(*chosen).absoluteFilePath().toStdString());
+  const QFileInfo written(QString::fromStdString(fileName));
+  if (written.exists() &&
+      dialogs_.ShowMessageBox(
+          written.fileName().toStdString() + " already exists.\nDo you want to replace it?",
+          MB_ICONQUESTION_YESNO) != ID_YES) {
+    return;
+  }
   std::string err;
-  const SettingsFileResult result =
-      SaveSettingsFile(QFileInfo(*chosen).absoluteFilePath().toStdString(), displayInfo_, err);
+  const SettingsFileResult result = SaveSettingsFile(fileName, displayInfo_, err);
   dialogs_.ShowMessageBox(result.message, result.icon);
 }
 
@@ -59,7 +70,7 @@ void TfrmLumoraMain::btn_loadsettingsClick() {
   const SettingsFileResult result =
       LoadSettingsFile(chosen->toStdString(), displayInfo_, controls_, err);
   ShowSettingsControls();
-  dialogs_.ShowMessageBox(result.message, result.icon);
+  dialogs_.ShowDetailedBox(result.message, result.detail, result.icon);
 }
 
 }  // namespace lumora

@@ -65,6 +65,9 @@ QRadioButton* RadioGroupBox::button(int i) const {
 }
 
 void RadioGroupBox::OnButtonClicked(int id) {
+  // Clicking the item already chosen changes nothing, so nothing runs: the
+  // settings chain would otherwise undo choices made in the code-page lists.
+  if (id == index_) return;
   index_ = id;
   emit itemClicked();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A titled group of radio buttons laid out in a grid of a given number of
-// columns, with one item index (-1: none). Setting the index from code to a
-// different item runs the same itemClicked signal as a click by the user,
+// columns, with one item index (-1: none). itemClicked runs when the index
+// changes to an item, by a person's click or from code alike,
 // because the settings chain (character set -> code page -> code-page lists)
 // relies on that.
 #include <QButtonGroup>

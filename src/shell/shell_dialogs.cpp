@@ -21,9 +21,19 @@ int QtShellDialogs::ShowMessageBox(const std::string& text, int flags) {
 
 int QtShellDialogs::ShowCaptionedBox(const std::string& caption, const std::string& text,
                                      int flags) {
+  return ShowBox(caption, text, "", flags);
+}
+
+int QtShellDialogs::ShowDetailedBox(const std::string& text, const std::string& detail, int flags) {
+  return ShowBox(kApplicationTitle, text, detail, flags);
+}
+
+int QtShellDialogs::ShowBox(const std::string& caption, const std::string& text,
+                            const std::string& detail, int flags) {
   QMessageBox box(parent_);
   box.setWindowTitle(QString::fromStdString(caption));
   box.setText(QString::fromStdString(text));
+  if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
   switch (flags) {
     case MB_ICONERROR_OK:
       box.setIcon(QMessageBox::Critical);
@@ -62,6 +72,7 @@ std::optional<QString> QtShellDialogs::GetSaveFileName(const FileDialogRequest& 
   dialog.setObjectName(request.name);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -18,6 +18,9 @@ struct FileDialogRequest {
   QString folder;    // initial folder; empty: the dialog's own choice
   QString fileName;  // offered file name (save dialog)
   QString defaultSuffix;
+  // The save dialog asks before replacing the picked file; off when the caller
+  // writes another name than the one picked and asks about that itself.
+  bool confirmOverwrite = true;
 };
 
 class ShellDialogs : public MessageBoxes {
@@ -26,6 +29,9 @@ class ShellDialogs : public MessageBoxes {
   int ShowMessageBox(const std::string& text, int flags) override = 0;
   // The same with a caption of the caller's (the format question's "Ask").
   virtual int ShowCaptionedBox(const std::string& caption, const std::string& text, int flags) = 0;
+  // Caption "Lumora", the system's own text as it stands, and below it a
+  // detail of ours (why a file could not be read).
+  virtual int ShowDetailedBox(const std::string& text, const std::string& detail, int flags) = 0;
   // The chosen file's full path, or nothing when the person cancels.
   virtual std::optional<QString> GetOpenFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> GetSaveFileName(const FileDialogRequest& request) = 0;
@@ -42,10 +48,13 @@ class QtShellDialogs : public ShellDialogs {
   void SetParent(QWidget* parent) { parent_ = parent; }
   int ShowMessageBox(const std::string& text, int flags) override;
   int ShowCaptionedBox(const std::string& caption, const std::string& text, int flags) override;
+  int ShowDetailedBox(const std::string& text, const std::string& detail, int flags) override;
   std::optional<QString> GetOpenFileName(const FileDialogRequest& request) override;
   std::optional<QString> GetSaveFileName(const FileDialogRequest& request) override;
 
  private:
+  int ShowBox(const std::string& caption, const std::string& text, const std::string& detail,
+              int flags);
   QWidget* parent_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -49,6 +51,72 @@ TEST(ReadFileBytes, MissingFileFolderOrDeviceIsEmptyWithoutBlocking) {
   for (const std::string& path :
        {dir.File("missing.bin"), dir.path(), fifo, std::string("/dev/zero")}) {
     EXPECT_EQ(ReadFileBytes(path), Bytes()) << path;
+  }
+}
+
+// The reason as seen by the user "nobody" when this test runs as root (root
+// reads every file whatever its mode): asked in a child process that has
+// given up root, and handed back through a pipe.
+std::string ProblemSeenByNobody(const std::string& path) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    std::string reason = "could not become nobody";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) reason = FileReadProblem(path);
+    const ssize_t written = ::write(fds[1], reason.data(), reason.size());
+    ::_exit(written == static_cast<ssize_t>(reason.size()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string reason;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) reason.append(buffer, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return reason;
+}
+
+TEST(ReadUserFile, NamesTheReason) {
+  TempDir dir;
+  const std::string good = dir.File("font.bin");
+  WritePlain(good, "0123456789");
+  const std::string locked = dir.File("locked.bin");
+  WritePlain(locked, "secret");
+  ASSERT_EQ(::chmod(locked.c_str(), 0000), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // nobody may look inside
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  const struct {
+    const char* name;
+    std::string path;
+    std::uintmax_t maxBytes;
+    std::string reason;
+  } cases[] = {
+      {"readable", good, 10, ""},
+      {"not found", dir.File("missing.bin"), kNoFileSizeLimit, "no such file"},
+      {"under a file", good + "/x", kNoFileSizeLimit, "no such file"},
+      {"folder", dir.path(), kNoFileSizeLimit, "is a folder"},
+      {"no permission", locked, kNoFileSizeLimit, "permission denied"},
+      {"too large", good, 9, "too large: 10 bytes, at most 9"},
+      {"pipe", fifo, kNoFileSizeLimit, "not a regular file"},
+      {"device", "/dev/zero", kNoFileSizeLimit, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "no permission" && ::geteuid() == 0) {
+      EXPECT_EQ(ProblemSeenByNobody(c.path), c.reason);
+      continue;
+    }
+    EXPECT_EQ(FileReadProblem(c.path, c.maxBytes), c.reason);
+    Bytes data = "left over";
+    std::string reason = "left over";
+    EXPECT_EQ(ReadUserFile(c.path, c.maxBytes, data, reason), c.reason.empty());
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(data, c.reason.empty() ? Bytes("0123456789") : Bytes());
   }
 }
 

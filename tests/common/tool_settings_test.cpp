@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/hex.h"
@@ -91,7 +92,7 @@ TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
     std::string reason;
   } cases[] = {
       {"not JSON", "{\"service_code\": ", "not a valid JSON text"},
-      {"empty", "", "the file is empty or cannot be read"},
+      {"empty", "", "the file is empty"},
       {"array", "[1, 2]", "the settings must be a JSON object"},
       {"code not a text", R"({"service_code": 2950375})", "\"service_code\" must be a text"},
       {"key too short", R"({"service_code": "9", "challenge_key": "S3cretKey"})",
@@ -125,12 +126,25 @@ TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
   }
 }
 
-TEST_F(LoadToolSettingsTest, FolderInPlaceOfTheFileIsAnError) {
-  ToolSettings s;
-  std::string err;
-  EXPECT_FALSE(LoadToolSettings(dir_.path(), s, err));
-  EXPECT_EQ(err.rfind(dir_.path() + ": ", 0), 0u) << err;
-  EXPECT_EQ(s.service_code, "2950375");
+TEST_F(LoadToolSettingsTest, UnreadableFileIsAnErrorNamingTheReason) {
+  const std::string big = Write(R"({"service_code": "1234"})");
+  std::filesystem::resize_file(big, kMaxToolSettingsFileSize + 1);
+  const struct {
+    const char* name;
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"folder", dir_.path(), "is a folder"},
+      {"too large", big, "too large: 1048577 bytes, at most 1048576"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolSettings s;
+    std::string err;
+    EXPECT_FALSE(LoadToolSettings(c.path, s, err));
+    EXPECT_EQ(err, c.path + ": " + c.reason);
+    EXPECT_EQ(s.service_code, "2950375");
+  }
 }
 
 }  // namespace

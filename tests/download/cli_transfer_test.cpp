@@ -96,13 +96,18 @@ TEST_F(CliTransfer, BadItemsAndFilesAreRefusedUpFront) {
   const struct {
     std::vector<std::string> args;
     int exitCode;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{"flash", "nosuch", good}, 2, "unknown item \"nosuch\""},
       {{"flash", "94", good}, 2, "unknown item \"94\""},
       {{"flash", "CP437_40x40", good}, 1, "the display does not take it"},
       {{"flash", "6", sim_->TempDir() + "/missing.bin"}, 1, "no such file"},
       {{"flash", "6", WriteFile("empty.bin", "")}, 1, "the file is empty"},
+      {{"flash", "6", sim_->TempDir()}, 1, ": is a folder"},
+      {{"flash", "USA", WriteFile("big.bin", PatternFile(8193))},
+       1,
+       "Cannot write USA from " + sim_->TempDir() +
+           "/big.bin: 8193 bytes, more than the 8192 bytes of room at 0x004C9000"},
       {{"format"}, 1, "Nothing was sent."},
   };
   for (const auto& c : cases) {

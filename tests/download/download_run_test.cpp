@@ -113,21 +113,68 @@ TEST_F(SimRun, SeveralRowsWithUnsupportedOnes) {
             (std::vector<std::string>{"021000032000000003E8", "0210004FB000000003E8"}));
 }
 
-// A row without data is skipped silently; the run still ends properly.
-TEST_F(SimRun, MissingOrEmptyFileSendsNothing) {
+// An empty file is a row without data: skipped silently; the run still ends
+// properly.
+TEST_F(SimRun, EmptyFileSendsNothing) {
   StartSim();
-  for (const std::string& path :
-       {sim_->TempDir() + "/no-such-file.bin", WriteTestFile("empty.bin", "")}) {
-    NewEngine();
-    ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, path)) << path;
-    ASSERT_TRUE(host().RunUntilIdle());
-    EXPECT_TRUE(host().log.empty()) << path;
-    EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 0 / Failed 0]", 64}}))
-        << path;
-  }
-  EXPECT_TRUE(WaitFrameCount("speed_switch", 4)) << "both switches, twice";
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("empty.bin", "")));
+  ASSERT_TRUE(host().RunUntilIdle());
+  EXPECT_TRUE(host().log.empty());
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 0 / Failed 0]", 64}}));
+  EXPECT_TRUE(WaitFrameCount("speed_switch", 2)) << "both switches";
   EXPECT_TRUE(FramesOfKind(State(), "service_setup").empty());
   EXPECT_EQ(State()["baud"], kUserBaud);
+}
+
+// A file that cannot be read, or that is longer than the room its item's flash
+// address leaves before the next item, is refused before anything is sent.
+TEST_F(SimRun, UnreadableOrTooLongFileIsRefusedBeforeAnythingIsSent) {
+  StartSim();
+  const std::string folder = sim_->TempDir();
+  const struct {
+    const char* name;
+    int row;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"missing", kCp850Row, folder + "/no-such-file.bin",
+       "Cannot read " + folder + "/no-such-file.bin: no such file"},
+      {"folder", kCp850Row, folder, "Cannot read " + folder + ": is a folder"},
+      {"one byte over the room", kCp850Row, WriteTestFile("long.bin", PatternFile(102401)),
+       "Cannot write CP850 from " + folder +
+           "/long.bin: 102401 bytes, more than the 102400 bytes of room at 0x00032000 before "
+           "the next item"},
+      {"international set", 51, WriteTestFile("usa.bin", PatternFile(8193)),
+       "Cannot write USA from " + folder +
+           "/usa.bin: 8193 bytes, more than the 8192 bytes of room at 0x004C9000 before the "
+           "next item"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewEngine();
+    EXPECT_FALSE(engine_->DownloadSingle(c.row, c.path));
+    EXPECT_EQ(host().messages, (std::vector<Message>{{c.message, 16}}));
+    EXPECT_EQ(engine_->Outcome(), RunOutcome::kNone);
+    EXPECT_FALSE(ctx_.TransferPort);
+  }
+  EXPECT_EQ(State()["frames"].size(), 0u) << "nothing reached the display";
+}
+
+// In a run of several rows a row without room is logged in red, counted as
+// failed and skipped; the next row is written.
+TEST_F(SimRun, RowWithoutRoomIsSkippedInARunOfSeveral) {
+  StartSim();
+  const Bytes data = PatternFile(9000, 4);  // more than USA's 8192, fits CP850
+  ASSERT_TRUE(engine_->DownloadRows({kCp850Row, 51}, WriteTestFile("data.bin", data)));
+  ASSERT_TRUE(host().RunUntilIdle());
+  EXPECT_EQ(host().log,
+            (std::vector<LogLine>{{"CP850 [Succeed]", false},
+                                  {"USA [Failed]:9000 bytes, more than the 8192 bytes of room at "
+                                   "0x004C9000 before the next item",
+                                   true}}));
+  EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 1 / Failed 1]", 64}}));
+  EXPECT_EQ(FramesOfKind(State(), "service_setup"),
+            std::vector<std::string>{"02100003200000002328"});
 }
 
 TEST_F(SimRun, CrcMismatchIsCountedAndTheRunGoesOn) {
@@ -291,7 +338,7 @@ TEST_F(SimRun, CommandsRefuseAClosedOrMissingPort) {
   std::string err;
   EXPECT_FALSE(engine_->FormatStorage(err));
   EXPECT_EQ(err, " Error opening serial port!");
-  EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, "x.bin"));
+  EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, WriteTestFile("x.bin", PatternFile(100))));
   EXPECT_EQ(host().messages, (std::vector<Message>{{" Error opening serial port!", 16}}));
   EXPECT_FALSE(engine_->DownloadSingle(94, "x.bin"));
   EXPECT_EQ(host().messages.size(), 2u);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <set>
+
+#include "download/font_store.h"
 
 namespace lumora {
 namespace {
@@ -51,6 +54,49 @@ TEST(FlashCatalogue, EveryRowHasAWellFormedAddressAndTheFileOfItsRange) {
     }
   }
   EXPECT_EQ(FindDownRow("cp437"), 0) << "names match exactly";
+}
+
+// The room of a row ends where the next higher address in the catalogue begins.
+TEST(FlashRoom, IsTheDistanceToTheNextHigherAddress) {
+  const struct {
+    const char* name;
+    int row;
+    std::optional<uint32_t> room;
+  } cases[] = {
+      {"CP437 at 0, Katakana next", 1, 0x19000},
+      {"CP850, CP860 next", 6, 0x19000},
+      {"mini_CP437, mini_Katakana next", 27, 0xA000},
+      {"USA, FRANCE next", 51, 0x2000},
+      {"mini_RUSSIA, WCP1256 next", 76, 0x47E000 - 0x3F1000},
+      {"RUSSIA, Logo_Start next", 63, 0x4FB000 - 0x4E1000},
+      {"Picture_10, logo_Head next", 89, 0xF43000 - 0xC53000},
+      {"Pic_Head has the highest address", 79, std::nullopt},
+      {"firmware: its address is not used", kFirmwareRow, std::nullopt},
+      {"unsupported CP437_40x40", 2, std::nullopt},
+      {"unsupported system", kSettingsFileRow, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FlashRoom(c.row), c.room);
+  }
+}
+
+TEST(FlashRoom, ProblemNamesLengthRoomAndAddress) {
+  EXPECT_EQ(FlashRoomProblem(6, 0x19000), "");
+  EXPECT_EQ(FlashRoomProblem(6, 0x19001),
+            "102401 bytes, more than the 102400 bytes of room at 0x00032000 before the next item");
+  EXPECT_EQ(FlashRoomProblem(kFirmwareRow, uint64_t{1} << 32), "");
+  EXPECT_EQ(FlashRoomProblem(79, 0x7FFFFFFF), "");
+}
+
+// A built-in font image that did not fit would be refused by every
+// all-fonts run.
+TEST(FlashRoom, EveryBuiltInFontImageFits) {
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
+    if (!IsDownRowSupported(row)) continue;
+    const Bytes image = BuiltInFontImage(DownFiles(row).DownName);
+    EXPECT_EQ(FlashRoomProblem(row, image.size()), "") << DownFiles(row).DownName;
+  }
 }
 
 }  // namespace

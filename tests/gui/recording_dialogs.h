@@ -15,6 +15,7 @@ struct ShownMessage {
   std::string caption;
   std::string text;
   int flags = 0;
+  std::string detail;
 };
 
 class RecordingDialogs : public ShellDialogs {
@@ -23,11 +24,16 @@ class RecordingDialogs : public ShellDialogs {
     return ShowCaptionedBox("Lumora", text, flags);
   }
   int ShowCaptionedBox(const std::string& caption, const std::string& text, int flags) override {
-    messages.push_back({caption, text, flags});
+    messages.push_back({caption, text, flags, ""});
     if (flags != MB_ICONQUESTION_YESNO) return ID_OK;
     if (answers.empty()) return ID_NO;
     const int answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+  int ShowDetailedBox(const std::string& text, const std::string& detail, int flags) override {
+    const int answer = ShowMessageBox(text, flags);
+    messages.back().detail = detail;
     return answer;
   }
   std::optional<QString> GetOpenFileName(const FileDialogRequest& request) override {

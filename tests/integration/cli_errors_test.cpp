@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <random>
@@ -100,8 +101,9 @@ TEST(CliPortErrors, PermissionDeniedNamesThePortsGroup) {
 struct InputCase {
   const char* name;
   const char* fileContent;        // nullptr: no file; written to input.ini otherwise
-  std::vector<std::string> args;  // "FILE" stands for the file's path
+  std::vector<std::string> args;  // "FILE" stands for the file's path, "FOLDER" for a folder
   const char* message;            // expected on stderr
+  const char* reason = "";        // expected on stderr as well: why the file could not be read
 };
 void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
@@ -115,10 +117,15 @@ TEST_P(CliInputErrorTest, ClearMessageAndNothingSent) {
   std::vector<std::string> args = c.args;
   for (std::string& arg : args) {
     if (arg == "FILE") arg = file;
+    if (arg == "FOLDER") {
+      arg = display.TempFile("folder");
+      std::filesystem::create_directory(arg);
+    }
   }
   const CliResult result = display.Run(args);
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+  EXPECT_TRUE(Contains(result.err, c.reason)) << result.err;
   display.ExpectNothingReceived();
 }
 
@@ -128,9 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"SettingsFileMissing",
                   nullptr,
                   {"settings", "download", "FILE"},
-                  "Load Settings Error!\n"},
-        InputCase{
-            "SettingsFileEmpty", "", {"settings", "download", "FILE"}, "Load Settings Error!\n"},
+                  "Load Settings Error!\n",
+                  "input.ini: no such file\n"},
+        InputCase{"SettingsFileEmpty",
+                  "",
+                  {"settings", "download", "FILE"},
+                  "Load Settings Error!\n",
+                  "input.ini: the file is empty\n"},
+        InputCase{"SettingsFileIsAFolder",
+                  nullptr,
+                  {"settings", "save", "out.ini", "--from", "FOLDER"},
+                  "Load Settings Error!\n",
+                  "folder: is a folder\n"},
         InputCase{"SettingsFileNotJson",
                   "temp1=0\n",
                   {"settings", "download", "FILE"},
@@ -150,7 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"ToolSettingsFileMissing",
                   nullptr,
                   {"--config", "FILE", "clear"},
-                  "Cannot read tool settings "},
+                  "Cannot read tool settings ",
+                  "input.ini: no such file\n"},
+        InputCase{"ToolSettingsFileIsAFolder",
+                  nullptr,
+                  {"--config", "FOLDER", "clear"},
+                  "Cannot read tool settings ",
+                  "folder: is a folder\n"},
         InputCase{"ToolSettingsFileNotJson", "{oops", {"--config", "FILE", "clear"}, "input.ini"},
         InputCase{"UnknownCodePage",
                   nullptr,

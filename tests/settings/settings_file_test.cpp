@@ -249,7 +249,7 @@ TEST_F(SettingsFile, HugeFilesFailCleanly) {
   fs::resize_file(huge, kMaxSettingsFileSize + 1);  // sparse: costs no disk
   const std::string message = LoadExpectingFailure(huge).message;
   EXPECT_NE(message.find(huge), std::string::npos) << message;
-  EXPECT_NE(message.find("33554433 bytes"), std::string::npos) << message;
+  EXPECT_NE(message.find("too large: 33554433 bytes"), std::string::npos) << message;
 }
 
 }  // namespace

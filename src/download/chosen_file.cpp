@@ -1,0 +1,32 @@
+#include "download/chosen_file.h"
+
+#include <cstdint>
+#include <filesystem>
+
+#include "common/file_io.h"
+#include "download/flash_catalogue.h"
+
+namespace lumora {
+
+std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath) {
+  if (filePath.empty()) return "";
+  std::vector<int> takers;
+  for (int row : rows) {
+    if (IsDownRowSupported(row) && RowTakesChosenFile(row)) takers.push_back(row);
+  }
+  if (takers.empty()) return "";
+  // The service setup carries the length in 32 bits.
+  const std::string reason = FileReadProblem(filePath, UINT32_MAX);
+  if (!reason.empty()) return "Cannot read " + filePath + ": " + reason;
+  // A run of several rows logs a row without room and goes on with the next.
+  if (rows.size() != 1) return "";
+  std::error_code ec;
+  const std::uintmax_t length = std::filesystem::file_size(filePath, ec);
+  if (ec) return "";
+  const std::string tooLong = FlashRoomProblem(takers.front(), length);
+  if (tooLong.empty()) return "";
+  return "Cannot write " + std::string(DownFiles(takers.front()).DownName) + " from " + filePath +
+         ": " + tooLong;
+}
+
+}  // namespace lumora

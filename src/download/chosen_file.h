@@ -1,0 +1,14 @@
+#pragma once
+// The check of a chosen file before a single download touches the display.
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+// "" when filePath can be written to rows; otherwise the message that refuses
+// it: the file cannot be read (with the reason), or, for a single row, it is
+// longer than the row's room in the flash. Rows that take no chosen file and
+// an empty path ask for nothing: the run skips them as it always does.
+std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath);
+
+}  // namespace lumora
