@@ -58,9 +58,11 @@ class OverlappedIo {
   OVERLAPPED ov_{};
 };
 
-// Speed, 8 data bits, no parity, 1 stop bit; every other field of the
-// driver's state is written back as read. Failures are not examined: the
-// previous settings then stay in force.
+// Speed, 8 data bits, no parity, 1 stop bit, and no XON/XOFF flow control:
+// the transfer frames carry 11h and 13h as data, and a driver that keeps the
+// flow control it found (Wine does) would swallow them and stop sending. Every
+// other field of the driver's state is written back as read. Failures are not
+// examined: the previous settings then stay in force.
 void ApplyFrame8N1(HANDLE device, int baud) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
@@ -69,6 +71,8 @@ void ApplyFrame8N1(HANDLE device, int baud) {
   dcb.ByteSize = 8;
   dcb.Parity = NOPARITY;
   dcb.StopBits = ONESTOPBIT;
+  dcb.fOutX = FALSE;
+  dcb.fInX = FALSE;
   ::SetCommState(device, &dcb);
 }
 
@@ -126,8 +130,17 @@ class Win32SerialPort final : public SerialPort {
     if (!io.Valid()) return Fail("Cannot read from", ::GetLastError(), err);
     char buffer[kReadPiece];
     while (data.size() < maxCount) {
+      // Never more than has arrived: a read of more stays pending under Wine
+      // despite the time-outs that make it return at once on Windows.
+      size_t waiting = 0;
+      if (!QueryWaiting(waiting, err)) {
+        if (!data.empty()) break;
+        return false;
+      }
+      const DWORD wanted =
+          static_cast<DWORD>(std::min({sizeof buffer, maxCount - data.size(), waiting}));
+      if (wanted == 0) break;
       io.Reset();
-      const DWORD wanted = static_cast<DWORD>(std::min(sizeof buffer, maxCount - data.size()));
       DWORD got = 0;
       if ((!::ReadFile(device_, buffer, wanted, nullptr, io.Get()) &&
            ::GetLastError() != ERROR_IO_PENDING) ||
@@ -202,11 +215,20 @@ class Win32SerialPort final : public SerialPort {
     if (::GetLastError() != ERROR_IO_PENDING) return false;  // e.g. the device is gone
     const HANDLE handles[2] = {io.Event(), cancel};
     const DWORD which = ::WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-    if (which != WAIT_OBJECT_0) ::CancelIoEx(device_, io.Get());
+    if (which != WAIT_OBJECT_0) {
+      // Setting the mask again ends the wait everywhere; Wine ignores
+      // CancelIoEx on a pending WaitCommEvent. The cancel stays for drivers
+      // that need it.
+      ::SetCommMask(device_, EV_RXCHAR);
+      ::CancelIoEx(device_, io.Get());
+    }
     // Also after a cancel: io and events stay in use until the wait is over.
     DWORD ignored = 0;
-    const BOOL completed = ::GetOverlappedResult(device_, io.Get(), &ignored, TRUE);
-    return which == WAIT_OBJECT_0 && completed;
+    if (::GetOverlappedResult(device_, io.Get(), &ignored, TRUE)) return which == WAIT_OBJECT_0;
+    // A wait ended by a new mask (a read's rearm) completes with an empty
+    // event set on Windows and fails as aborted under Wine: a wake-up either
+    // way, not a failed port.
+    return which == WAIT_OBJECT_0 && ::GetLastError() == ERROR_OPERATION_ABORTED;
   }
 
   const HANDLE device_;
