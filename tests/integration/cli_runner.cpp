@@ -15,13 +15,18 @@ extern char** environ;
 namespace lumora::clitest {
 namespace {
 
-// The environment of this process with XDG_CONFIG_HOME replaced.
-std::vector<std::string> ChildEnvironment(const std::string& configHome) {
+// The environment of this process with the NAME=VALUE entries of overrides
+// replacing those of the same name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overrides) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::string(*entry).rfind("XDG_CONFIG_HOME=", 0) != 0) env.emplace_back(*entry);
+    const std::string current(*entry);
+    const std::string name = current.substr(0, current.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& o : overrides) replaced = replaced || o.rfind(name, 0) == 0;
+    if (!replaced) env.push_back(current);
   }
-  env.push_back("XDG_CONFIG_HOME=" + configHome);
+  env.insert(env.end(), overrides.begin(), overrides.end());
   return env;
 }
 
@@ -75,27 +80,25 @@ pid_t StartChild(std::vector<std::string>& argv, std::vector<std::string>& env, 
     const gid_t nogroup = 65534;
     if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0) _exit(126);
   }
-  execve(argvPointers[0], argvPointers.data(), envPointers.data());
+  execvpe(argvPointers[0], argvPointers.data(), envPointers.data());
   _exit(127);
 }
 
-CliResult Run(const std::vector<std::string>& args, const std::string& configHome,
+CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& environment,
               std::chrono::milliseconds timeout, bool dropPrivileges) {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<std::string> argv = {LUMORA_CLI_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env = ChildEnvironment(configHome);
+  std::vector<std::string> env = ChildEnvironment(environment);
   const pid_t pid = StartChild(argv, env, outPipe[1], errPipe[1], dropPrivileges);
   close(outPipe[1]);
   close(errPipe[1]);
   if (pid < 0) {
     close(outPipe[0]);
     close(errPipe[0]);
-    throw std::runtime_error("cannot start " + std::string(LUMORA_CLI_PATH));
+    throw std::runtime_error("cannot start " + argv[0]);
   }
   CliResult result;
   const bool drained =
@@ -110,16 +113,29 @@ CliResult Run(const std::vector<std::string>& args, const std::string& configHom
   return result;
 }
 
+std::vector<std::string> CliArgv(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {LUMORA_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
 }  // namespace
+
+CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& configHome, std::chrono::milliseconds timeout) {
+  std::vector<std::string> all = env;
+  all.push_back("XDG_CONFIG_HOME=" + configHome);
+  return Run(argv, all, timeout, false);
+}
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout) {
-  return Run(args, configHome, timeout, false);
+  return RunProgram(CliArgv(args), {}, configHome, timeout);
 }
 
 CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,
                          std::chrono::milliseconds timeout) {
-  return Run(args, configHome, timeout, true);
+  return Run(CliArgv(args), {"XDG_CONFIG_HOME=" + configHome}, timeout, true);
 }
 
 }  // namespace lumora::clitest

@@ -19,6 +19,12 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// Starts argv[0] (looked up in PATH) the same way, with the NAME=VALUE
+// entries of env added to or replacing those of this process.
+CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                     const std::string& configHome,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // The same as the user "nobody" (uid and gid 65534, no other groups), for a
 // user who lacks the right to open a port. Only root can do this.
 CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,

@@ -1,0 +1,252 @@
+// lumora-cli.exe under Wine against lumora-sim through the COM port COM9: the
+// Windows build's display commands, settings download, flashing with the
+// device check, a whole font run and its faults, seen from the display's side.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <ostream>
+
+#include "common/crc16.h"
+#include "common/hex.h"
+#include "download/flash_catalogue.h"
+#include "fonts/font_images.h"
+#include "settings/download_basic_set.h"
+#include "wine_com_port.h"
+
+namespace lumora::winetest {
+namespace {
+
+using nlohmann::json;
+using std::chrono::seconds;
+
+std::string Describe(const CliResult& r) {
+  return "exit " + std::to_string(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Waits until the display has received exactly hex since it started.
+json WaitReceived(WineComPort& port, const std::string& hex) {
+  json state;
+  EXPECT_TRUE(port.sim().WaitForState([&](const json& s) { return s["rx_hex"] == hex; }, seconds(5),
+                                      &state))
+      << "expected " << hex << "\n     got " << state["rx_hex"];
+  return state;
+}
+
+std::string WriteFile(WineComPort& port, const std::string& name, const Bytes& data) {
+  const std::string path = port.sim().TempDir() + "/" + name;
+  std::ofstream(path, std::ios::binary)
+      .write(data.data(), static_cast<std::streamsize>(data.size()));
+  return WindowsPath(path);
+}
+
+Bytes Pattern(size_t size) {
+  Bytes data(size, '\0');
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return data;
+}
+
+// No pause between the receive watch's rounds, and a short reply timer for
+// the fault cases.
+constexpr const char* kFastTransfer = R"({"watch_pause_ms": 0, "reply_timeout_ms": 1500})";
+
+// ---- Display commands ------------------------------------------------------
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  std::vector<std::string> cliArgs;
+  std::string rxHex;
+  const char* statePointer;  // checked against stateValue when not null
+  json stateValue;
+  std::string out;
+  int exitCode;
+  std::string err;
+};
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class WineDisplayCommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(WineDisplayCommandTest, BytesArriveAndTheOutputIsTheLinuxOne) {
+  const CommandCase& c = GetParam();
+  WineComPort port(c.simArgs);
+  const CliResult result = port.Cli(c.cliArgs);
+  EXPECT_EQ(result.exitCode, c.exitCode) << Describe(result);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  const json state = WaitReceived(port, c.rxHex);
+  if (c.statePointer) {
+    EXPECT_EQ(state[json::json_pointer(c.statePointer)], c.stateValue);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WineDisplayCommandTest,
+    testing::Values(
+        CommandCase{"Text",
+                    {},
+                    {"text", "Hello"},
+                    "48656C6C6F",
+                    "/screen/0",
+                    "Hello" + std::string(15, ' '),
+                    "",
+                    0,
+                    ""},
+        CommandCase{"TextInCp866",
+                    {},
+                    {"text", "--codepage", "CP866", "Привет"},
+                    "8FE0A8A2A5E2",
+                    nullptr,
+                    {},
+                    "",
+                    0,
+                    ""},
+        CommandCase{"Clear", {}, {"clear"}, "0C", "/screen/0", std::string(20, ' '), "", 0, ""},
+        CommandCase{"Brightness", {}, {"brightness", "20%"}, "1F5801", "/brightness", 1, "", 0, ""},
+        CommandCase{"VersionReadsTheAnswer", {}, {"version"}, "020E", nullptr, {}, "30\n", 0, ""},
+        CommandCase{"SilentDisplay",
+                    {"--silent"},
+                    {"version"},
+                    "020E",
+                    nullptr,
+                    {},
+                    "",
+                    1,
+                    "Read Version Error !\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WinePorts, ThePortListHasTheWineComPort) {
+  WineComPort port;
+  const CliResult ports = port.CliBare({"ports"});
+  ASSERT_EQ(ports.exitCode, 0) << Describe(ports);
+  EXPECT_TRUE(Contains("\n" + ports.out, "\nCOM9\n")) << ports.out;
+}
+
+// A port name that Wine does not know, and COM9 while its device is gone:
+// the open text, then the system's reason; the exit code says it failed.
+TEST(WinePorts, PortThatDoesNotExist) {
+  for (const char* name : {"COM5", "COM9"}) {
+    const CliResult r = RunWindows(WindowsProgram(kCliExe), {"--port", name, "clear"});
+    EXPECT_EQ(r.exitCode, 1) << name << "\n" << Describe(r);
+    EXPECT_EQ(r.err.rfind(" Error opening serial port!\n" + std::string(name) + ": ", 0), 0u)
+        << name << "\n"
+        << r.err;
+  }
+}
+
+// ---- Settings download -----------------------------------------------------
+
+// AA 00 00 04 00 00 FF, "*** VFD DISPLAY *** ", "**HAVE A NICE DAY AND THANK YOU**",
+// 27 blanks, forty 00h.
+const std::string kDefaultBlockHex =
+    BytesToHex(MakeBytes({0xAA, 0x00, 0x00, 0x04, 0x00, 0x00, 0xFF}) + "*** VFD DISPLAY *** " +
+               "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ') + std::string(40, '\0'));
+
+TEST(WineSettings, DownloadSendsTheDateCheckAndTheBlock) {
+  WineComPort port;
+  const CliResult r = port.Cli({"settings", "download"});
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_EQ(r.out, "Done !\n");
+  WaitReceived(port,
+               "1B40"
+               "1BEF0200" +
+                   MakeDateCheck().stamp + kDefaultBlockHex);
+  EXPECT_TRUE(port.sim().WaitForState(
+      [](const json& s) { return s["settings_block_hex"] == kDefaultBlockHex; }));
+}
+
+TEST(WineSettings, WrongDateCheckAnswerStopsBeforeTheBlock) {
+  WineComPort port({"--wrong-date-check"});
+  const CliResult r = port.Cli({"settings", "download"});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_EQ(r.err, "Basic Setting Failed, Check Error\n");
+  EXPECT_EQ(WaitReceived(port,
+                         "1B40"
+                         "1BEF0200" +
+                             MakeDateCheck().stamp)["settings_block_hex"],
+            "");
+}
+
+// ---- Flashing ----------------------------------------------------------------
+
+TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
+  WineComPort port({"--state-bytes"});
+  port.UseToolSettings(kFastTransfer);
+  const Bytes data = Pattern(10240);
+  const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", data)});
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_EQ(r.err, "CP850 [Succeed]\n");
+  EXPECT_TRUE(Contains(r.out, "Done! [Succeed 1 / Failed 0]\n")) << r.out;
+  json state;
+  EXPECT_TRUE(port.sim().WaitForState(
+      [&](const json& s) { return s["flash"].size() == 1 && s["baud"] == 9600; }, seconds(5),
+      &state));
+  ASSERT_EQ(state["flash"].size(), 1u);
+  EXPECT_EQ(state["flash"][0]["addr"], "00032000");
+  EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(data));
+}
+
+TEST(WineFlash, DisplayThatFailsTheDeviceCheckGetsNothing) {
+  WineComPort port({"--wrong-auth"});
+  port.UseToolSettings(kFastTransfer);
+  const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", Pattern(600))});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_TRUE(Contains(r.err, "Check failed !")) << r.err;
+  EXPECT_TRUE(port.sim().State()["flash"].empty());
+}
+
+TEST(WineFlash, StalledDisplayEndsWithTimeOut) {
+  WineComPort port({"--stall-after-blocks", "2"});
+  port.UseToolSettings(kFastTransfer);
+  const CliResult r = port.Cli({"flash", "CP850", WriteFile(port, "f.bin", Pattern(10240))});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_TRUE(Contains(r.err, "Time Out!")) << r.err;
+}
+
+// The display goes away in the middle of an item: the run ends with the lost
+// port, well before the reply timer (a minute here) would have ended it.
+TEST(WineFlash, PortThatVanishesEndsTheRun) {
+  WineComPort port({"--exit-after-blocks", "20"});
+  port.UseToolSettings(R"({"watch_pause_ms": 0, "reply_timeout_ms": 60000})");
+  const auto start = std::chrono::steady_clock::now();
+  const CliResult r = port.Cli({"flash", "CP850", WriteFile(port, "f.bin", Pattern(102400))});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(30));
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_TRUE(Contains(r.err, "CP850 [Failed]:serial port lost")) << r.err;
+}
+
+// ---- A whole font run --------------------------------------------------------
+
+TEST(WineFonts, EveryBuiltInSetLandsAtItsAddress) {
+  WineComPort port;
+  port.UseToolSettings(R"({"watch_pause_ms": 0})");
+  const auto start = std::chrono::steady_clock::now();
+  const CliResult r = port.Cli({"fonts"}, seconds(500));
+  const auto took = std::chrono::duration_cast<seconds>(std::chrono::steady_clock::now() - start);
+  std::cout << "font run under Wine: " << took.count() << " s\n";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "Done! [Succeed 74 / Failed 0]\n")) << r.out;
+
+  json state;
+  ASSERT_TRUE(port.sim().WaitForState(
+      [](const json& s) { return s["flash"].size() == 74 && s["baud"] == 9600; }, seconds(20),
+      &state))
+      << "flash items: " << state["flash"].size() << ", display speed " << state["baud"];
+  std::map<std::string, json> flash;
+  for (const json& item : state["flash"]) flash[item["addr"]] = item;
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
+    if (!IsDownRowSupported(row)) continue;
+    const Bytes image = FontImage(DownFiles(row).DownName);
+    const auto it = flash.find(DownFlashAddr(row));
+    ASSERT_NE(it, flash.end()) << DownFiles(row).DownName << " not at " << DownFlashAddr(row);
+    EXPECT_EQ(it->second["len"], image.size()) << DownFiles(row).DownName;
+    EXPECT_EQ(it->second["crc"], BytesToHex(CRC16Bytes(CRC16(image)))) << DownFiles(row).DownName;
+  }
+}
+
+}  // namespace
+}  // namespace lumora::winetest

@@ -1,0 +1,89 @@
+#include "wine_com_port.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace lumora::winetest {
+
+namespace {
+
+// The link that the session's registry names as COM9.
+std::string Com9Link() { return std::string(LUMORA_WINE_SESSION_DIR) + "/com9"; }
+
+// Replaces the link in one step, so a program opening COM9 never finds none.
+void PointCom9At(const std::string& target) {
+  const std::string link = Com9Link();
+  const std::string fresh = link + ".new";
+  std::filesystem::remove(fresh);
+  std::filesystem::create_symlink(target, fresh);
+  std::filesystem::rename(fresh, link);
+}
+
+}  // namespace
+
+std::string NoDevice() { return std::string(LUMORA_WINE_SESSION_DIR) + "/no-device"; }
+
+std::string WindowsProgram(const std::string& pathInBuild) {
+  return std::string(LUMORA_WINDOWS_BUILD_DIR) + "/" + pathInBuild;
+}
+
+std::string WindowsPath(const std::string& linuxPath) { return "Z:" + linuxPath; }
+
+std::string Lf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+CliResult RunWindows(const std::string& program, const std::vector<std::string>& args,
+                     std::chrono::milliseconds timeout) {
+  std::vector<std::string> argv = {"wine", program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::string session = LUMORA_WINE_SESSION_DIR;
+  CliResult result = clitest::RunProgram(
+      argv,
+      {"WINEPREFIX=" + session + "/prefix", "WINEDEBUG=-all",
+       "LD_PRELOAD=" + std::string(LUMORA_WINE_PRELOAD), "DISPLAY=", "WAYLAND_DISPLAY="},
+      session, timeout);
+  result.out = Lf(result.out);
+  result.err = Lf(result.err);
+  return result;
+}
+
+WineComPort::WineComPort(std::vector<std::string> simArgs)
+    : sim_(std::make_unique<SimProcess>(std::move(simArgs))) {
+  PointCom9At(sim_->PortPath());
+}
+
+WineComPort::~WineComPort() {
+  try {
+    PointCom9At(NoDevice());
+  } catch (const std::exception&) {
+    // The next test's WineComPort replaces the link anyway.
+  }
+}
+
+void WineComPort::UseToolSettings(const std::string& json) {
+  config_ = sim_->TempDir() + "/tool.json";
+  std::ofstream(config_) << json;
+}
+
+CliResult WineComPort::Cli(const std::vector<std::string>& args,
+                           std::chrono::milliseconds timeout) {
+  std::vector<std::string> all = {"--port", kComPort};
+  if (!config_.empty()) all.insert(all.end(), {"--config", WindowsPath(config_)});
+  all.insert(all.end(), args.begin(), args.end());
+  return CliBare(all, timeout);
+}
+
+CliResult WineComPort::CliBare(const std::vector<std::string>& args,
+                               std::chrono::milliseconds timeout) {
+  return RunWindows(WindowsProgram(kCliExe), args, timeout);
+}
+
+}  // namespace lumora::winetest
