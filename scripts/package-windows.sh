@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Packs the Windows command line for technicians: lumora-cli.exe and a short
+# text on COM port names and the commands, as OUT_DIR/lumora-cli-VERSION-win64.zip.
+#   scripts/package-windows.sh [BUILD_DIR] [OUT_DIR]
+# BUILD_DIR is a Windows build tree (default: build-windows, built first by
+# scripts/build-windows.sh when it holds no lumora-cli.exe); OUT_DIR defaults
+# to dist. Prints the path of the zip.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-windows}
+out=${2:-$root/dist}
+exe=$build/src/cli/lumora-cli.exe
+
+if [ ! -f "$exe" ]; then
+  bash "$root/scripts/build-windows.sh" "$build" >&2
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "package-windows: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+
+name=lumora-cli-$version-win64
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/$name"
+cp "$exe" "$stage/$name/lumora-cli.exe"
+# Notepad and every Windows editor read CRLF line ends.
+sed 's/$/\r/' >"$stage/$name/README.txt" <<TEXT
+Lumora $version: the command line for Windows (64-bit)
+
+lumora-cli.exe tests and sets up a serial VFD customer display and writes
+font sets and firmware into it. It needs no installation: unpack the folder
+anywhere and run the program from cmd or PowerShell.
+
+Serial ports
+------------
+The display is reached through a COM port: COM1, COM3, ... A USB serial
+adapter gets a number of its own when it is plugged in; Device Manager, under
+"Ports (COM & LPT)", shows which. lumora-cli.exe ports lists the ports that
+Windows knows. Ports numbered 10 and above are named the same way (COM12).
+Only one program can use a port at a time: close terminal programs and the
+Lumora window before running a command on the same port.
+
+Commands in cmd
+---------------
+  cd C:\\Lumora\\$name
+  lumora-cli.exe --help
+  lumora-cli.exe ports
+  lumora-cli.exe --port COM3 version
+  lumora-cli.exe --port COM3 text --at 2 1 "Hello"
+  lumora-cli.exe --port COM3 --baud 19200 clear
+  lumora-cli.exe --port COM3 brightness 60
+  lumora-cli.exe --port COM3 settings download C:\\Settings\\shop.ini
+  lumora-cli.exe --port COM3 flash CP850 C:\\Fonts\\850_80x40.bin
+  lumora-cli.exe --port COM3 fonts
+  echo %ERRORLEVEL%
+
+Commands in PowerShell
+----------------------
+PowerShell runs a program from the current folder only with .\\ before its
+name:
+  .\\lumora-cli.exe ports
+  .\\lumora-cli.exe --port COM3 text --at 1 1 "Hello"
+  .\\lumora-cli.exe --port COM3 fonts
+  \$LASTEXITCODE
+
+Exit codes: 0 success, 1 failure (the display's or the system's message is
+shown), 2 a mistake in the command. A port that cannot be opened is reported
+with the system's reason: check the COM number and that no other program has
+the port open.
+
+Tool settings (optional): %APPDATA%\\Lumora\\lumora.json, or another file with
+--config FILE.
+TEXT
+
+mkdir -p "$out"
+zip=$(cd "$out" && pwd)/$name.zip
+rm -f "$zip"
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip "$name")
+echo "$zip"
