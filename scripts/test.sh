@@ -3,33 +3,41 @@
 # (with the window tests on Qt's offscreen platform), the same tests of the core
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every
 # fuzz target, and the Win32 serial backend compiled with the mingw-w64 cross
-# compiler.
+# compiler. Each step prints its time, and a table of them ends the run: the
+# whole must stay well under 45 minutes on a 2-core machine. The sanitizer
+# trees leave out the window and build only what their tests need.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
-bash scripts/install-deps.sh
+timings=()
+# step NAME COMMAND...: runs one step and records how long it took.
+step() {
+  local name=$1; shift
+  echo "== $name"
+  local start=$SECONDS
+  "$@"
+  local took=$((SECONDS - start))
+  timings+=("$(printf '%5d s  %s' "$took" "$name")")
+  echo "== $name: ${took} s"
+}
 
-echo "== format check"
-bash scripts/format-check.sh
+step "install the packages" bash scripts/install-deps.sh
+step "format check" bash scripts/format-check.sh
 
-echo "== build (warnings are errors)"
-bash scripts/build.sh build -DLUMORA_WERROR=ON
-echo "== tests"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+step "build (warnings are errors)" bash scripts/build.sh default
+step "tests" ctest --preset default -j"$jobs"
 
-echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON -DLUMORA_BUILD_GUI=OFF
-echo "== tests under the sanitizers"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE gui
+step "build with AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/build.sh asan
+step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
 
-echo "== fuzz targets (libFuzzer with the sanitizers), 20 s each"
-bash scripts/fuzz.sh 20
+step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz.sh 20
 
 if [ -x scripts/cross-win32.sh ]; then
-  echo "== Win32 serial backend, cross-compiled with mingw-w64"
-  bash scripts/cross-win32.sh
+  step "Win32 serial backend, cross-compiled with mingw-w64" bash scripts/cross-win32.sh
 fi
-echo "== all tests passed"
+
+echo "== time of each step"
+printf '%s\n' "${timings[@]}"
+echo "== all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+bash scripts/build.sh default -DLUMORA_WERROR=OFF
 bin="$root/build/src"
 
 state=$(mktemp -d)/sim-state.json

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -84,6 +85,37 @@ pid_t StartChild(std::vector<std::string>& argv, std::vector<std::string>& env, 
   _exit(127);
 }
 
+// A copy of the program in a fresh folder under /tmp that every user may
+// enter: the build tree may lie where "nobody" cannot reach it (a clone in
+// root's own home folder of mode 0700). Removed with the object.
+class ReachableCopy {
+ public:
+  ReachableCopy() {
+    namespace fs = std::filesystem;
+    std::string pattern = "/tmp/lumora-cli-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    path_ = dir_ + "/lumora-cli";
+    fs::copy_file(LUMORA_CLI_PATH, path_);
+    constexpr auto kReadAndRun = fs::perms::owner_all | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec;
+    fs::permissions(dir_, kReadAndRun);
+    fs::permissions(path_, kReadAndRun);
+  }
+  ~ReachableCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  ReachableCopy(const ReachableCopy&) = delete;
+  ReachableCopy& operator=(const ReachableCopy&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
 CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& environment,
               std::chrono::milliseconds timeout, bool dropPrivileges) {
   int outPipe[2];
@@ -135,7 +167,10 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& config
 
 CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,
                          std::chrono::milliseconds timeout) {
-  return Run(CliArgv(args), {"XDG_CONFIG_HOME=" + configHome}, timeout, true);
+  const ReachableCopy program;
+  std::vector<std::string> argv = {program.Path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv, {"XDG_CONFIG_HOME=" + configHome}, timeout, true);
 }
 
 }  // namespace lumora::clitest

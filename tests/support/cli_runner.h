@@ -26,7 +26,9 @@ CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // The same as the user "nobody" (uid and gid 65534, no other groups), for a
-// user who lacks the right to open a port. Only root can do this.
+// user who lacks the right to open a port. Only root can do this. Runs a
+// copy of the program from a folder under /tmp, so that it works wherever
+// the build tree lies.
 CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
