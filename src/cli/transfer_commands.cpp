@@ -17,6 +17,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
 #include "cli/terminal_messages.h"
+#include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
 
@@ -63,6 +64,7 @@ int RunDownload(CliContext& ctx, const std::function<bool(DownloadEngine&)>& sta
 struct FlashArgs {
   std::string item;
   std::string file;
+  bool force = false;  // write a font file of another size than its set's
 };
 
 int RunFlash(CliContext& ctx, const FlashArgs& args) {
@@ -77,12 +79,24 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return ReportFailure(ctx, std::string(item.DownName) + " (row " + std::to_string(row) +
                                   ") cannot be written: the display does not take it");
   }
-  // Checked before the display is touched: a run would skip such a file. The
-  // engine refuses a file it cannot read, naming the reason.
+  // Checked before the display is touched and before any question.
+  if (const std::string refused = ChosenFileProblem({row}, args.file); !refused.empty()) {
+    return ReportFailure(ctx, refused);
+  }
   std::error_code ec;
-  if (std::filesystem::is_regular_file(args.file, ec) &&
-      std::filesystem::file_size(args.file, ec) == 0 && !ec) {
+  const std::uintmax_t length = std::filesystem::file_size(args.file, ec);
+  if (length == 0 && !ec) {  // a run would skip it without a word
     return ReportFailure(ctx, "Cannot use " + args.file + ": the file is empty");
+  }
+  if (const std::string wrongSize = FontSizeProblem(row, length);
+      !wrongSize.empty() && !args.force) {
+    return ReportFailure(ctx, wrongSize + " (--force writes it anyway)");
+  }
+  if (row == kFirmwareRow &&
+      ctx.messages->ShowMessageBox("Are you sure you want to write the firmware?",
+                                   MB_ICONQUESTION_YESNO) != ID_YES) {
+    ctx.messages->err() << "Nothing was sent.\n";
+    return kExitFailure;
   }
   return RunDownload(
       ctx, [&](DownloadEngine& engine) { return engine.DownloadSingle(row, args.file); }, true);
@@ -123,11 +137,14 @@ int RunFlashCatalogue(CliContext& ctx) {
 
 void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
   auto flashArgs = std::make_shared<FlashArgs>();
-  CLI::App* flash = app.add_subcommand(
-      "flash", "Write one flash item from a file (row 93, \"firmware\", updates the firmware)");
+  CLI::App* flash = app.add_subcommand("flash",
+                                       "Write one flash item from a file (row 93, \"firmware\", "
+                                       "updates the firmware: asks first; --yes)");
   flash->add_option("ITEM", flashArgs->item, "Row 1-93 or item name (see 'catalogue --flash')")
       ->required();
   flash->add_option("FILE", flashArgs->file, "The file to write")->required();
+  flash->add_flag("--force", flashArgs->force,
+                  "Write a font file whose size is not that of its set");
   SetCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
 
   SetCommand(app.add_subcommand("fonts", "Write every font set from the built-in font images"), ctx,

@@ -5,6 +5,7 @@
 
 #include "common/file_io.h"
 #include "download/flash_catalogue.h"
+#include "fonts/font_sets.h"
 
 namespace lumora {
 
@@ -27,6 +28,16 @@ std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& f
   if (tooLong.empty()) return "";
   return "Cannot write " + std::string(DownFiles(takers.front()).DownName) + " from " + filePath +
          ": " + tooLong;
+}
+
+std::string FontSizeProblem(int row, uint64_t length) {
+  if (row < kFirstFontRow || row > kLastFontRow) return "";
+  const FontSetRow* set = FindFontSet(DownFiles(row).DownName);
+  if (set == nullptr || !set->supported) return "";
+  const size_t size = ImageSize(*set);
+  if (size == 0 || length == size) return "";
+  return std::string(DownFiles(row).DownName) + " is a font set of " + std::to_string(size) +
+         " bytes; the file holds " + std::to_string(length) + " bytes";
 }
 
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #pragma once
 // The check of a chosen file before a single download touches the display.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,11 @@ namespace lumora {
 // longer than the row's room in the flash. Rows that take no chosen file and
 // an empty path ask for nothing: the run skips them as it always does.
 std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath);
+
+// "" when length bytes are the size of the font set that row holds, or row is
+// no font row; otherwise a message naming both sizes. A file of another size
+// is most likely the wrong kind of set (mini for large, say); it is written
+// only when the person insists.
+std::string FontSizeProblem(int row, uint64_t length);
 
 }  // namespace lumora

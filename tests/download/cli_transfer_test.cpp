@@ -53,7 +53,7 @@ class CliTransfer : public testing::Test {
 TEST_F(CliTransfer, FlashByNameWritesTheFileAndReportsProgress) {
   StartSim();
   const Bytes data = PatternFile(10240);
-  const CliResult r = Run({"flash", "cp850", WriteFile("f.bin", data)});
+  const CliResult r = Run({"flash", "cp850", WriteFile("f.bin", data), "--force"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "CP850 [Succeed]\n");
   // Not a terminal: plain progress lines, no carriage returns.
@@ -68,15 +68,67 @@ TEST_F(CliTransfer, FlashByNameWritesTheFileAndReportsProgress) {
 
 TEST_F(CliTransfer, FlashRow93UpdatesTheFirmware) {
   StartSim();
-  const CliResult r = Run({"flash", "93", WriteFile("fw.bin", PatternFile(700, 4))});
+  const CliResult r = Run({"--yes", "flash", "93", WriteFile("fw.bin", PatternFile(700, 4))});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Firmware Updating......  1 of  1"), std::string::npos) << r.out;
   EXPECT_TRUE(WaitFrames("firmware_header", 1));
 }
 
+// The firmware is written only on a Yes (--yes without a terminal); a font
+// file of another size than its set's only with --force. Refused: nothing
+// reaches the display.
+TEST_F(CliTransfer, FirmwareAsksAndAFontOfTheWrongSizeNeedsForce) {
+  StartSim();
+  const std::string firmware = WriteFile("fw.bin", PatternFile(700, 4));
+  const std::string mini = WriteFile("mini.bin", PatternFile(36864, 2));
+  const std::string large = WriteFile("large.bin", PatternFile(102400, 3));
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // a part of stderr
+  } refused[] = {
+      {"firmware without --yes",
+       {"flash", "93", firmware},
+       1,
+       "Are you sure you want to write the firmware? [y/N] no (not a terminal; --yes answers "
+       "yes)\nNothing was sent.\n"},
+      {"mini set for a large row",
+       {"flash", "CP850", mini},
+       1,
+       "CP850 is a font set of 102400 bytes; the file holds 36864 bytes (--force writes it "
+       "anyway)"},
+      {"large set for a mini row",
+       {"flash", "mini_CP850", large},
+       1,
+       "mini_CP850 is a font set of 36864 bytes; the file holds 102400 bytes"},
+  };
+  for (const auto& c : refused) {
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+  }
+  EXPECT_EQ(sim_->State()["frames"].size(), 0u) << "nothing reached the display";
+
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* addr;
+  } written[] = {
+      {"a large set of its size", {"flash", "CP850", large}, "00032000"},
+      {"a mini set, forced", {"flash", "CP850", mini, "--force"}, "00032000"},
+      {"firmware with --yes", {"--yes", "flash", "firmware", firmware}, "firmware"},
+  };
+  for (const auto& c : written) {
+    const CliResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+  }
+  EXPECT_TRUE(WaitFrames("firmware_header", 1));
+}
+
 TEST_F(CliTransfer, FailedItemGivesAMarkedLineAndExitCode1) {
   StartSim({"--wrong-crc"});
-  const CliResult r = Run({"flash", "6", WriteFile("f.bin", PatternFile(600))});
+  const CliResult r = Run({"flash", "6", WriteFile("f.bin", PatternFile(600)), "--force"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "FAILED CP850 [Failed]:CRC check error\n");
   EXPECT_NE(r.out.find("Done! [Succeed 0 / Failed 1]"), std::string::npos) << r.out;
@@ -84,7 +136,7 @@ TEST_F(CliTransfer, FailedItemGivesAMarkedLineAndExitCode1) {
 
 TEST_F(CliTransfer, StalledDisplayEndsWithTimeOut) {
   StartSim({"--stall-after-blocks", "2"});
-  const CliResult r = Run({"flash", "CP850", WriteFile("f.bin", PatternFile(10240))});
+  const CliResult r = Run({"flash", "CP850", WriteFile("f.bin", PatternFile(10240)), "--force"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Time Out!"), std::string::npos) << r.err;
 }
@@ -120,7 +172,7 @@ TEST_F(CliTransfer, BadItemsAndFilesAreRefusedUpFront) {
 
 TEST_F(CliTransfer, FormatWithYesEmptiesTheStorage) {
   StartSim();
-  ASSERT_EQ(Run({"flash", "6", WriteFile("f.bin", PatternFile(300))}).exitCode, 0);
+  ASSERT_EQ(Run({"flash", "6", WriteFile("f.bin", PatternFile(300)), "--force"}).exitCode, 0);
   const CliResult r = Run({"format", "--yes"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
