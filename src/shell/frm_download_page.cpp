@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
+#include "download/chosen_file.h"
 #include "download/flash_catalogue.h"
 #include "shell/frm_lumora_main.h"
 #include "ui_frm_lumora_main.h"
@@ -56,7 +57,19 @@ void TfrmLumoraMain::btn_CharacterSetSelectFileClick() {
 }
 
 void TfrmLumoraMain::btn_CharacterSetDownSingleClick() {
-  engine_->DownloadSingle(SelectedDownRow(), chosenFile_.toStdString());
+  const int row = SelectedDownRow();
+  const std::string file = chosenFile_.toStdString();
+  // A font file of another size than its set's is written only on "Yes"; a
+  // file the engine refuses anyway is not asked about.
+  if (row > 0 && ChosenFileProblem({row}, file).empty()) {
+    const std::string wrongSize =
+        FontSizeProblem(row, static_cast<uint64_t>(QFileInfo(chosenFile_).size()));
+    if (!wrongSize.empty() && dialogs_.ShowMessageBox(wrongSize + ".\nWrite it anyway?",
+                                                      MB_ICONQUESTION_YESNO) != ID_YES) {
+      return;
+    }
+  }
+  engine_->DownloadSingle(row, file);
 }
 
 void TfrmLumoraMain::btn_CharacterSetDownAllClick() { engine_->DownloadAllFonts(); }

@@ -58,6 +58,7 @@ struct DownloadRig {
     window->findChild<QComboBox*>("cbbCharset")->setCurrentIndex(row - 1);
     dialogs.fileNames.push_back(path);
     window->findChild<QAbstractButton*>("btn_CharacterSetSelectFile")->click();
+    dialogs.answers.push_back(ID_YES);  // "Write it anyway?": a short file is quicker
   }
   bool Idle() const {
     return !window->Engine().RunActive() &&

@@ -35,6 +35,15 @@ void ChooseDownload(WindowHarness& h, const QString& folder, int row, int size) 
   QVERIFY(h.Get("btn_CharacterSetDownSingle")->isEnabled());
 }
 
+// The questions among the messages.
+std::vector<ShownMessage> Questions(const WindowHarness& h) {
+  std::vector<ShownMessage> questions;
+  for (const ShownMessage& m : h.dialogs.messages) {
+    if (m.flags == MB_ICONQUESTION_YESNO) questions.push_back(m);
+  }
+  return questions;
+}
+
 bool Idle(const WindowHarness& h) {
   return !h.window->Engine().RunActive() && h.Get("PageControl1")->isEnabled() &&
          h.Get("btn_savesettings")->isEnabled();
@@ -79,10 +88,7 @@ class WindowMessagesTest : public QObject {
     h.Click("btn_savesettings");
 
     QVERIFY(!h.dialogs.fileRequests.back().confirmOverwrite);
-    std::vector<ShownMessage> questions;
-    for (const ShownMessage& m : h.dialogs.messages) {
-      if (m.flags == MB_ICONQUESTION_YESNO) questions.push_back(m);
-    }
+    const std::vector<ShownMessage> questions = Questions(h);
     if (answer == 0) {
       QVERIFY(questions.empty());
     } else {
@@ -189,7 +195,7 @@ class WindowMessagesTest : public QObject {
     for (const QString& a : simArgs) args.push_back(a.toStdString());
     SimWindow s(args);
     QVERIFY(s.portListed);
-    ChooseDownload(s.h, QString::fromStdString(s.sim.TempDir()), 6, 300);
+    ChooseDownload(s.h, QString::fromStdString(s.sim.TempDir()), 64, 1728);  // mini_USA
     s.h.Click("btn_CharacterSetDownSingle");
     QCOMPARE(s.h.dialogs.messages.size(), size_t(1));
     QCOMPARE(s.h.dialogs.LastText(), message.toStdString());
@@ -214,6 +220,22 @@ class WindowMessagesTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Idle(s.h), 20000);
     QCOMPARE(s.h.dialogs.LastText(), std::string("Download: \r\n\r\nTime Out!"));
     QCOMPARE(s.h.dialogs.LastFlags(), int(MB_ICONERROR_OK));
+  }
+
+  // A font file of another size than its set's is written only on "Yes".
+  void fontFileOfTheWrongSizeAsksFirst() {
+    SimWindow s;
+    QVERIFY(s.portListed);
+    ChooseDownload(s.h, QString::fromStdString(s.sim.TempDir()), 6, 36864);  // a mini set
+    s.h.Click("btn_CharacterSetDownSingle");
+    QCOMPARE(s.h.dialogs.messages.size(), size_t(1));
+    QCOMPARE(Questions(s.h).size(), size_t(1));
+    QCOMPARE(s.h.dialogs.LastText(),
+             std::string("CP850 is a font set of 102400 bytes; the file holds 36864 bytes.\n"
+                         "Write it anyway?"));
+    QVERIFY(Idle(s.h));
+    std::string got;
+    QVERIFY2(s.WaitReceived("", &got), got.c_str());
   }
 
   // A file longer than its item's room is refused before the display is
