@@ -15,13 +15,6 @@ constexpr int kPlainStep = 10;  // percent between plain progress lines
 
 CliDownloadHost::CliDownloadHost(CliContext& ctx, bool terminal) : ctx_(ctx), terminal_(terminal) {}
 
-void CliDownloadHost::RunUntilIdle() {
-  // The run always ends by itself: every wait is guarded by the reply timer.
-  while (!loop_.RunUntil([this] { return engine_ == nullptr || !engine_->RunActive(); },
-                         std::chrono::hours(1))) {
-  }
-}
-
 int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   FinishItemLine();
   if (flags == MB_ICONERROR_OK) {
@@ -75,16 +68,6 @@ void CliDownloadHost::StopSecondsCounter() {
   frozenSeconds_ = Seconds();
   counting_ = false;
 }
-
-void CliDownloadHost::RestartReplyTimer(int intervalMs) {
-  loop_.StartTimer(intervalMs, [this] {
-    if (engine_) engine_->timOutTimer();
-  });
-}
-
-void CliDownloadHost::StopReplyTimer() { loop_.StopTimer(); }
-
-void CliDownloadHost::PostToOwner(std::function<void()> fn) { loop_.Post(std::move(fn)); }
 
 int CliDownloadHost::Percent() const {
   if (max_ <= 0) return 0;

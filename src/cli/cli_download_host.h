@@ -2,40 +2,32 @@
 // The command line's side of a download run: a progress line on stdout (item,
 // "n of  total", percentage, seconds; redrawn in place on a terminal, plain
 // lines at each tenth otherwise), the item log on stderr with failures marked,
-// messages through the terminal's message boxes, and the owner's event loop.
+// messages through the terminal's message boxes.
 #include <chrono>
 #include <iosfwd>
 #include <string>
 
-#include "download/download_engine.h"
-#include "download/download_host.h"
-#include "download/owner_loop.h"
+#include "download/loop_download_host.h"
 
 namespace lumora {
 
 struct CliContext;
 
-class CliDownloadHost : public DownloadHost {
+class CliDownloadHost : public LoopDownloadHost {
  public:
   // terminal: stdout is a terminal, so the progress line is redrawn in place.
   CliDownloadHost(CliContext& ctx, bool terminal);
-  void Attach(DownloadEngine& engine) { engine_ = &engine; }
-  // Runs the event loop until the engine's run is over.
-  void RunUntilIdle();
 
+  // Messages and the item log.
   int ShowMessageBox(const std::string& text, int flags) override;
-  void actBtnDisableExecute() override {}
-  void actBtnEnableExecute() override {}
-  void StartProgress(const std::string& text, int max, int clearLog) override;
-  void StopProgress() override;
-  void SetProgressPos(int value) override;
-  void SetProgressMax(int value) override;
-  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
   void ShowLogOnRichEdit(const std::string& text, bool error) override;
+  // The progress line: the item and its count, the share sent, the seconds.
+  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
+  void SetProgressMax(int value) override;
+  void SetProgressPos(int value) override;
+  void StartProgress(const std::string& text, int max, int clearLog) override;
   void StopSecondsCounter() override;
-  void RestartReplyTimer(int intervalMs) override;
-  void StopReplyTimer() override;
-  void PostToOwner(std::function<void()> fn) override;
+  void StopProgress() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -47,8 +39,6 @@ class CliDownloadHost : public DownloadHost {
 
   CliContext& ctx_;
   const bool terminal_;
-  DownloadEngine* engine_ = nullptr;
-  OwnerLoop loop_;
   std::string item_;
   std::string count_;
   int max_ = 0;

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
@@ -55,9 +56,12 @@ int RunDownload(CliContext& ctx, const std::function<bool(DownloadEngine&)>& sta
   DownloadEngine engine(ctx.serial, ctx.tool, host);
   host.Attach(engine);
   if (!start(engine)) return kExitFailure;
-  host.RunUntilIdle();
-  const bool allGood = engine.Outcome() == RunOutcome::kDone && engine.Statistics_F == 0 &&
-                       (!oneItem || engine.Statistics_S == 1);
+  // The run always ends by itself: every wait is guarded by the reply timer.
+  while (!host.RunUntilIdle(std::chrono::hours(1))) {
+  }
+  const DownloadRunState& run = engine.Run();
+  const bool allGood = engine.Outcome() == RunOutcome::kDone && run.Statistics_F == 0 &&
+                       (!oneItem || run.Statistics_S == 1);
   return allGood ? kExitOk : kExitFailure;
 }
 

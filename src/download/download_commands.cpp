@@ -23,10 +23,10 @@ void DownloadEngine::BeginRun() {
   // Nothing of an earlier run (left-over bytes, a notification that was
   // never handled) may reach this one.
   KillTransmitThread();
-  sReadBuff.clear();
+  run_.sReadBuff.clear();
   RxHandledEvent.Set();
   itemEnded_ = false;
-  ItemName.clear();
+  run_.ItemName.clear();
   outcome_ = RunOutcome::kRunning;
 }
 
@@ -72,16 +72,16 @@ bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::strin
   if (!PrepareTransfer()) return false;
   BeginRun();
   SetDownListNull();
-  for (int row : rows) DownList[static_cast<size_t>(row)] = true;
-  DownTotal = GetDownListTrueTotal();
-  Statistics_S = 0;
-  Statistics_F = 0;
-  DownCount = 0;
-  CharSetAll = false;
-  ChosenFile = filePath;
+  for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
+  run_.DownTotal = GetDownListTrueTotal();
+  run_.Statistics_S = 0;
+  run_.Statistics_F = 0;
+  run_.DownCount = 0;
+  run_.CharSetAll = false;
+  run_.ChosenFile = filePath;
   host_.StartProgress("", 100, 1);
   host_.actBtnDisableExecute();
-  DownIndex = *std::min_element(rows.begin(), rows.end());
+  run_.DownIndex = *std::min_element(rows.begin(), rows.end());
   NextDownload();
   return true;
 }
@@ -90,18 +90,18 @@ bool DownloadEngine::DownloadAllFonts() {
   if (RefuseWhileRunning()) return false;
   if (!PrepareTransfer()) return false;
   BeginRun();
-  CharSetAll = true;
+  run_.CharSetAll = true;
   host_.StartProgress("", 100, 1);
-  sResultText = "Download: \r\n\r\n";
+  run_.sResultText = "Download: \r\n\r\n";
   host_.actBtnDisableExecute();
   SetDownListNull();
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row)
-    DownList[static_cast<size_t>(row)] = true;
-  Statistics_S = 0;
-  Statistics_F = 0;
-  DownTotal = GetDownListTrueTotal();
-  DownCount = 0;
-  DownIndex = kFirstFontRow;
+    run_.DownList[static_cast<size_t>(row)] = true;
+  run_.Statistics_S = 0;
+  run_.Statistics_F = 0;
+  run_.DownTotal = GetDownListTrueTotal();
+  run_.DownCount = 0;
+  run_.DownIndex = kFirstFontRow;
   NextDownload();
   return true;
 }

@@ -35,9 +35,9 @@ DownloadEngine::~DownloadEngine() { KillTransmitThread(); }
 
 // ---------------------------------------------------------------- receive watch
 
-int DownloadEngine::CreateTransmitThread() {
+void DownloadEngine::CreateTransmitThread() {
   watch_.reset();  // the previous watch ends here, before the new one exists
-  if (!ctx_.TransferPort) return 1;
+  if (!ctx_.TransferPort) return;
   const uint64_t id = ++watchId_;
   std::weak_ptr<DownloadEngine*> weak = self_;
   DownloadHost* host = &host_;
@@ -49,22 +49,18 @@ int DownloadEngine::CreateTransmitThread() {
                                            (*engine)->WMCommNotify(id, portFailed);
                                        });
                                      });
-  return 0;
 }
 
-int DownloadEngine::ResumeTransmitThread() {
+void DownloadEngine::ResumeTransmitThread() {
   if (watch_) watch_->Resume();
-  return 0;
 }
 
-int DownloadEngine::SuspendTransmitThread() {
+void DownloadEngine::SuspendTransmitThread() {
   if (watch_) watch_->Suspend();
-  return 0;
 }
 
-int DownloadEngine::KillTransmitThread() {
+void DownloadEngine::KillTransmitThread() {
   if (watch_) watch_->Kill();
-  return 0;
 }
 
 void DownloadEngine::WMCommNotify(uint64_t watchId, bool portFailed) {
@@ -103,10 +99,10 @@ void DownloadEngine::WMCommNotify(uint64_t watchId, bool portFailed) {
 // ------------------------------------------------------------ reply dispatch
 
 bool DownloadEngine::TransmitSwap(const Bytes& sRead) {
-  sReadBuff += sRead;
+  run_.sReadBuff += sRead;
   itemEnded_ = false;
   while (RunActive() && !itemEnded_) {
-    std::optional<Bytes> frame = CutReplyFrame(sReadBuff);
+    std::optional<Bytes> frame = CutReplyFrame(run_.sReadBuff);
     if (!frame) break;
     TransmitExp(*frame);
   }
@@ -118,24 +114,24 @@ bool DownloadEngine::TransmitExp(const Bytes& S) {
   if (S[4] == kActBlock) {
     const uint32_t block = BigEndian32(S, 12);
     std::string err;
-    SendDownloadBlock(ctx_, S.substr(12, 4), FileBlock(sFileBuff, block), err);
+    SendDownloadBlock(ctx_, S.substr(12, 4), FileBlock(run_.sFileBuff, block), err);
     host_.SetProgressPos(ClampToInt(uint64_t{block} + 1));
     RestartReplyTimer();
   } else if (S[4] == kActEnd) {
     host_.StopReplyTimer();
     SuspendTransmitThread();
     itemEnded_ = true;
-    const bool crcMatches = S.substr(14, 2) == sFileCrc;
-    if (IsFontRow(DownIndex)) {
-      const std::string name = DownFiles(DownIndex).DownName;
+    const bool crcMatches = S.substr(14, 2) == run_.sFileCrc;
+    if (IsFontRow(run_.DownIndex)) {
+      const std::string name = DownFiles(run_.DownIndex).DownName;
       if (crcMatches) {
         host_.ShowLogOnRichEdit(name + " [" + "Succeed" + "]", false);
       } else {
         host_.ShowLogOnRichEdit(name + " [" + "Failed" + "]:CRC check error", true);
       }
     }
-    ++(crcMatches ? Statistics_S : Statistics_F);
-    ++DownIndex;
+    ++(crcMatches ? run_.Statistics_S : run_.Statistics_F);
+    ++run_.DownIndex;
     NextDownload();
   }
   return true;
@@ -161,19 +157,19 @@ void DownloadEngine::timOutTimer() {
   outcome_ = RunOutcome::kTimedOut;
   host_.actBtnEnableExecute();
   host_.StopProgress();
-  host_.ShowMessageBox(sResultText + "Time Out!", MB_ICONERROR_OK);
+  host_.ShowMessageBox(run_.sResultText + "Time Out!", MB_ICONERROR_OK);
 }
 
 void DownloadEngine::EndRunPortLost(const std::string& reason) {
   host_.StopReplyTimer();
   ReleaseTransferPort(0);
   outcome_ = RunOutcome::kPortLost;
-  if (!ItemName.empty()) {
-    host_.ShowLogOnRichEdit(ItemName + " [" + "Failed" + "]:serial port lost", true);
+  if (!run_.ItemName.empty()) {
+    host_.ShowLogOnRichEdit(run_.ItemName + " [" + "Failed" + "]:serial port lost", true);
   }
   host_.actBtnEnableExecute();
   host_.StopProgress();
-  host_.ShowMessageBox(sResultText + "Transfer stopped: the serial port " + ctx_.SelectedPort +
+  host_.ShowMessageBox(run_.sResultText + "Transfer stopped: the serial port " + ctx_.SelectedPort +
                            " was lost (" + reason + ")",
                        MB_ICONERROR_OK);
 }

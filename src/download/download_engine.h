@@ -10,7 +10,6 @@
 // connection, selects rows and calls NextDownload once; from then on the host's
 // loop drives the run through posted notifications and the reply timer until
 // RunActive() is false.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "common/bytes.h"
 #include "common/tool_settings.h"
 #include "download/download_host.h"
+#include "download/download_run_state.h"
 #include "serial/receive_watch.h"
 #include "serial/serial_link.h"
 
@@ -33,7 +33,6 @@ enum class RunOutcome {
   kPortLost,  // the transfer port failed in the middle of an item
 };
 
-inline constexpr int kDownListEnd = 94;  // end marker of DownList
 inline constexpr int kTransferBaud = 115200;
 
 class DownloadEngine {
@@ -71,11 +70,12 @@ class DownloadEngine {
   bool TransmitSwap(const Bytes& sRead);
   bool TransmitExp(const Bytes& S);
 
-  // --- Receive watch of the current item.
-  int CreateTransmitThread();
-  int ResumeTransmitThread();
-  int SuspendTransmitThread();
-  int KillTransmitThread();
+  // --- Receive watch of the current item. Without an open transfer port no
+  // watch is created.
+  void CreateTransmitThread();
+  void ResumeTransmitThread();
+  void SuspendTransmitThread();
+  void KillTransmitThread();
   // The handler of a notification posted by watch number watchId: reads every
   // waiting byte and passes them to TransmitSwap, then sets RxHandledEvent.
   // A notification of a watch that has been stopped or replaced is ignored.
@@ -84,25 +84,8 @@ class DownloadEngine {
   // --- The reply timer ran out: stop the watch, close the port, report.
   void timOutTimer();
 
-  // --- Run state (read by the host and the tests; the names of the window).
-  std::array<bool, kDownListEnd + 1> DownList{};
-  int DownIndex = 0;
-  int DownTotal = 0;
-  int DownCount = 0;
-  bool CharSetAll = false;
-  int Statistics_S = 0;
-  int Statistics_F = 0;
-  Bytes sFileBuff;
-  int64_t FileLen = 0;
-  std::string sFileLen;
-  uint16_t FileCrc = 0;
-  Bytes sFileCrc;
-  std::string sFlashAddr;
-  std::string ItemName;     // name of the current item for the status line
-  std::string ChosenFile;   // the file chosen for a single download ("" = none)
-  std::string sResultText;  // shown in front of "Time Out!"
-  Bytes sReadBuff;          // reassembly buffer of the display's frames
-  ManualResetEvent RxHandledEvent{true};
+  // --- The run's state, read-only (the window's names).
+  const DownloadRunState& Run() const { return run_; }
 
  private:
   void BeginRun();
@@ -119,6 +102,8 @@ class DownloadEngine {
   SerialContext& ctx_;
   const ToolSettings& settings_;
   DownloadHost& host_;
+  DownloadRunState run_;
+  ManualResetEvent RxHandledEvent{true};
   RunOutcome outcome_ = RunOutcome::kNone;
   bool itemEnded_ = false;  // set by a download end while TransmitSwap dispatches
   std::unique_ptr<ReceiveWatch> watch_;

@@ -1,9 +1,11 @@
 #pragma once
-// What the transfer engine needs from the program that runs it: the busy
-// state, progress, status texts, log, messages, the reply timer, the seconds
-// counter and the hand-over to the owner's thread. The Qt window implements it
-// with widgets, QTimer and queued calls; the command line with a terminal
-// progress bar and a plain event loop; the tests with a recorder.
+// What the transfer engine needs from the program that runs it, in the
+// window's names: the busy state, progress, status texts, log, messages, the
+// seconds counter, the reply timer and the hand-over to the owner's thread.
+// The Qt window implements all of it with widgets, QTimer and queued calls.
+// Programs without a window (the command line, the benchmark, the tests) build
+// on LoopDownloadHost, which owns the loop and the timer and shows nothing
+// unless told to.
 //
 // Every method except PostToOwner is called on the owner's thread.
 #include <functional>

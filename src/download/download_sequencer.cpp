@@ -24,42 +24,42 @@ constexpr int kAbortPauseMs = 300;
 }  // namespace
 
 void DownloadEngine::SetDownListNull() {
-  DownList.fill(false);
-  DownList[kDownListEnd] = true;
+  run_.DownList.fill(false);
+  run_.DownList[kDownListEnd] = true;
 }
 
 int DownloadEngine::GetDownListTrueTotal() const {
-  return static_cast<int>(std::count(DownList.begin(), DownList.end() - 1, true));
+  return static_cast<int>(std::count(run_.DownList.begin(), run_.DownList.end() - 1, true));
 }
 
 bool DownloadEngine::NextDownload() {
   while (true) {
-    DownIndex = std::clamp(DownIndex, 0, kDownListEnd);
-    while (!DownList[static_cast<size_t>(DownIndex)]) ++DownIndex;
-    if (DownIndex != kFirmwareRow) {
+    run_.DownIndex = std::clamp(run_.DownIndex, 0, kDownListEnd);
+    while (!run_.DownList[static_cast<size_t>(run_.DownIndex)]) ++run_.DownIndex;
+    if (run_.DownIndex != kFirmwareRow) {
       std::string ignored;
       DetectDevice(ctx_, ignored);
     }
-    if (DownIndex == kDownListEnd) {
+    if (run_.DownIndex == kDownListEnd) {
       FinishRun();
       return true;
     }
-    if (!IsDownRowSupported(DownIndex)) {
+    if (!IsDownRowSupported(run_.DownIndex)) {
       host_.ShowLogOnRichEdit(
-          std::string(DownFiles(DownIndex).DownName) + " [" + "Failed" + "]:not suport", true);
-      ++DownIndex;
+          std::string(DownFiles(run_.DownIndex).DownName) + " [" + "Failed" + "]:not suport", true);
+      ++run_.DownIndex;
       continue;
     }
     if (LoadItemData()) break;
-    ++DownIndex;  // a row without data is skipped silently
+    ++run_.DownIndex;  // a row without data is skipped silently
   }
 
-  FileCrc = CRC16(sFileBuff);
-  sFileCrc = CRC16Bytes(FileCrc);
-  FileLen = static_cast<int64_t>(sFileBuff.size());
-  sFileLen = IntToHexDigits(static_cast<uint32_t>(FileLen), 8);
+  run_.FileCrc = CRC16(run_.sFileBuff);
+  run_.sFileCrc = CRC16Bytes(run_.FileCrc);
+  run_.FileLen = static_cast<int64_t>(run_.sFileBuff.size());
+  run_.sFileLen = IntToHexDigits(static_cast<uint32_t>(run_.FileLen), 8);
   SleepMs(100);
-  if (DownIndex == kFirmwareRow) {
+  if (run_.DownIndex == kFirmwareRow) {
     StartFirmwareItem();
   } else {
     StartItem();
@@ -69,45 +69,45 @@ bool DownloadEngine::NextDownload() {
 
 bool DownloadEngine::LoadItemData() {
   // Nothing of an earlier item may be sent for this one.
-  sFileBuff.clear();
-  sFlashAddr.clear();
-  ItemName.clear();
-  const TDownFiles& row = DownFiles(DownIndex);
-  if (CharSetAll && DownIndex <= kLastFontRow) {
-    sFileBuff = BuiltInFontImage(row.DownName);
-  } else if (!CharSetAll && RowTakesChosenFile(DownIndex) && !ChosenFile.empty()) {
-    sFileBuff = ReadFileBytes(ChosenFile);
+  run_.sFileBuff.clear();
+  run_.sFlashAddr.clear();
+  run_.ItemName.clear();
+  const TDownFiles& row = DownFiles(run_.DownIndex);
+  if (run_.CharSetAll && run_.DownIndex <= kLastFontRow) {
+    run_.sFileBuff = BuiltInFontImage(row.DownName);
+  } else if (!run_.CharSetAll && RowTakesChosenFile(run_.DownIndex) && !run_.ChosenFile.empty()) {
+    run_.sFileBuff = ReadFileBytes(run_.ChosenFile);
   }
   // The service setup carries the length in 32 bits.
-  if (sFileBuff.empty() || sFileBuff.size() > UINT32_MAX) {
-    sFileBuff.clear();
+  if (run_.sFileBuff.empty() || run_.sFileBuff.size() > UINT32_MAX) {
+    run_.sFileBuff.clear();
     return false;
   }
   // Written whole, a longer item would overwrite the next one in the flash.
-  const std::string tooLong = FlashRoomProblem(DownIndex, sFileBuff.size());
+  const std::string tooLong = FlashRoomProblem(run_.DownIndex, run_.sFileBuff.size());
   if (!tooLong.empty()) {
     host_.ShowLogOnRichEdit(std::string(row.DownName) + " [" + "Failed" + "]:" + tooLong, true);
-    ++Statistics_F;
-    sFileBuff.clear();
+    ++run_.Statistics_F;
+    run_.sFileBuff.clear();
     return false;
   }
-  sFlashAddr = DownFlashAddr(DownIndex);
-  ItemName = row.DownName;
+  run_.sFlashAddr = DownFlashAddr(run_.DownIndex);
+  run_.ItemName = row.DownName;
   return true;
 }
 
 void DownloadEngine::StartItem() {
   std::string err;
-  if (!SendServiceSetup(ctx_, sFlashAddr, sFileLen, err)) {
+  if (!SendServiceSetup(ctx_, run_.sFlashAddr, run_.sFileLen, err)) {
     AbortRun(err);
     return;
   }
   CreateTransmitThread();
   ResumeTransmitThread();
-  host_.SetProgressMax(static_cast<int>(std::min<int64_t>(FileLen / 256 + 1, INT_MAX)));
-  ++DownCount;
-  host_.ShowStatusTexts("Download " + ItemName,
-                        std::to_string(DownCount) + " of  " + std::to_string(DownTotal));
+  host_.SetProgressMax(static_cast<int>(std::min<int64_t>(run_.FileLen / 256 + 1, INT_MAX)));
+  ++run_.DownCount;
+  host_.ShowStatusTexts("Download " + run_.ItemName,
+                        std::to_string(run_.DownCount) + " of  " + std::to_string(run_.DownTotal));
   SleepMs(100);
   SendTransferFrame(ctx_, StartDownloadFrame(), err);
   RestartReplyTimer();
@@ -121,9 +121,10 @@ void DownloadEngine::StartFirmwareItem() {
   }
   CreateTransmitThread();
   ResumeTransmitThread();
-  host_.SetProgressMax(static_cast<int>(std::min<int64_t>(FileLen / 256 + 1, INT_MAX)));
+  host_.SetProgressMax(static_cast<int>(std::min<int64_t>(run_.FileLen / 256 + 1, INT_MAX)));
   host_.ShowStatusTexts("Firmware Updating......", std::to_string(1) + " of  " + std::to_string(1));
-  SendTransferFrame(ctx_, FirmwareHeaderFrame(static_cast<uint32_t>(FileLen), sFileCrc), err);
+  SendTransferFrame(ctx_, FirmwareHeaderFrame(static_cast<uint32_t>(run_.FileLen), run_.sFileCrc),
+                    err);
   RestartReplyTimer();
 }
 
@@ -133,8 +134,8 @@ void DownloadEngine::FinishRun() {
   ReleaseTransferPort(kEndPauseMs);
   host_.StopSecondsCounter();
   outcome_ = RunOutcome::kDone;
-  host_.ShowMessageBox("Done! [Succeed " + std::to_string(Statistics_S) + " / Failed " +
-                           std::to_string(Statistics_F) + "]",
+  host_.ShowMessageBox("Done! [Succeed " + std::to_string(run_.Statistics_S) + " / Failed " +
+                           std::to_string(run_.Statistics_F) + "]",
                        MB_ICONINFORMATION_OK);
   host_.actBtnEnableExecute();
   host_.StopProgress();

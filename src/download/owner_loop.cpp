@@ -20,8 +20,6 @@ void OwnerLoop::StopTimer() {
   timerFn_ = nullptr;
 }
 
-bool OwnerLoop::TimerActive() const { return deadline_.has_value(); }
-
 std::function<void()> OwnerLoop::TakePosted() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (queue_.empty()) return nullptr;

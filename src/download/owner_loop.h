@@ -19,7 +19,6 @@ class OwnerLoop {
   // the timer is restarted or stopped first. Owner's thread only.
   void StartTimer(int intervalMs, std::function<void()> fn);
   void StopTimer();
-  bool TimerActive() const;
 
   // Runs posted functions and the timer until done() holds (checked before
   // each wait) or maxWait has passed. Returns done().
@@ -29,7 +28,7 @@ class OwnerLoop {
   using Clock = std::chrono::steady_clock;
   std::function<void()> TakePosted();
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::function<void()>> queue_;
   std::optional<Clock::time_point> deadline_;  // of the timer; owner's thread only

@@ -38,7 +38,7 @@ TEST_F(SimRun, Cp850FontGoesIntoFlashAtItsAddress) {
   EXPECT_NE(std::find(host().calls.begin(), host().calls.end(), "SetProgressMax(401)"),
             host().calls.end());
   EXPECT_EQ(host().progressCalls, 400);
-  EXPECT_EQ(host().lastTimerInterval, 1500);
+  EXPECT_EQ(host().ReplyTimerInterval(), 1500);
   EXPECT_FALSE(host().busy);
   EXPECT_EQ(host().calls.back(), "StopProgress");
   EXPECT_FALSE(ctx_.TransferPort) << "the port is released at the end";
@@ -77,7 +77,7 @@ TEST_F(SimRun, FirmwareTakesItsOwnPath) {
   EXPECT_EQ(
       host().statusTexts,
       (std::vector<std::pair<std::string, std::string>>{{"Firmware Updating......", "1 of  1"}}));
-  EXPECT_EQ(engine_->DownCount, 0);
+  EXPECT_EQ(engine_->Run().DownCount, 0);
   const auto item = WaitFlashItem("firmware");
   ASSERT_TRUE(item);
   EXPECT_EQ((*item)["hex"], BytesToHex(firmware));
@@ -234,7 +234,7 @@ TEST_F(SimRun, AllFontsStartWithTheFirstBuiltInImage) {
   ASSERT_FALSE(cp437.empty()) << "a built-in image for row 1";
   StartSim({"--stall-after-blocks", "3"});
   ASSERT_TRUE(engine_->DownloadAllFonts());
-  EXPECT_EQ(engine_->DownTotal, 76);
+  EXPECT_EQ(engine_->Run().DownTotal, 76);
   ASSERT_TRUE(host().RunUntilIdle());
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Download: \r\n\r\nTime Out!", 16}}));
   EXPECT_EQ(host().statusTexts,

@@ -2,10 +2,6 @@
 
 namespace lumora {
 
-bool RecordingHost::RunUntilIdle(std::chrono::milliseconds timeout) {
-  return loop_.RunUntil([this] { return engine_ == nullptr || !engine_->RunActive(); }, timeout);
-}
-
 int RecordingHost::ShowMessageBox(const std::string& text, int flags) {
   calls.push_back("ShowMessageBox");
   messages.push_back({text, flags});
@@ -57,16 +53,5 @@ void RecordingHost::ShowLogOnRichEdit(const std::string& text, bool error) {
 }
 
 void RecordingHost::StopSecondsCounter() { calls.push_back("StopSecondsCounter"); }
-
-void RecordingHost::RestartReplyTimer(int intervalMs) {
-  lastTimerInterval = intervalMs;
-  loop_.StartTimer(intervalMs, [this] {
-    if (engine_) engine_->timOutTimer();
-  });
-}
-
-void RecordingHost::StopReplyTimer() { loop_.StopTimer(); }
-
-void RecordingHost::PostToOwner(std::function<void()> fn) { loop_.Post(std::move(fn)); }
 
 }  // namespace lumora

@@ -1,15 +1,14 @@
 #pragma once
-// A DownloadHost for tests: records every call in order and runs the owner's
-// side on the test's thread with the command line's event loop (posted
-// notifications and the reply timer).
+// A host for tests: records what the run shows, in call order, and runs the
+// owner's side on the test's thread with the loop of a program without a
+// window (posted notifications and the reply timer).
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "download/download_engine.h"
-#include "download/download_host.h"
-#include "download/owner_loop.h"
+#include "download/loop_download_host.h"
 
 namespace lumora {
 
@@ -25,13 +24,11 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
-class RecordingHost : public DownloadHost {
+class RecordingHost : public LoopDownloadHost {
  public:
-  void Attach(DownloadEngine& engine) { engine_ = &engine; }
-
-  // Runs the owner's loop until the run is over; false if it is still
-  // running after timeout.
-  bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  using LoopDownloadHost::RunUntilIdle;
+  // The same with the tests' usual limit.
+  bool RunUntilIdle() { return RunUntilIdle(std::chrono::seconds(30)); }
 
   int ShowMessageBox(const std::string& text, int flags) override;
   void actBtnDisableExecute() override;
@@ -43,9 +40,6 @@ class RecordingHost : public DownloadHost {
   void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
   void ShowLogOnRichEdit(const std::string& text, bool error) override;
   void StopSecondsCounter() override;
-  void RestartReplyTimer(int intervalMs) override;
-  void StopReplyTimer() override;
-  void PostToOwner(std::function<void()> fn) override;
 
   // Everything recorded, in call order ("SetProgressPos" only counted).
   std::vector<std::string> calls;
@@ -55,14 +49,9 @@ class RecordingHost : public DownloadHost {
   int progressMax = 0;
   int progressPos = 0;
   int progressCalls = 0;
-  int lastTimerInterval = 0;
   bool busy = false;
   // Called after each log line is recorded, on the owner's thread.
   std::function<void(const LogLine&)> onLog;
-
- private:
-  DownloadEngine* engine_ = nullptr;
-  OwnerLoop loop_;
 };
 
 }  // namespace lumora

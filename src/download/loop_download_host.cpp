@@ -1,0 +1,26 @@
+#include "download/loop_download_host.h"
+
+#include "download/download_engine.h"
+
+namespace lumora {
+
+bool LoopDownloadHost::RunUntilIdle(std::chrono::milliseconds maxWait) {
+  return loop_.RunUntil([this] { return engine_ == nullptr || !engine_->RunActive(); }, maxWait);
+}
+
+int LoopDownloadHost::ShowMessageBox(const std::string& /*text*/, int flags) {
+  return flags == MB_ICONQUESTION_YESNO ? ID_NO : ID_OK;
+}
+
+void LoopDownloadHost::RestartReplyTimer(int intervalMs) {
+  replyTimerMs_ = intervalMs;
+  loop_.StartTimer(intervalMs, [this] {
+    if (engine_) engine_->timOutTimer();
+  });
+}
+
+void LoopDownloadHost::StopReplyTimer() { loop_.StopTimer(); }
+
+void LoopDownloadHost::PostToOwner(std::function<void()> fn) { loop_.Post(std::move(fn)); }
+
+}  // namespace lumora
