@@ -5,7 +5,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
-#include "settings/download_basic_set.h"
+#include "display/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
 

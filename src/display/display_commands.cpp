@@ -1,11 +1,12 @@
 #include "display/display_commands.h"
 
-#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "common/hex.h"
 #include "common/trace.h"
+#include "display/display_frames.h"
 
 namespace lumora {
 namespace {
@@ -56,24 +57,19 @@ bool SendFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr) {
   return WriteFrame(ctx, frame, errStr);
 }
 
-Bytes Frame(std::initializer_list<uint8_t> head, const Bytes& tail = {}) {
-  return MakeBytes(head) + tail;
-}
-
-Bytes FirstTextBytes(const Bytes& text) { return text.substr(0, kMaxTextBytes); }
-
 }  // namespace
 
 bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr) {
   version = -1;
   if (!EnsureDisplayPort(ctx, errStr)) return false;
   DisplayPortCloser closer(ctx);
-  WriteFrame(ctx, Frame({0x02, 0x0E}), errStr);
+  WriteFrame(ctx, FirmwareVersionQueryFrame(), errStr);
   Bytes answer;
-  if (ReadAnswer(ctx, answer, errStr) && static_cast<uint8_t>(answer[0]) == 0x02) {
-    const int second = answer.size() > 1 ? static_cast<uint8_t>(answer[1]) : 0;
-    version = second - 0x0E;
-    return true;
+  if (ReadAnswer(ctx, answer, errStr)) {
+    if (const std::optional<int> answered = FirmwareVersionOfAnswer(answer)) {
+      version = *answered;
+      return true;
+    }
   }
   errStr = "Read Version Error !";
   return false;
@@ -82,7 +78,7 @@ bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr) 
 bool InitializeDisplay(SerialContext& ctx, std::string& errStr) {
   if (!EnsureDisplayPort(ctx, errStr)) return false;
   DisplayPortCloser closer(ctx);
-  WriteFrame(ctx, Frame({0x1B, 0x40}), errStr);
+  WriteFrame(ctx, InitializeFrame(), errStr);
   std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayAnswerWaitMs));
   return true;
 }
@@ -94,10 +90,10 @@ bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::stri
   // A failed check must not leave the port held: the user may retry at once,
   // or start a transfer on the same device.
   DisplayPortCloser closer(ctx);
-  WriteFrame(ctx, Frame({0x1B, 0xEF, 0x02, 0x00}, HexTextToBytes(stamp)), errStr);
+  WriteFrame(ctx, DateCheckFrame(stamp), errStr);
   Bytes answer;
   if (!ReadAnswer(ctx, answer, errStr)) return false;
-  if (BytesToHex(answer.substr(0, 1)) != expected) {
+  if (DateCheckAnswerHex(answer) != expected) {
     errStr = "Check Error";
     return false;
   }
@@ -106,38 +102,31 @@ bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::stri
 }
 
 bool RestartDisplay(SerialContext& ctx, std::string& errStr) {
-  return SendFrame(ctx, Frame({0x02, 0x1D, 0xAA, 0x55}), errStr);
+  return SendFrame(ctx, RestartFrame(), errStr);
 }
 
 bool ClearDisplay(SerialContext& ctx, std::string& errStr) {
-  return SendFrame(ctx, Frame({0x0C}), errStr);
+  return SendFrame(ctx, ClearFrame(), errStr);
 }
 
 bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr) {
-  return SendFrame(ctx, FirstTextBytes(text), errStr);
+  return SendFrame(ctx, TextFrame(text), errStr);
 }
 
 bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr) {
-  const Bytes frame = Frame({0x1F, 0x24, static_cast<uint8_t>(column), static_cast<uint8_t>(row)},
-                            FirstTextBytes(text));
-  return SendFrame(ctx, frame, errStr);
+  return SendFrame(ctx, TextAtFrame(row, column, text), errStr);
 }
 
 bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr) {
-  const uint8_t clamped = std::clamp<uint8_t>(level, 1, 4);
-  return SendFrame(ctx, Frame({0x1F, 0x58, clamped}), errStr);
+  return SendFrame(ctx, BrightnessFrame(level), errStr);
 }
 
 bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr) {
-  const Bytes frame =
-      numbering == kNumberingNew ? Frame({0x02, 0x05, number}) : Frame({0x1B, 0x52, number});
-  return SendFrame(ctx, frame, errStr);
+  return SendFrame(ctx, InterCharFrame(number, numbering), errStr);
 }
 
 bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr) {
-  const Bytes frame =
-      numbering == kNumberingNew ? Frame({0x02, 0x06, number}) : Frame({0x1B, 0x74, number});
-  return SendFrame(ctx, frame, errStr);
+  return SendFrame(ctx, CodePageFrame(number, numbering), errStr);
 }
 
 bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr) {

@@ -7,33 +7,18 @@
 // which leaves the port open for the settings block that follows it. Each
 // operation returns a success flag and fills errStr ("OK" or a message).
 //
-// Frames (hex):
-//   version query   02 0E                  answer 02 vv, version = vv - 0Eh
-//   initialize      1B 40
-//   date check      1B EF 02 00 d1..d6     answer: one check byte
-//   restart         02 1D AA 55
-//   clear           0C
-//   text            t1..tn                 at most 40 bytes
-//   text at         1F 24 cc rr t1..tn     column first, then row
-//   brightness      1F 58 nn               nn 1..4
-//   character set   02 05 nn (new) | 1B 52 nn (old)
-//   code page       02 06 nn (new) | 1B 74 nn (old)
+// The frames themselves are built in display_frames.h.
 #include <cstdint>
 #include <string>
 
 #include "common/bytes.h"
+#include "display/display_frames.h"
 #include "serial/serial_link.h"
 
 namespace lumora {
 
 // The wait after the version query, the initialize command and the date check.
 inline constexpr int kDisplayAnswerWaitMs = 200;
-// Longest text the display takes in one frame; more is not sent.
-inline constexpr size_t kMaxTextBytes = 40;
-// Numbering selector of SetInterChar/SetCodePage: 1 new (firmware 30 and
-// later, service frames), any other value old (ESC/POS frames).
-inline constexpr int kNumberingOld = 0;
-inline constexpr int kNumberingNew = 1;
 
 // Asks the firmware version. version is -1 unless the display answered with a
 // first byte 02h; then it is the second byte minus 14 (a missing second byte

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "common/version.h"
-#include "settings/download_basic_set.h"
+#include "display/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
 #include "shell/frm_lumora_main.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "common/hex.h"
-#include "settings/download_basic_set.h"
+#include "display/download_basic_set.h"
 #include "settings/settings_json.h"
 
 namespace lumora {

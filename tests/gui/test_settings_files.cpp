@@ -8,7 +8,7 @@
 
 #include "common/hex.h"
 #include "gui_tests.h"
-#include "settings/download_basic_set.h"
+#include "display/download_basic_set.h"
 #include "sim_window.h"
 
 namespace lumora {

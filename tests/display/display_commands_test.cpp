@@ -1,0 +1,295 @@
+// The display commands against the simulated display over its pseudo-terminal:
+// opening and closing the port, answers, and a few frames on the round trip
+// (display_frames_test.cpp checks every frame's bytes).
+#include "display/display_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "common/hex.h"
+#include "display/screen_actions.h"
+#include "settings/catalogue.h"
+#include "sim_display.h"
+
+namespace lumora {
+namespace {
+
+using nlohmann::json;
+using Operation = std::function<bool(SerialContext&, std::string&)>;
+
+const std::string kOpenErrorText = " Error opening serial port!";
+
+// ---- Frames of the commands without an answer -----------------------------
+
+struct FrameCase {
+  const char* name;
+  Operation operation;
+  std::string expectedHex;  // what the display receives
+};
+// Test names carry the case name; print it instead of raw bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+// Each command writes its frame, succeeds with "OK" and closes the port; a
+// clear sent afterwards shows that nothing more (or less) went out.
+TEST_P(FrameTest, SendsExactlyItsFrameAndClosesThePort) {
+  const FrameCase& c = GetParam();
+  SimDisplay display;
+  std::string errStr;
+  ASSERT_TRUE(c.operation(display.ctx, errStr)) << errStr;
+  EXPECT_EQ(errStr, "OK");
+  EXPECT_FALSE(display.ctx.DisplayPort) << "the port stayed open";
+  ASSERT_TRUE(ClearDisplay(display.ctx, errStr)) << errStr;
+  display.WaitReceived(c.expectedHex + "0C");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FrameTest,
+    ::testing::Values(
+        FrameCase{"EmptyTextWritesNothing",
+                  [](SerialContext& c, std::string& e) { return ShowText(c, "", e); }, ""},
+        FrameCase{"TextAtRow2Column5ColumnFirst",
+                  [](SerialContext& c, std::string& e) { return ShowTextAt(c, 2, 5, "AB", e); },
+                  "1F2405024142"},
+        FrameCase{"Brightness9SentAs4",
+                  [](SerialContext& c, std::string& e) { return SetBrightness(c, 9, e); },
+                  "1F5804"},
+        FrameCase{"RawBytesWithNulUnchanged",
+                  [](SerialContext& c, std::string& e) {
+                    return SendRawBytes(c, MakeBytes({0x00, 0xAA, 0x00, 0xFF}), e);
+                  },
+                  "00AA00FF"},
+        FrameCase{"PatternA0Sends41Bytes",
+                  [](SerialContext& c, std::string& e) { return SendTestPattern(c, 202, e); },
+                  "0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
+                  "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF20202020"},
+        FrameCase{"TestTextAtRow2Column1InCp437",
+                  [](SerialContext& c, std::string& e) {
+                    return SendTestText(c, u"1234567890ABCDEFGHIJ", 437, TextPosition{2, 1}, e);
+                  },
+                  "1F240102"
+                  "31323334353637383930"
+                  "4142434445464748494A"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Firmware version --------------------------------------------------------
+
+struct VersionCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  bool ok;
+  int version;
+  const char* errStr;
+};
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
+class VersionTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionTest, ReadsTheAnswerAndClosesThePort) {
+  const VersionCase& c = GetParam();
+  SimDisplay display(c.simArgs);
+  int version = 99;
+  std::string errStr;
+  EXPECT_EQ(ReadFirmwareVersion(display.ctx, version, errStr), c.ok);
+  EXPECT_EQ(version, c.version);
+  EXPECT_EQ(errStr, c.errStr);
+  EXPECT_FALSE(display.ctx.DisplayPort);
+  display.WaitReceived("020E");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VersionTest,
+    ::testing::Values(VersionCase{"Version30", {}, true, 30, "OK"},
+                      VersionCase{"Version0", {"--firmware-version", "0"}, true, 0, "OK"},
+                      VersionCase{"Version18", {"--firmware-version", "18"}, true, 18, "OK"},
+                      VersionCase{
+                          "WrongLeadByte", {"--wrong-version"}, false, -1, "Read Version Error !"},
+                      VersionCase{"NoAnswer", {"--silent"}, false, -1, "Read Version Error !"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Character set and code page: the numbering follows the firmware -------
+
+CharacterSetChoice ChoiceOf(const char* interChar, const char* codePage) {
+  const TInterChars& set = InterChars[FindInterCharByName(interChar)];
+  const TCodePages& page = CodePages[FindCodePageByName(codePage)];
+  return {static_cast<uint8_t>(set.InterCharNo), static_cast<uint8_t>(page.CodePageNoOld),
+          static_cast<uint8_t>(page.CodePageNoNew)};
+}
+
+struct CharsetCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  int firmwareChoice;
+  CharacterSetChoice choice;
+  int version;
+  const char* framesHex;  // after the version query 02 0E
+  const char* numbering;  // as the display recorded it
+};
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
+
+class CharsetTest : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetTest, ChoosesTheNumberingAndSendsSetThenPage) {
+  const CharsetCase& c = GetParam();
+  SimDisplay display(c.simArgs);
+  CharacterSetOutcome outcome;
+  std::string errStr;
+  ASSERT_TRUE(SendCharacterSet(display.ctx, c.choice, c.firmwareChoice, outcome, errStr)) << errStr;
+  EXPECT_EQ(outcome.version, c.version);
+  EXPECT_FALSE(display.ctx.DisplayPort);
+  const json state = display.WaitReceived(std::string("020E") + c.framesHex);
+  EXPECT_EQ(state["numbering"], c.numbering);
+  EXPECT_EQ(state["interchar"], c.choice.interCharNo);
+}
+
+const CharacterSetChoice kRussia = ChoiceOf("Russia", "CP866");  // 12; old 15, new 17
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, CharsetTest,
+    ::testing::Values(
+        CharsetCase{"Version30New", {}, kFirmwareBelow30, kRussia, 30, "02050C020611", "new"},
+        CharsetCase{"Version0Old",
+                    {"--firmware-version", "0"},
+                    kFirmwareFrom30,
+                    kRussia,
+                    0,
+                    "1B520C1B740F",
+                    "old"},
+        CharsetCase{"Version18Old",
+                    {"--firmware-version", "18"},
+                    kFirmwareFrom30,
+                    kRussia,
+                    18,
+                    "1B520C1B740F",
+                    "old"},
+        CharsetCase{"NoAnswerTakesChoiceNew",
+                    {"--silent"},
+                    kFirmwareFrom30,
+                    kRussia,
+                    -1,
+                    "02050C020611",
+                    "new"},
+        CharsetCase{"NoAnswerTakesChoiceOld",
+                    {"--silent"},
+                    kFirmwareBelow30,
+                    kRussia,
+                    -1,
+                    "1B520C1B740F",
+                    "old"},
+        CharsetCase{"Cp874OldIsNumber0",
+                    {"--firmware-version", "18"},
+                    kFirmwareFrom30,
+                    ChoiceOf("USA", "CP874"),
+                    18,
+                    "1B52001B7400",
+                    "old"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CharsetFailure, ClosedPortStopsBeforeTheCodePage) {
+  SerialContext ctx;
+  ctx.SelectedPort = "/dev/lumora-no-such-port";
+  CharacterSetOutcome outcome;
+  std::string errStr;
+  EXPECT_FALSE(SendCharacterSet(ctx, kRussia, kFirmwareFrom30, outcome, errStr));
+  EXPECT_EQ(errStr, kOpenErrorText);
+  EXPECT_EQ(outcome.version, -1);
+}
+
+// ---- Date check ----------------------------------------------------------------
+
+// 16 July 2020: stamp 02 00 00 07 01 06, the display answers the CRC's low byte 37h.
+const char* const kStamp = "020000070106";
+const char* const kExpected = "37";
+const std::string kDateFrameHex = std::string("1BEF0200") + kStamp;
+
+TEST(DateCheck, PassLeavesThePortOpenForTheNextCommand) {
+  SimDisplay display;
+  std::string errStr;
+  ASSERT_TRUE(SendDateCheck(display.ctx, kStamp, kExpected, errStr)) << errStr;
+  EXPECT_TRUE(display.ctx.DisplayPort);
+  // The next command goes out on that opening and closes it, even after the
+  // choice of port has changed.
+  display.ctx.SelectedPort = "/dev/lumora-no-such-port";
+  ASSERT_TRUE(SendRawBytes(display.ctx, MakeBytes({0x41}), errStr)) << errStr;
+  EXPECT_FALSE(display.ctx.DisplayPort);
+  display.WaitReceived(kDateFrameHex + "41");
+}
+
+struct DateFailureCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  const char* expected;
+  const char* errStr;
+};
+void PrintTo(const DateFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class DateCheckFailureTest : public ::testing::TestWithParam<DateFailureCase> {};
+
+// A failed check closes the port, so the port can be opened again at once
+// (by a retry or by a transfer) and nothing is sent on a stale opening.
+TEST_P(DateCheckFailureTest, FailsAndClosesThePort) {
+  const DateFailureCase& c = GetParam();
+  SimDisplay display(c.simArgs);
+  std::string errStr;
+  EXPECT_FALSE(SendDateCheck(display.ctx, kStamp, c.expected, errStr));
+  EXPECT_EQ(errStr, c.errStr);
+  EXPECT_FALSE(display.ctx.DisplayPort);
+  CommHandle other;
+  EXPECT_EQ(OpenCommPort(other, display.sim().PortPath(), 9600), kOpenOk);
+  CloseCommHandle(other);
+  display.WaitReceived(kDateFrameHex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DateCheckFailureTest,
+    ::testing::Values(
+        DateFailureCase{"WrongAnswer", {"--wrong-date-check"}, kExpected, "Check Error"},
+        // The comparison is exact: lower-case hex never matches.
+        DateFailureCase{"ExpectedInLowerCase", {}, "3a", "Check Error"},
+        DateFailureCase{"NoAnswer", {"--silent"}, kExpected, "Failed to read data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Port that cannot be opened ---------------------------------------------
+
+struct OpenFailureCase {
+  const char* name;
+  const char* port;  // nullptr: the simulator's port, held by another handle
+};
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailureTest, FailsWithTheOpenTextAndWritesNothing) {
+  SimDisplay display;
+  CommHandle holder;
+  if (GetParam().port == nullptr) {
+    ASSERT_EQ(OpenCommPort(holder, display.sim().PortPath(), 9600), kOpenOk);
+  } else {
+    display.ctx.SelectedPort = GetParam().port;
+  }
+  std::string errStr;
+  EXPECT_FALSE(ClearDisplay(display.ctx, errStr));
+  EXPECT_EQ(errStr, kOpenErrorText);
+  EXPECT_FALSE(display.ctx.DisplayPort);
+  int version = 0;
+  EXPECT_FALSE(ReadFirmwareVersion(display.ctx, version, errStr));
+  EXPECT_EQ(version, -1);
+  EXPECT_EQ(errStr, kOpenErrorText);
+  // Nothing reached the display: the next command's frame is the first it gets.
+  CloseCommHandle(holder);
+  display.ctx.SelectedPort = display.sim().PortPath();
+  ASSERT_TRUE(RestartDisplay(display.ctx, errStr)) << errStr;
+  display.WaitReceived("021DAA55");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, OpenFailureTest,
+                         ::testing::Values(OpenFailureCase{"EmptyName", ""},
+                                           OpenFailureCase{"Missing", "/dev/lumora-no-such-port"},
+                                           OpenFailureCase{"HeldByAnotherHandle", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumora
