@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "common/hex.h"
-#include "gui_tests.h"
 #include "display/download_basic_set.h"
+#include "gui_tests.h"
 #include "sim_window.h"
 
 namespace lumora {
