@@ -177,7 +177,7 @@ TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
   WineComPort port({"--state-bytes"});
   port.UseToolSettings(kFastTransfer);
   const Bytes data = Pattern(10240);
-  const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", data)});
+  const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", data), "--force"});
   EXPECT_EQ(r.exitCode, 0) << Describe(r);
   EXPECT_EQ(r.err, "CP850 [Succeed]\n");
   EXPECT_TRUE(Contains(r.out, "Done! [Succeed 1 / Failed 0]\n")) << r.out;
@@ -193,7 +193,8 @@ TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
 TEST(WineFlash, DisplayThatFailsTheDeviceCheckGetsNothing) {
   WineComPort port({"--wrong-auth"});
   port.UseToolSettings(kFastTransfer);
-  const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", Pattern(600))});
+  const CliResult r =
+      port.Cli({"flash", "cp850", WriteFile(port, "f.bin", Pattern(600)), "--force"});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_TRUE(Contains(r.err, "Check failed !")) << r.err;
   EXPECT_TRUE(port.sim().State()["flash"].empty());
@@ -202,7 +203,8 @@ TEST(WineFlash, DisplayThatFailsTheDeviceCheckGetsNothing) {
 TEST(WineFlash, StalledDisplayEndsWithTimeOut) {
   WineComPort port({"--stall-after-blocks", "2"});
   port.UseToolSettings(kFastTransfer);
-  const CliResult r = port.Cli({"flash", "CP850", WriteFile(port, "f.bin", Pattern(10240))});
+  const CliResult r =
+      port.Cli({"flash", "CP850", WriteFile(port, "f.bin", Pattern(10240)), "--force"});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_TRUE(Contains(r.err, "Time Out!")) << r.err;
 }
