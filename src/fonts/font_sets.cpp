@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "common/codepage.h"
 
@@ -101,37 +103,41 @@ constexpr FontSetRow kRows[] = {
 // ESC R tables of receipt printers and customer displays. The display's own
 // Slavonic and Russia sets have no such common table; their choice is written
 // down in docs/glyph-format.md.
-constexpr char32_t kInternational[][kInternationalGlyphs] = {
+constexpr std::u32string_view kInternational[] = {
     // USA: plain ASCII
-    {U'#', U'$', U'@', U'[', U'\\', U']', U'^', U'`', U'{', U'|', U'}', U'~'},
+    U"#$@[\\]^`{|}~",
     // France
-    {U'#', U'$', U'à', U'°', U'ç', U'§', U'^', U'`', U'é', U'ù', U'è', U'¨'},
+    U"#$à°ç§^`éùè¨",
     // Germany
-    {U'#', U'$', U'§', U'Ä', U'Ö', U'Ü', U'^', U'`', U'ä', U'ö', U'ü', U'ß'},
+    U"#$§ÄÖÜ^`äöüß",
     // U.K.
-    {U'£', U'$', U'@', U'[', U'\\', U']', U'^', U'`', U'{', U'|', U'}', U'~'},
+    U"£$@[\\]^`{|}~",
     // Denmark I
-    {U'#', U'$', U'@', U'Æ', U'Ø', U'Å', U'^', U'`', U'æ', U'ø', U'å', U'~'},
+    U"#$@ÆØÅ^`æøå~",
     // Sweden
-    {U'#', U'¤', U'É', U'Ä', U'Ö', U'Å', U'Ü', U'é', U'ä', U'ö', U'å', U'ü'},
+    U"#¤ÉÄÖÅÜéäöåü",
     // Italy
-    {U'#', U'$', U'@', U'°', U'\\', U'é', U'^', U'ù', U'à', U'ò', U'è', U'ì'},
+    U"#$@°\\é^ùàòèì",
     // Spain: 23h is the peseta sign
-    {U'₧', U'$', U'@', U'¡', U'Ñ', U'¿', U'^', U'`', U'¨', U'ñ', U'}', U'~'},
+    U"₧$@¡Ñ¿^`¨ñ}~",
     // Japan: 5Ch is the yen sign
-    {U'#', U'$', U'@', U'[', U'¥', U']', U'^', U'`', U'{', U'|', U'}', U'~'},
+    U"#$@[¥]^`{|}~",
     // Norway
-    {U'#', U'¤', U'É', U'Æ', U'Ø', U'Å', U'Ü', U'é', U'æ', U'ø', U'å', U'ü'},
+    U"#¤ÉÆØÅÜéæøåü",
     // Denmark II
-    {U'#', U'$', U'É', U'Æ', U'Ø', U'Å', U'Ü', U'é', U'æ', U'ø', U'å', U'ü'},
+    U"#$ÉÆØÅÜéæøåü",
     // Slavonic: the Latin Slavic letters of the 7-bit Yugoslav standard at
     // 40h-7Eh (Ž Š Đ Ć Č and lower case), and the Czech ě ř at 23h, 24h.
-    {U'ě', U'ř', U'Ž', U'Š', U'Đ', U'Ć', U'Č', U'ž', U'š', U'đ', U'ć', U'č'},
+    U"ěřŽŠĐĆČžšđćč",
     // Russia: the twelve most frequent Russian capitals that no Latin capital
     // looks like, in alphabetical order; with the look-alikes А В Е К М Н О Р
     // С Т У Х they write most upper-case Russian words.
-    {U'Б', U'Г', U'Д', U'З', U'И', U'Й', U'Л', U'П', U'Ч', U'Ы', U'Ь', U'Я'},
+    U"БГДЗИЙЛПЧЫЬЯ",
 };
+static_assert(std::all_of(std::begin(kInternational), std::end(kInternational),
+                          [](std::u32string_view row) {
+                            return row.size() == kInternationalGlyphs;
+                          }));
 
 bool IsBlankCharacter(char32_t c) {
   switch (u_charType(static_cast<UChar32>(c))) {
@@ -178,8 +184,8 @@ size_t ImageSize(const FontSetRow& set) {
 
 std::array<char32_t, kInternationalGlyphs> InternationalChars(Country country) {
   std::array<char32_t, kInternationalGlyphs> chars{};
-  const auto& row = kInternational[static_cast<int>(country)];
-  std::copy(std::begin(row), std::end(row), chars.begin());
+  const std::u32string_view row = kInternational[static_cast<int>(country)];
+  std::copy(row.begin(), row.end(), chars.begin());
   return chars;
 }
 

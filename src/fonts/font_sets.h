@@ -43,22 +43,24 @@ int InternationalSlot(uint8_t code);
 
 enum class FontSetKind { kCodePage, kInternational };
 
-// International character sets, in the display's own numbering (ESC R n).
+// International character sets, in the display's own numbering (ESC R n),
+// which counts from 0 (kUsa) to 12 (kRussia).
 enum class Country {
-  kUsa = 0,
-  kFrance = 1,
-  kGermany = 2,
-  kUk = 3,
-  kDenmarkI = 4,
-  kSweden = 5,
-  kItaly = 6,
-  kSpain = 7,
-  kJapan = 8,
-  kNorway = 9,
-  kDenmarkII = 10,
-  kSlavonic = 11,
-  kRussia = 12,
+  kUsa,
+  kFrance,
+  kGermany,
+  kUk,
+  kDenmarkI,
+  kSweden,
+  kItaly,
+  kSpain,
+  kJapan,
+  kNorway,
+  kDenmarkII,
+  kSlavonic,
+  kRussia
 };
+static_assert(static_cast<int>(Country::kRussia) == 12);
 
 struct FontSetRow {
   int row;               // catalogue row 1..76

@@ -61,15 +61,8 @@ std::optional<FontRowRef> LargeInternationalFontOf(int number) {
 }
 
 const char* NumberingName(Numbering numbering) {
-  switch (numbering) {
-    case Numbering::kOld:
-      return "old";
-    case Numbering::kNew:
-      return "new";
-    case Numbering::kNone:
-      return nullptr;
-  }
-  return nullptr;
+  if (numbering == Numbering::kNone) return nullptr;
+  return numbering == Numbering::kOld ? "old" : "new";
 }
 
 }  // namespace lumora::sim

@@ -1,6 +1,7 @@
 // The display commands: screen, brightness, character sets, version, date
 // check, restart and the basic-settings block.
 #include <iterator>
+#include <utility>
 
 #include "common/crc16.h"
 #include "sim/sim_device.h"
@@ -25,6 +26,15 @@ constexpr int kDefaultBrightness = 4;
 constexpr uint8_t kVersionAnswer = 0x02;
 constexpr uint8_t kWrongVersionAnswer = 0x03;
 constexpr uint8_t kVersionOffset = 0x0E;
+
+// The one-byte frames that clear the screen or move its cursor.
+constexpr std::pair<FrameKind, void (Screen::*)()> kCursorFrames[] = {
+    {FrameKind::kClear, &Screen::Clear},
+    {FrameKind::kHome, &Screen::Home},
+    {FrameKind::kLeft, &Screen::Left},
+    {FrameKind::kRight, &Screen::Right},
+    {FrameKind::kLineFeed, &Screen::LineFeed},
+    {FrameKind::kCarriageReturn, &Screen::CarriageReturn}};
 
 // A welcome line as the screen shows it: 00h bytes are blank cells.
 Bytes WelcomeLine(const Bytes& block, size_t at) {
@@ -58,25 +68,14 @@ void SimDevice::HandleText(const Bytes& frame, TimePoint now) {
 void SimDevice::HandleFrame(FrameKind kind, const Bytes& frame) {
   Record(kind, frame);
   Screen& screen = state_.screen;
+  for (const auto& [cursorKind, move] : kCursorFrames) {
+    if (kind == cursorKind) {
+      (screen.*move)();
+      ScreenChanged();
+      return;
+    }
+  }
   switch (kind) {
-    case FrameKind::kClear:
-      screen.Clear();
-      break;
-    case FrameKind::kHome:
-      screen.Home();
-      break;
-    case FrameKind::kLeft:
-      screen.Left();
-      break;
-    case FrameKind::kRight:
-      screen.Right();
-      break;
-    case FrameKind::kLineFeed:
-      screen.LineFeed();
-      break;
-    case FrameKind::kCarriageReturn:
-      screen.CarriageReturn();
-      break;
     case FrameKind::kPosition:
       screen.MoveTo(ByteAt(frame, 3), ByteAt(frame, 2));
       break;

@@ -1,6 +1,9 @@
 #include "sim/frame_parser.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 
 namespace lumora::sim {
 
@@ -30,177 +33,121 @@ ParseResult ParseWake(std::string_view data) {
   return Frame(FrameKind::kWake, 4);
 }
 
-ParseResult ParseEsc(std::string_view data) {
-  if (data.size() < 2) return Need();
-  switch (At(data, 1)) {
-    case 0x40:
-      return Frame(FrameKind::kInitialize, 2);
-    case 0x52:
-      return Fixed(data, FrameKind::kInterChar, 3);
-    case 0x74:
-      return Fixed(data, FrameKind::kCodePage, 3);
-    case 0xEF:
-      if (data.size() < 4) return Need();
-      if (At(data, 2) == 0x02 && At(data, 3) == 0x00) return Fixed(data, FrameKind::kDateCheck, 10);
-      return Frame(FrameKind::kUnknown, 4);
-    default:
-      return Frame(FrameKind::kUnknown, 2);
+// The commands with a fixed length. A command is known by its opcode bytes;
+// the bytes in check must follow, else the frame is a command the display
+// does not know, as long as opcode and check together.
+struct Command {
+  std::string_view opcode;
+  std::string_view check;
+  FrameKind kind;
+  size_t length;
+};
+
+using namespace std::string_view_literals;
+
+constexpr Command kCommands[] = {
+    {"\x0C"sv, ""sv, FrameKind::kClear, 1},
+    {"\x0B"sv, ""sv, FrameKind::kHome, 1},
+    {"\x08"sv, ""sv, FrameKind::kLeft, 1},
+    {"\x09"sv, ""sv, FrameKind::kRight, 1},
+    {"\x0A"sv, ""sv, FrameKind::kLineFeed, 1},
+    {"\x0D"sv, ""sv, FrameKind::kCarriageReturn, 1},
+    {"\x1B\x40"sv, ""sv, FrameKind::kInitialize, 2},
+    {"\x1B\x52"sv, ""sv, FrameKind::kInterChar, 3},
+    {"\x1B\x74"sv, ""sv, FrameKind::kCodePage, 3},
+    {"\x1B\xEF"sv, "\x02\x00"sv, FrameKind::kDateCheck, 10},
+    {"\x1F\x24"sv, ""sv, FrameKind::kPosition, 4},
+    {"\x1F\x58"sv, ""sv, FrameKind::kBrightness, 3},
+    {"\x02\x0E"sv, ""sv, FrameKind::kVersion, 2},
+    {"\x02\x1D"sv, "\xAA\x55"sv, FrameKind::kRestart, 4},
+    {"\x02\x05"sv, ""sv, FrameKind::kInterChar, 3},
+    {"\x02\x06"sv, ""sv, FrameKind::kCodePage, 3},
+    {"\x02\x10"sv, ""sv, FrameKind::kServiceSetup, 10},
+    {"\x02\x07\x16"sv, "\x01"sv, FrameKind::kModelQuery, 4},
+    {"\x02\x07\x13"sv, ""sv, FrameKind::kDeviceCheck, 35},
+    {"\x02\x07\x04"sv, ""sv, FrameKind::kSpeedSwitch, 7},
+    {"\x02\x07\x05"sv, "\x00"sv, FrameKind::kFormat, 4},
+    {"\x02\x07\x27"sv, "\x27\x27"sv, FrameKind::kStartDownload, 5},
+};
+
+bool StartsWith(std::string_view data, std::string_view prefix, size_t length) {
+  return data.substr(0, length) == prefix.substr(0, length);
+}
+
+// Matches the opcodes byte by byte (no opcode is the start of another), so a
+// byte that no command has at its place ends an unknown command right there.
+// nullopt when no command starts with the first byte.
+std::optional<ParseResult> ParseCommand(std::string_view data) {
+  for (size_t depth = 1;; ++depth) {
+    const Command* match = nullptr;
+    bool any = false;
+    for (const Command& c : kCommands) {
+      if (!StartsWith(data, c.opcode, std::min(depth, c.opcode.size()))) continue;
+      if (c.opcode.size() < depth) continue;
+      any = true;
+      if (c.opcode.size() == depth) match = &c;
+    }
+    if (!any) {
+      if (depth == 1) return std::nullopt;
+      return Frame(FrameKind::kUnknown, depth);
+    }
+    if (match != nullptr) {
+      const size_t known = match->opcode.size() + match->check.size();
+      if (data.size() < known) return Need();
+      if (data.substr(match->opcode.size(), match->check.size()) != match->check) {
+        return Frame(FrameKind::kUnknown, known);
+      }
+      return Fixed(data, match->kind, match->length);
+    }
+    if (data.size() <= depth) return Need();
   }
 }
 
-ParseResult ParseUs(std::string_view data) {
-  if (data.size() < 2) return Need();
-  switch (At(data, 1)) {
-    case 0x24:
-      return Fixed(data, FrameKind::kPosition, 4);
-    case 0x58:
-      return Fixed(data, FrameKind::kBrightness, 3);
-    default:
-      return Frame(FrameKind::kUnknown, 2);
-  }
-}
-
-// 02 07 xx: the transfer commands.
-ParseResult ParseTransferCommand(std::string_view data) {
-  if (data.size() < 3) return Need();
-  switch (At(data, 2)) {
-    case 0x16:
-      if (data.size() < 4) return Need();
-      return Frame(At(data, 3) == 0x01 ? FrameKind::kModelQuery : FrameKind::kUnknown, 4);
-    case 0x13:
-      return Fixed(data, FrameKind::kDeviceCheck, 35);
-    case 0x04:
-      return Fixed(data, FrameKind::kSpeedSwitch, 7);
-    case 0x05:
-      if (data.size() < 4) return Need();
-      return Frame(At(data, 3) == 0x00 ? FrameKind::kFormat : FrameKind::kUnknown, 4);
-    case 0x27:
-      if (data.size() < 5) return Need();
-      return Frame(At(data, 3) == 0x27 && At(data, 4) == 0x27 ? FrameKind::kStartDownload
-                                                              : FrameKind::kUnknown,
-                   5);
-    default:
-      return Frame(FrameKind::kUnknown, 3);
-  }
-}
-
-ParseResult ParseService(std::string_view data) {
-  if (data.size() < 2) return Need();
-  switch (At(data, 1)) {
-    case 0x0E:
-      return Frame(FrameKind::kVersion, 2);
-    case 0x1D:
-      if (data.size() < 4) return Need();
-      return Frame(
-          At(data, 2) == 0xAA && At(data, 3) == 0x55 ? FrameKind::kRestart : FrameKind::kUnknown,
-          4);
-    case 0x05:
-      return Fixed(data, FrameKind::kInterChar, 3);
-    case 0x06:
-      return Fixed(data, FrameKind::kCodePage, 3);
-    case 0x07:
-      return ParseTransferCommand(data);
-    case 0x10:
-      return Fixed(data, FrameKind::kServiceSetup, 10);
-    default:
-      return Frame(FrameKind::kUnknown, 2);
-  }
-}
+// The state file's name of each kind, in the order of FrameKind.
+constexpr const char* kKindNames[] = {"text",
+                                      "clear",
+                                      "home",
+                                      "left",
+                                      "right",
+                                      "line_feed",
+                                      "carriage_return",
+                                      "ignored",
+                                      "wake",
+                                      "initialize",
+                                      "interchar",
+                                      "codepage",
+                                      "date_check",
+                                      "position",
+                                      "brightness",
+                                      "version",
+                                      "restart",
+                                      "model_query",
+                                      "device_check",
+                                      "speed_switch",
+                                      "format",
+                                      "start_download",
+                                      "service_setup",
+                                      "unknown",
+                                      "settings",
+                                      "incomplete",
+                                      "block",
+                                      "bad_block",
+                                      "firmware_header",
+                                      "act_other"};
+static_assert(std::size(kKindNames) == static_cast<size_t>(FrameKind::kActOther) + 1);
 
 }  // namespace
 
 const char* FrameKindName(FrameKind kind) {
-  switch (kind) {
-    case FrameKind::kText:
-      return "text";
-    case FrameKind::kClear:
-      return "clear";
-    case FrameKind::kHome:
-      return "home";
-    case FrameKind::kLeft:
-      return "left";
-    case FrameKind::kRight:
-      return "right";
-    case FrameKind::kLineFeed:
-      return "line_feed";
-    case FrameKind::kCarriageReturn:
-      return "carriage_return";
-    case FrameKind::kIgnored:
-      return "ignored";
-    case FrameKind::kWake:
-      return "wake";
-    case FrameKind::kInitialize:
-      return "initialize";
-    case FrameKind::kInterChar:
-      return "interchar";
-    case FrameKind::kCodePage:
-      return "codepage";
-    case FrameKind::kDateCheck:
-      return "date_check";
-    case FrameKind::kPosition:
-      return "position";
-    case FrameKind::kBrightness:
-      return "brightness";
-    case FrameKind::kVersion:
-      return "version";
-    case FrameKind::kRestart:
-      return "restart";
-    case FrameKind::kModelQuery:
-      return "model_query";
-    case FrameKind::kDeviceCheck:
-      return "device_check";
-    case FrameKind::kSpeedSwitch:
-      return "speed_switch";
-    case FrameKind::kFormat:
-      return "format";
-    case FrameKind::kStartDownload:
-      return "start_download";
-    case FrameKind::kServiceSetup:
-      return "service_setup";
-    case FrameKind::kUnknown:
-      return "unknown";
-    case FrameKind::kSettings:
-      return "settings";
-    case FrameKind::kIncomplete:
-      return "incomplete";
-    case FrameKind::kBlock:
-      return "block";
-    case FrameKind::kBadBlock:
-      return "bad_block";
-    case FrameKind::kFirmwareHeader:
-      return "firmware_header";
-    case FrameKind::kActOther:
-      return "act_other";
-  }
-  return "unknown";
+  const auto index = static_cast<size_t>(kind);
+  return index < std::size(kKindNames) ? kKindNames[index] : "unknown";
 }
 
 ParseResult ParseFrame(std::string_view data) {
-  switch (At(data, 0)) {
-    case 0x0C:
-      return Frame(FrameKind::kClear, 1);
-    case 0x0B:
-      return Frame(FrameKind::kHome, 1);
-    case 0x08:
-      return Frame(FrameKind::kLeft, 1);
-    case 0x09:
-      return Frame(FrameKind::kRight, 1);
-    case 0x0A:
-      return Frame(FrameKind::kLineFeed, 1);
-    case 0x0D:
-      return Frame(FrameKind::kCarriageReturn, 1);
-    case 0x07:
-      return ParseWake(data);
-    case 0x1B:
-      return ParseEsc(data);
-    case 0x1F:
-      return ParseUs(data);
-    case 0x02:
-      return ParseService(data);
-    default:
-      if (At(data, 0) >= 0x20) return ParseText(data);
-      return Frame(FrameKind::kIgnored, 1);
-  }
+  if (At(data, 0) == 0x07) return ParseWake(data);
+  if (const auto command = ParseCommand(data)) return *command;
+  if (At(data, 0) >= 0x20) return ParseText(data);
+  return Frame(FrameKind::kIgnored, 1);
 }
 
 }  // namespace lumora::sim

@@ -1,5 +1,7 @@
 #include "sim/screen_fonts.h"
 
+#include <iterator>
+
 #include "fonts/font_images.h"
 
 namespace lumora::sim {
@@ -43,15 +45,10 @@ ScreenFonts ChooseScreenFonts(const DeviceState& state) {
 }
 
 const char* FontSourceName(FontSource source) {
-  switch (source) {
-    case FontSource::kFlash:
-      return "flash";
-    case FontSource::kBuiltIn:
-      return "built-in";
-    case FontSource::kMissing:
-      return "missing";
-  }
-  return "missing";
+  // In the order of FontSource.
+  constexpr const char* kNames[] = {"flash", "built-in", "missing"};
+  const auto index = static_cast<size_t>(source);
+  return index < std::size(kNames) ? kNames[index] : "missing";
 }
 
 }  // namespace lumora::sim
