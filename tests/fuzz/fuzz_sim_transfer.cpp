@@ -75,8 +75,10 @@ SimOptions OptionsFrom(uint8_t bits, Input& in) {
 void CheckDownloadEnds(const std::vector<Outgoing>& out, Bytes& stream, const SimDevice& device,
                        bool wrongCrc) {
   for (const Outgoing& piece : out) stream += piece.data;
-  for (size_t at = stream.find("ACT=9"); at != Bytes::npos && at + 16 <= stream.size();
-       at = stream.find("ACT=9")) {
+  // The whole header: an echoed service setup may hold "ACT=9" in its address.
+  const Bytes header = "ACT=9,L=000,";
+  for (size_t at = stream.find(header); at != Bytes::npos && at + 16 <= stream.size();
+       at = stream.find(header)) {
     const Bytes reported = stream.substr(at + 14, 2);
     stream.erase(0, at + 16);
     const auto& flash = device.State().flash;
