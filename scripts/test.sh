@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and runs every test: the normal build
 # (with the window tests on Qt's offscreen platform), the same tests of the core
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every
-# fuzz target, and the Win32 serial backend compiled with the mingw-w64 cross
-# compiler. Each step prints its time, and a table of them ends the run: the
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a short fault soak, a
+# short run of every fuzz target, and the Win32 serial backend compiled with the
+# mingw-w64 cross compiler. Each step prints its time, and a table of them ends the run: the
 # whole must stay well under 45 minutes on a 2-core machine. The sanitizer
 # trees leave out the window and build only what their tests need.
 set -euo pipefail
@@ -28,6 +28,7 @@ step "format check" bash scripts/format-check.sh
 
 step "build (warnings are errors)" bash scripts/build.sh default
 step "tests" ctest --preset default -j"$jobs"
+step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh 30
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/build.sh asan
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
