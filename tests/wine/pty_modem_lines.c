@@ -11,6 +11,7 @@
 // to the C library unchanged.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -37,25 +38,32 @@ int ioctl(int fd, unsigned long request, ...) {
   void* arg = va_arg(args, void*);
   va_end(args);
 
-  if ((request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC) &&
-      arg != 0 && IsPtySlave(fd)) {
-    int* lines = (int*)arg;
-    switch (request) {
-      case TIOCMGET:
-        *lines = __atomic_load_n(&set_lines, __ATOMIC_RELAXED) | kAlwaysOn;
-        return 0;
-      case TIOCMSET:
-        __atomic_store_n(&set_lines, *lines & kSettable, __ATOMIC_RELAXED);
-        return 0;
-      case TIOCMBIS:
-        __atomic_fetch_or(&set_lines, *lines & kSettable, __ATOMIC_RELAXED);
-        return 0;
-      default:  // TIOCMBIC
-        __atomic_fetch_and(&set_lines, ~(*lines & kSettable), __ATOMIC_RELAXED);
-        return 0;
-    }
-  }
   static IoctlFn real_ioctl;
   if (!real_ioctl) real_ioctl = (IoctlFn)dlsym(RTLD_NEXT, "ioctl");
-  return real_ioctl(fd, request, arg);
+  const int saved_errno = errno;
+  const int result = real_ioctl(fd, request, arg);
+  const int is_modem_request =
+      request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
+  // EIO: the far end has gone (the simulator ended) and the line is hung up;
+  // that failure is passed on, as a vanished device's would be.
+  if (result == 0 || errno == EIO || !is_modem_request || arg == 0 || !IsPtySlave(fd)) {
+    return result;
+  }
+  int* lines = (int*)arg;
+  switch (request) {
+    case TIOCMGET:
+      *lines = __atomic_load_n(&set_lines, __ATOMIC_RELAXED) | kAlwaysOn;
+      break;
+    case TIOCMSET:
+      __atomic_store_n(&set_lines, *lines & kSettable, __ATOMIC_RELAXED);
+      break;
+    case TIOCMBIS:
+      __atomic_fetch_or(&set_lines, *lines & kSettable, __ATOMIC_RELAXED);
+      break;
+    default:  // TIOCMBIC
+      __atomic_fetch_and(&set_lines, ~(*lines & kSettable), __ATOMIC_RELAXED);
+      break;
+  }
+  errno = saved_errno;
+  return 0;
 }
