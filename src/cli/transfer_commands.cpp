@@ -50,10 +50,16 @@ bool StdoutIsTerminal(CliContext& ctx) {
 }
 
 // Runs start(engine) and then the run it began; the exit code follows the
-// outcome: 0 only when the run finished and no item failed.
-int RunDownload(CliContext& ctx, const std::function<bool(DownloadEngine&)>& start, bool oneItem) {
+// outcome: 0 only when the run finished and no item failed. fast: the receive
+// watch waits again at once after each notification, whatever the settings
+// file says; the display still asks for every block, so only the tool's
+// reaction time changes.
+int RunDownload(CliContext& ctx, bool fast, const std::function<bool(DownloadEngine&)>& start,
+                bool oneItem) {
+  ToolSettings tool = ctx.tool;
+  if (fast) tool.watch_pause_ms = 0;
   CliDownloadHost host(ctx, StdoutIsTerminal(ctx));
-  DownloadEngine engine(ctx.serial, ctx.tool, host);
+  DownloadEngine engine(ctx.serial, tool, host);
   host.Attach(engine);
   if (!start(engine)) return kExitFailure;
   // The run always ends by itself: every wait is guarded by the reply timer.
@@ -69,6 +75,7 @@ struct FlashArgs {
   std::string item;
   std::string file;
   bool force = false;  // write a font file of another size than its set's
+  bool fast = false;
 };
 
 int RunFlash(CliContext& ctx, const FlashArgs& args) {
@@ -103,12 +110,13 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return kExitFailure;
   }
   return RunDownload(
-      ctx, [&](DownloadEngine& engine) { return engine.DownloadSingle(row, args.file); }, true);
+      ctx, args.fast, [&](DownloadEngine& engine) { return engine.DownloadSingle(row, args.file); },
+      true);
 }
 
-int RunFonts(CliContext& ctx) {
+int RunFonts(CliContext& ctx, bool fast) {
   return RunDownload(
-      ctx, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false);
+      ctx, fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false);
 }
 
 int RunFormat(CliContext& ctx) {
@@ -137,6 +145,9 @@ int RunFlashCatalogue(CliContext& ctx) {
   return kExitOk;
 }
 
+constexpr const char* kFastHelp =
+    "Answer each block request at once (receive watch pause 0 for this run)";
+
 }  // namespace
 
 void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
@@ -149,10 +160,14 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
   flash->add_option("FILE", flashArgs->file, "The file to write")->required();
   flash->add_flag("--force", flashArgs->force,
                   "Write a font file whose size is not that of its set");
+  flash->add_flag("--fast", flashArgs->fast, kFastHelp);
   SetCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
 
-  SetCommand(app.add_subcommand("fonts", "Write every font set from the built-in font images"), ctx,
-             RunFonts);
+  auto fontsFast = std::make_shared<bool>(false);
+  CLI::App* fonts =
+      app.add_subcommand("fonts", "Write every font set from the built-in font images");
+  fonts->add_flag("--fast", *fontsFast, kFastHelp);
+  SetCommand(fonts, ctx, [fontsFast](CliContext& c) { return RunFonts(c, *fontsFast); });
   SetCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"), ctx,
              RunFormat);
 

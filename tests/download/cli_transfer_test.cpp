@@ -141,6 +141,26 @@ TEST_F(CliTransfer, StalledDisplayEndsWithTimeOut) {
   EXPECT_NE(r.err.find("Time Out!"), std::string::npos) << r.err;
 }
 
+// A settings file whose watch pause outlasts the reply timer stalls a paced
+// run; --fast sets the pause to 0 for the run, whatever the file says.
+TEST_F(CliTransfer, FastOverridesTheWatchPauseOfTheSettingsFile) {
+  struct Case {
+    bool fast;
+    int exitCode;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+    SCOPED_TRACE(c.fast ? "--fast" : "paced");
+    StartSim();
+    std::ofstream(config_) << R"({"watch_pause_ms": 10000, "reply_timeout_ms": 1500})";
+    std::vector<std::string> args = {"flash", "6", WriteFile("f.bin", PatternFile(2560)),
+                                     "--force"};
+    if (c.fast) args.push_back("--fast");
+    const CliResult r = Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.err.find("Time Out!") != std::string::npos, !c.fast) << r.err;
+  }
+}
+
 // Wrong arguments are refused before anything reaches the display.
 TEST_F(CliTransfer, BadItemsAndFilesAreRefusedUpFront) {
   StartSim();
