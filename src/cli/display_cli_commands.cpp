@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
@@ -28,6 +30,16 @@ int Outcome(CliContext& ctx, bool ok, const std::string& errStr) {
 int UnknownName(CliContext& ctx, const std::string& what, const std::string& name,
                 const std::string& choices) {
   return ReportFailure(ctx, "Unknown " + what + " \"" + name + "\"; choose one of: " + choices);
+}
+
+// "a, b, c or d", for help texts and messages.
+std::string JoinChoices(const std::vector<std::string>& choices) {
+  std::string out;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) out += i + 1 == choices.size() ? " or " : ", ";
+    out += choices[i];
+  }
+  return out;
 }
 
 // ---- version -------------------------------------------------------------
@@ -82,6 +94,15 @@ int RunText(CliContext& ctx, const TextArgs& args) {
 
 // ---- pattern -------------------------------------------------------------
 
+// The first codes of the test patterns as typed: "20", "40", ..., "E0".
+std::vector<std::string> PatternFirstCodes() {
+  std::vector<std::string> codes;
+  for (const TestPattern& pattern : TestPatterns()) {
+    codes.push_back(IntToHexDigits(pattern.firstCode, 2));
+  }
+  return codes;
+}
+
 int RunPattern(CliContext& ctx, const std::string& firstCode) {
   const TestPattern* pattern = FindTestPatternByCode(static_cast<int>(HexToInt(firstCode)));
   if (pattern == nullptr) return ReportUsageError(ctx, "no test pattern starts at " + firstCode);
@@ -91,6 +112,22 @@ int RunPattern(CliContext& ctx, const std::string& firstCode) {
 }
 
 // ---- brightness ----------------------------------------------------------
+
+// The brightness items without their "%": "20", "40", "60", "100".
+std::vector<std::string> BrightnessPercents() {
+  std::vector<std::string> percents;
+  for (std::string_view item : BrightnessItems) {
+    percents.emplace_back(item.substr(0, item.size() - 1));
+  }
+  return percents;
+}
+
+// What the brightness argument may be: a percentage with or without its "%".
+std::vector<std::string> BrightnessChoices() {
+  std::vector<std::string> choices = BrightnessPercents();
+  for (std::string_view item : BrightnessItems) choices.emplace_back(item);
+  return choices;
+}
 
 // "60" or "60%" -> the item of the brightness group, or -1.
 int BrightnessItemOf(std::string percent) {
@@ -105,7 +142,9 @@ int BrightnessItemOf(std::string percent) {
 // DisplayInfoChange, then its level goes to the display.
 int RunBrightness(CliContext& ctx, const std::string& percent) {
   const int item = BrightnessItemOf(percent);
-  if (item < 0) return ReportUsageError(ctx, "the brightness must be 20, 40, 60 or 100");
+  if (item < 0) {
+    return ReportUsageError(ctx, "the brightness must be " + JoinChoices(BrightnessPercents()));
+  }
   TDisplayInfo info;
   SettingsControls controls;
   LoadDefaultSettings(info, controls);
@@ -169,18 +208,18 @@ void AddTextCommand(CLI::App& app, CliContext& ctx) {
 void AddPatternCommand(CLI::App& app, CliContext& ctx) {
   auto code = std::make_shared<std::string>();
   CLI::App* sub = app.add_subcommand("pattern", "Show the character codes of a test pattern");
-  sub->add_option("FIRST", *code, "First code shown: 20, 40, 60, 80, A0, C0 or E0")
+  sub->add_option("FIRST", *code, "First code shown: " + JoinChoices(PatternFirstCodes()))
       ->required()
-      ->check(CLI::IsMember({"20", "40", "60", "80", "A0", "C0", "E0"}, CLI::ignore_case));
+      ->check(CLI::IsMember(PatternFirstCodes(), CLI::ignore_case));
   SetCommand(sub, ctx, [code](CliContext& c) { return RunPattern(c, *code); });
 }
 
 void AddBrightnessCommand(CLI::App& app, CliContext& ctx) {
   auto percent = std::make_shared<std::string>();
   CLI::App* sub = app.add_subcommand("brightness", "Set the brightness");
-  sub->add_option("PERCENT", *percent, "20, 40, 60 or 100")
+  sub->add_option("PERCENT", *percent, JoinChoices(BrightnessPercents()))
       ->required()
-      ->check(CLI::IsMember({"20", "40", "60", "100", "20%", "40%", "60%", "100%"}));
+      ->check(CLI::IsMember(BrightnessChoices()));
   SetCommand(sub, ctx, [percent](CliContext& c) { return RunBrightness(c, *percent); });
 }
 
