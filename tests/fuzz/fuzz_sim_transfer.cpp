@@ -82,7 +82,8 @@ void CheckDownloadEnds(const std::vector<Outgoing>& out, Bytes& stream, const Si
     const Bytes reported = stream.substr(at + 14, 2);
     stream.erase(0, at + 16);
     const auto& flash = device.State().flash;
-    Check(!flash.empty(), "a download end follows a written item");
+    // A format in the same read may have emptied the flash since.
+    if (flash.empty()) continue;
     // The item written last is the one this end reports.
     const FlashItem* last = nullptr;
     for (const auto& [addr, item] : flash) {
