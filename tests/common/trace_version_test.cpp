@@ -35,12 +35,14 @@ TEST(DebugTrace, ManyThreadsLoseNoLine) {
   EXPECT_EQ(lines.size(), 2000u);
 }
 
+// The project's version is "major.minor.patch"; the caption drops the patch.
 TEST(Version, CaptionShowsMajorAndMinorOnly) {
-  const std::string expected =
-      std::to_string(LUMORA_VERSION_MAJOR) + "." + std::to_string(LUMORA_VERSION_MINOR);
-  EXPECT_EQ(GetFileVersionText(), expected);
-  EXPECT_EQ(GetFileVersionText(), "1.0");
-  EXPECT_EQ(ApplicationCaption(), "Lumora v1.0");
+  const std::string full = LUMORA_VERSION_STRING;
+  const size_t secondDot = full.find('.', full.find('.') + 1);
+  ASSERT_NE(secondDot, std::string::npos) << full;
+  const std::string majorMinor = full.substr(0, secondDot);
+  EXPECT_EQ(GetFileVersionText(), majorMinor);
+  EXPECT_EQ(ApplicationCaption(), "Lumora v" + majorMinor);
 }
 
 }  // namespace

@@ -18,13 +18,7 @@ class SimDisplay {
   }
 
   // Waits until the display has received exactly hex (upper case) since start.
-  nlohmann::json WaitReceived(const std::string& hex) {
-    nlohmann::json state;
-    EXPECT_TRUE(sim_.WaitForState([&](const nlohmann::json& s) { return s["rx_hex"] == hex; },
-                                  std::chrono::seconds(5), &state))
-        << "expected " << hex << "\n     got " << state["rx_hex"];
-    return state;
-  }
+  nlohmann::json WaitReceived(const std::string& hex) { return ExpectReceived(sim_, hex); }
 
   SimProcess& sim() { return sim_; }
   SerialContext ctx;

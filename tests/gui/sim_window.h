@@ -27,11 +27,16 @@ struct SimWindow {
   // Waits until the simulator has received exactly hex (upper case, no blanks).
   bool WaitReceived(const std::string& hex, std::string* got = nullptr) const {
     nlohmann::json last;
-    const bool ok = sim.WaitForState(
-        [&](const nlohmann::json& s) { return s.value("rx_hex", std::string()) == hex; },
-        std::chrono::seconds(5), &last);
+    const bool ok = sim.WaitReceived(hex, &last);
     if (got) *got = last.value("rx_hex", std::string());
     return ok;
+  }
+
+  // Proves that nothing reached the display so far: a clear sent now must be
+  // the first byte it receives.
+  bool NothingReceivedBefore(std::string* got = nullptr) {
+    h.Click("btn_ClearDisplay");
+    return WaitReceived("0C", got);
   }
 
   SimProcess sim;

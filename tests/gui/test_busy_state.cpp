@@ -61,19 +61,27 @@ class BusyStateTest : public QObject {
     QVERIFY(!w.findChild<QTimer*>("tmr1")->isActive());
   }
 
+  // The ticks are fired by hand: the counter's job is counting them, the
+  // timer's a one-second interval.
   void secondsCounterRestartsForEveryRun() {
     WindowHarness h;
     TfrmLumoraMain& w = *h.window;
+    auto* timer = w.findChild<QTimer*>("tmr1");
+    const auto tick = [&] { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); };
     w.StartProgress("", 100, 1);
-    QVERIFY(w.findChild<QTimer*>("tmr1")->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(w.StatusPanelText(3), QStringLiteral("1s"), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(w.StatusPanelText(3), QStringLiteral("2s"), 3000);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    tick();
+    QCOMPARE(w.StatusPanelText(3), QStringLiteral("1s"));
+    tick();
+    QCOMPARE(w.StatusPanelText(3), QStringLiteral("2s"));
     w.StartProgress("", 100, 0);
     QCOMPARE(w.Fwait(), 0);
     QVERIFY(w.StatusPanelText(3).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(w.StatusPanelText(3), QStringLiteral("1s"), 3000);
+    tick();
+    QCOMPARE(w.StatusPanelText(3), QStringLiteral("1s"));
     w.StopSecondsCounter();
-    QVERIFY(!w.findChild<QTimer*>("tmr1")->isActive());
+    QVERIFY(!timer->isActive());
   }
 
   void logLinesAndTheirColours() {
@@ -107,12 +115,19 @@ class BusyStateTest : public QObject {
     QTRY_VERIFY(ran);
   }
 
+  // A restart while the timer runs counts from the restart again, with the
+  // new interval.
   void replyTimerRestartsItsCount() {
     WindowHarness h;
     auto* timer = h.window->findChild<QTimer*>("timOut");
-    h.window->RestartReplyTimer(250);
+    const int interval = 60000;
+    h.window->RestartReplyTimer(interval - 1);
     QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 250);
+    QTRY_VERIFY(timer->remainingTime() < interval - 200);
+    h.window->RestartReplyTimer(interval);
+    QCOMPARE(timer->interval(), interval);
+    QVERIFY2(timer->remainingTime() > interval - 200,
+             qPrintable(QString::number(timer->remainingTime())));
     h.window->StopReplyTimer();
     QVERIFY(!timer->isActive());
   }

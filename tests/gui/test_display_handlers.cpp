@@ -269,7 +269,8 @@ class DisplayHandlersTest : public QObject {
     s.h.List("cbb_codepage_test")->setCurrentIndex(-1);
     s.h.Click("btn_TextSend");
     QCOMPARE(s.h.dialogs.LastText(), std::string("Choose a code page first."));
-    QVERIFY(s.WaitReceived(""));
+    std::string got;
+    QVERIFY2(s.NothingReceivedBefore(&got), got.c_str());
   }
 
   void exitClosesTheWindowAlsoWhenBusy() {

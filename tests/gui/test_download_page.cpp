@@ -152,7 +152,8 @@ class DownloadPageTest : public QObject {
       QCOMPARE(asked.flags, int(MB_ICONQUESTION_YESNO));
       QCOMPARE(s.h.dialogs.messages.size(), size_t(1));
       std::string got;
-      QVERIFY2(s.WaitReceived(answer == ID_YES ? "02070500" : "", &got), got.c_str());
+      QVERIFY2(answer == ID_YES ? s.WaitReceived("02070500", &got) : s.NothingReceivedBefore(&got),
+               got.c_str());
       QVERIFY(!s.h.window->Serial().TransferPort);
     }
   }

@@ -25,13 +25,7 @@ class CliOnSim {
   CliResult RunBare(const std::vector<std::string>& args) { return RunCli(args, sim_.TempDir()); }
 
   // Waits until the display has received exactly hex since start.
-  nlohmann::json WaitReceived(const std::string& hex) {
-    nlohmann::json state;
-    EXPECT_TRUE(sim_.WaitForState([&](const nlohmann::json& s) { return s["rx_hex"] == hex; },
-                                  std::chrono::seconds(5), &state))
-        << "expected " << hex << "\n     got " << state["rx_hex"];
-    return state;
-  }
+  nlohmann::json WaitReceived(const std::string& hex) { return ExpectReceived(sim_, hex); }
 
   // Proves that nothing reached the display so far: a clear sent now must be
   // the first byte it has received.

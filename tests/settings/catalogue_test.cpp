@@ -52,11 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"CodePageHighestPastEnd", CodePageLookup, 1000, 99, -1}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
-TEST(Catalogue, TablesKeepTheirShapeAndNumbers) {
-  ASSERT_EQ(BaudRates.size(), 5u);
-  ASSERT_EQ(CommandModes.size(), 15u);
-  ASSERT_EQ(InterChars.size(), 20u);
-  ASSERT_EQ(CodePages.size(), 25u);
+// The tables are fixed-size arrays, so a row dropped or added shows as a
+// wrong (or value-initialised) first or last row rather than a wrong size.
+TEST(Catalogue, TablesKeepTheirRowsAndNumbers) {
+  EXPECT_EQ(BaudRates.front().BaudRateName, "9600");
+  EXPECT_EQ(BaudRates.back().BaudRateName, "115200");
+  EXPECT_EQ(CommandModes.front().CommandName, "LD220");
+  EXPECT_EQ(CommandModes.back().CommandName, "AUTO");
+  EXPECT_EQ(CommandModes.back().CommandNo, kCommandModeAuto);
+  EXPECT_EQ(InterChars.front().DisplayNameEn, "USA");
+  EXPECT_EQ(InterChars.back().DisplayNameEn, "Other");
+  EXPECT_EQ(InterChars.back().InterCharNo, 255);
+  EXPECT_EQ(CodePages.front().DisplayName, u"CP437");
+  EXPECT_EQ(CodePages.back().DisplayName, u"WCP1258");
+  EXPECT_EQ(CodePages.back().CodePageNoNew, 52);
   for (size_t i = 0; i < BaudRates.size(); ++i) EXPECT_EQ(BaudRates[i].BaudRateNo, int32_t(i));
   EXPECT_EQ(BaudRates[4].BaudRateName, "115200");
   EXPECT_EQ(CommandModes[14].CommandName, "AUTO");

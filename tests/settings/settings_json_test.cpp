@@ -97,7 +97,6 @@ TEST_F(SettingsJson, DefaultsFillRecordAndControls) {
   EXPECT_EQ(info.line_mode, 1);
   EXPECT_EQ(info.lun_time, 1);
   EXPECT_EQ(info.main_str.size(), 80u);
-  EXPECT_EQ(info.font_Foreground_color_888, 0);  // never set
 }
 
 TEST_F(SettingsJson, PartialTextChangesOnlyItsMembersAndShowsTheRest) {

@@ -306,12 +306,15 @@ TEST(Faults, SilentTransferLeavesTheServiceSetupUnanswered) {
 
 // ---- The line and the process -------------------------------------------------------
 
+// The exchange is long enough on the wire (half a second) that a slow or
+// loaded machine does not reach the bound without the pacing.
 TEST(Line, LineRateTakesTheWireTimeOfEachByte) {
   SimLine display({"--line-rate"});
+  const Bytes text(480, 'A');
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(display.Ask(H("02 07 16 01"), 9), Bytes("HV520-MK", 9));
-  // 4 bytes in and 9 bytes out at 9600 baud, 10 bits each: at least 13.5 ms.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(13'500));
+  EXPECT_EQ(Hex(display.Ask(text + H("02 0E"), 2)), "022C");
+  // 482 bytes in and 2 bytes out at 9600 baud, 10 bits each: at least 504 ms.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(504));
 }
 
 // Like a serial port: what the display sent while the port was closed does

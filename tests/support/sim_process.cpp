@@ -1,6 +1,7 @@
 #include "sim_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -130,6 +131,20 @@ bool SimProcess::WaitForState(const std::function<bool(const nlohmann::json&)>& 
     }
     std::this_thread::sleep_for(kPollStep);
   }
+}
+
+bool SimProcess::WaitReceived(const std::string& hex, nlohmann::json* last,
+                              milliseconds timeout) const {
+  return WaitForState(
+      [&](const nlohmann::json& s) { return s.value("rx_hex", std::string()) == hex; }, timeout,
+      last);
+}
+
+nlohmann::json ExpectReceived(const SimProcess& sim, const std::string& hex) {
+  nlohmann::json state;
+  EXPECT_TRUE(sim.WaitReceived(hex, &state))
+      << "expected " << hex << "\n     got " << state.value("rx_hex", std::string());
+  return state;
 }
 
 void SimProcess::Reap(int options) {

@@ -45,6 +45,12 @@ class SimProcess {
                     std::chrono::milliseconds timeout = std::chrono::seconds(5),
                     nlohmann::json* last = nullptr) const;
 
+  // Waits until the simulator has received exactly hex (upper case, no
+  // blanks) since it started; false when timeout passes first. The last
+  // state read goes to *last.
+  bool WaitReceived(const std::string& hex, nlohmann::json* last = nullptr,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
   // SIGTERM and wait; returns the exit status as waitpid gives it.
   int Stop();
   // SIGKILL at once, as when the device vanishes: the pseudo-terminal goes
@@ -64,5 +70,9 @@ class SimProcess {
   std::string statePath_;
   std::string portPath_;
 };
+
+// WaitReceived as a GoogleTest expectation that shows what came instead;
+// returns the last state read.
+nlohmann::json ExpectReceived(const SimProcess& sim, const std::string& hex);
 
 }  // namespace lumora

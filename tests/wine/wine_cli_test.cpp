@@ -30,11 +30,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // Waits until the display has received exactly hex since it started.
 json WaitReceived(WineComPort& port, const std::string& hex) {
-  json state;
-  EXPECT_TRUE(port.sim().WaitForState([&](const json& s) { return s["rx_hex"] == hex; }, seconds(5),
-                                      &state))
-      << "expected " << hex << "\n     got " << state["rx_hex"];
-  return state;
+  return ExpectReceived(port.sim(), hex);
 }
 
 std::string WriteFile(WineComPort& port, const std::string& name, const Bytes& data) {
