@@ -2,10 +2,11 @@
 # Installs what the build needs, builds, and runs every test: the normal build
 # (with the window tests on Qt's offscreen platform), the same tests of the core
 # under AddressSanitizer and UndefinedBehaviorSanitizer, a short fault soak, a
-# short run of every fuzz target, and the Win32 serial backend compiled with the
-# mingw-w64 cross compiler. Each step prints its time, and a table of them ends the run: the
-# whole must stay well under 45 minutes on a 2-core machine. The sanitizer
-# trees leave out the window and build only what their tests need.
+# short run of every fuzz target, and the Windows programs built with mingw-w64
+# with their unit tests run under Wine. Each step prints its time, and a table
+# of them ends the run: the whole must stay well under 45 minutes on a 2-core
+# machine. The sanitizer trees leave out the window and build only what their
+# tests need.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -35,9 +36,9 @@ step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --prese
 
 step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz.sh 20
 
-if [ -x scripts/cross-win32.sh ]; then
-  step "Win32 serial backend, cross-compiled with mingw-w64" bash scripts/cross-win32.sh
-fi
+# The Windows programs, with the fonts and code-page table of the build above.
+step "Windows programs (mingw-w64)" env LUMORA_HOST_BUILD=build bash scripts/build-windows.sh build-windows
+step "Windows unit tests under Wine" ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 600
 
 echo "== time of each step"
 printf '%s\n' "${timings[@]}"

@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <ostream>
 
 #include "cli/cli_context.h"
@@ -28,8 +27,9 @@ void ExplainOpenFailure(const SerialContext& serial, std::ostream& err) {
   if (!serial.LastOpenReason.empty()) {
     err << serial.SelectedPort << ": " << serial.LastOpenReason << '\n';
   }
-  if (serial.LastOpenErrno == EACCES || serial.LastOpenErrno == EPERM) {
-    err << PermissionHint(serial.SelectedPort) << '\n';
+  if (const std::string hint = OpenFailureHint(serial.SelectedPort, serial.LastOpenErrno);
+      !hint.empty()) {
+    err << hint << '\n';
   }
 }
 

@@ -3,8 +3,10 @@
 
 namespace lumora {
 
-// What a user without the right to open port can do: join the port's group
-// (named when it can be found; usually dialout) and log in again.
-std::string PermissionHint(const std::string& port);
+// What the user can do about an open of port that failed with the system's
+// error code systemError (errno, or a Windows error code on Windows): join the
+// port's group on POSIX systems, free the port on Windows. Empty when the
+// error is not one a user can mend.
+std::string OpenFailureHint(const std::string& port, int systemError);
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 #pragma once
 // The code pages the conversions know, the ICU converter behind each, and the
-// rows where Windows differs from ICU's table. Used by codepage.cpp only.
+// rows where Windows differs from ICU's table. Used by the code-page
+// conversions only (codepage.cpp and the platform files).
 #include <cstdint>
 
 namespace lumora::codepage {

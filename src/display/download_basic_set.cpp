@@ -5,6 +5,7 @@
 
 #include "common/crc16.h"
 #include "common/hex.h"
+#include "common/local_time.h"
 #include "common/text.h"
 #include "display/display_commands.h"
 
@@ -35,9 +36,7 @@ DateCheck MakeDateCheck(const std::chrono::year_month_day& date) {
 }
 
 std::chrono::year_month_day LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(std::time(nullptr));
   return std::chrono::year{local.tm_year + 1900} /
          std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
          std::chrono::day{static_cast<unsigned>(local.tm_mday)};

@@ -1,12 +1,8 @@
 #include "fonts/font_sets.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-
-#include "common/codepage.h"
 
 namespace lumora {
 
@@ -139,22 +135,6 @@ static_assert(std::all_of(std::begin(kInternational), std::end(kInternational),
                             return row.size() == kInternationalGlyphs;
                           }));
 
-bool IsBlankCharacter(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_PRIVATE_USE_CHAR:
-    case U_SURROGATE:
-    case U_UNASSIGNED:
-      return true;
-    default:
-      return c == 0xFFFD;  // the converter's mark for an undefined byte
-  }
-}
-
 }  // namespace
 
 int InternationalSlot(uint8_t code) {
@@ -186,30 +166,6 @@ std::array<char32_t, kInternationalGlyphs> InternationalChars(Country country) {
   std::array<char32_t, kInternationalGlyphs> chars{};
   const std::u32string_view row = kInternational[static_cast<int>(country)];
   std::copy(row.begin(), row.end(), chars.begin());
-  return chars;
-}
-
-char32_t ShownCharacter(int codePage, uint8_t code) {
-  if (code < kFirstShownCode) return 0;
-  const Text text = CodePageToText(Bytes(1, static_cast<char>(code)), codePage);
-  if (text.size() != 1) return 0;  // undefined (e.g. a lone lead byte of 932)
-  char32_t c = text[0];
-  // A converter without a mapping may answer with its replacement "?".
-  if (c == U'?' && code != 0x3F) return 0;
-  // The soft hyphen shows as a hyphen, as printers and displays print it.
-  if (c == 0x00AD) c = U'-';
-  return IsBlankCharacter(c) ? 0 : c;
-}
-
-std::vector<char32_t> SetCharacters(const FontSetRow& set) {
-  if (set.kind == FontSetKind::kInternational) {
-    const auto chars = InternationalChars(set.country);
-    return {chars.begin(), chars.end()};
-  }
-  std::vector<char32_t> chars(kCodePageGlyphs, 0);
-  for (int code = 0; code < kCodePageGlyphs; ++code) {
-    chars[static_cast<size_t>(code)] = ShownCharacter(set.codePage, static_cast<uint8_t>(code));
-  }
   return chars;
 }
 

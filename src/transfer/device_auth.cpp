@@ -1,15 +1,11 @@
 #include "transfer/device_auth.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <array>
-#include <memory>
 
 #include "common/block_padding.h"
 #include "common/errors.h"
 #include "common/hex.h"
+#include "transfer/device_crypto.h"
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
@@ -19,59 +15,9 @@ namespace lumora {
 
 namespace {
 
-constexpr size_t kAesBlock = 16;
 constexpr int kChallengeLength = 16;
 constexpr size_t kAnswerSize = 35;  // 3 header bytes + 32 encrypted bytes
 constexpr int kAnswerTicks = 3000;  // 2592 ms
-
-// A 16-byte AES key made from a key text; wiped when it goes out of scope.
-class AesKey {
- public:
-  explicit AesKey(const std::string& keyText) {
-    bytes_.fill(0);
-    keyText.copy(reinterpret_cast<char*>(bytes_.data()), kAesBlock);
-  }
-  ~AesKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
-  AesKey(const AesKey&) = delete;
-  AesKey& operator=(const AesKey&) = delete;
-  const unsigned char* data() const { return bytes_.data(); }
-
- private:
-  std::array<unsigned char, kAesBlock> bytes_;
-};
-
-struct CipherCtxFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-
-// AES-128-CBC without padding in either direction; false when OpenSSL refuses
-// (wrong IV size, input not a multiple of 16 bytes).
-bool AesCbc(bool encrypt, const Bytes& in, const std::string& keyText, const Bytes& iv,
-            Bytes& out) {
-  if (iv.size() != kAesBlock || in.size() % kAesBlock != 0) return false;
-  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) return false;
-  const AesKey key(keyText);
-  const auto* ivBytes = reinterpret_cast<const unsigned char*>(iv.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), ivBytes,
-                        encrypt ? 1 : 0) != 1 ||
-      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-    return false;
-  }
-  out.assign(in.size() + kAesBlock, '\0');
-  auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
-  int written = 0;
-  int last = 0;
-  if (EVP_CipherUpdate(ctx.get(), outBytes, &written,
-                       reinterpret_cast<const unsigned char*>(in.data()),
-                       static_cast<int>(in.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
-    out.clear();
-    return false;
-  }
-  out.resize(static_cast<size_t>(written + last));
-  return true;
-}
 
 }  // namespace
 
@@ -89,7 +35,7 @@ std::string RandomString(int length, bool withLower, bool withDigits, bool withU
   out.reserve(static_cast<size_t>(length));
   std::array<unsigned char, 64> draw{};
   while (out.size() < static_cast<size_t>(length)) {
-    if (RAND_bytes(draw.data(), static_cast<int>(draw.size())) != 1) return {};
+    if (!RandomBytes(draw.data(), draw.size())) return {};
     for (unsigned char b : draw) {
       if (b >= limit) continue;
       out.push_back(pool[b % pool.size()]);

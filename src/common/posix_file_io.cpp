@@ -1,5 +1,3 @@
-#include "common/file_io.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "common/file_io.h"
 
 namespace lumora {
 

@@ -1,5 +1,3 @@
-#include "common/virtual_ports.h"
-
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "common/file_io.h"
+#include "common/virtual_ports.h"
 
 namespace lumora {
 

@@ -1,8 +1,8 @@
-#include "common/language.h"
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "common/language.h"
 
 namespace lumora {
 

@@ -1,7 +1,9 @@
-#include "cli/port_hint.h"
-
 #include <grp.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+
+#include "cli/port_hint.h"
 
 namespace lumora {
 namespace {
@@ -15,7 +17,8 @@ std::string GroupOfFile(const std::string& path) {
 
 }  // namespace
 
-std::string PermissionHint(const std::string& port) {
+std::string OpenFailureHint(const std::string& port, int systemError) {
+  if (systemError != EACCES && systemError != EPERM) return {};
   std::string group = GroupOfFile(port);
   if (group.empty() || group == "root") group = "dialout";
   return "Your user may not open this port: add it to the port's group (" + group +

@@ -1,0 +1,11 @@
+#include "common/local_time.h"
+
+namespace lumora {
+
+std::tm LocalTime(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  return local;
+}
+
+}  // namespace lumora
