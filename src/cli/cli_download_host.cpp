@@ -1,22 +1,45 @@
 #include "cli/cli_download_host.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
+#include "download/download_engine.h"
 
 namespace lumora {
 
 namespace {
 constexpr int kBarWidth = 30;
 constexpr int kPlainStep = 10;  // percent between plain progress lines
+constexpr int64_t kBlockBytes = 256;
+
+// kB/s, 1 kB being 1000 bytes.
+double Rate(int64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1000.0 : 0.0; }
+
+std::string FixedText(double value, int decimals) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(decimals) << value;
+  return text.str();
+}
 }  // namespace
 
 CliDownloadHost::CliDownloadHost(CliContext& ctx, bool terminal) : ctx_(ctx), terminal_(terminal) {}
 
 int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   FinishItemLine();
+  if (itemsWritten_ > 0 && Engine() != nullptr && !Engine()->RunActive()) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    ctx_.messages->out() << "total: wrote " << runBytes_ << " bytes in " << itemsWritten_
+                         << (itemsWritten_ == 1 ? " item" : " items") << " in "
+                         << FixedText(seconds, 2) << " s ("
+                         << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
+                         << std::flush;
+    itemsWritten_ = 0;
+    runBytes_ = 0;
+  }
   if (flags == MB_ICONERROR_OK) {
     // Adds the system's reason when the port could not be opened.
     ReportFailure(ctx_, text);
@@ -42,6 +65,7 @@ void CliDownloadHost::StopProgress() {
 
 void CliDownloadHost::SetProgressPos(int value) {
   pos_ = value;
+  lastBlockAt_ = Clock::now();
   Draw(false);
 }
 
@@ -55,6 +79,9 @@ void CliDownloadHost::ShowStatusTexts(const std::string& text1, const std::strin
   item_ = text1;
   count_ = text2;
   pos_ = 0;
+  itemBytes_ = Engine() != nullptr ? Engine()->Run().FileLen : 0;
+  itemStarted_ = lastBlockAt_ = Clock::now();
+  endedBefore_ = ItemsEnded();
   drawnPercent_ = -1;
   Draw(true);
 }
@@ -80,6 +107,29 @@ long CliDownloadHost::Seconds() const {
       std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count());
 }
 
+int CliDownloadHost::ItemsEnded() const {
+  if (Engine() == nullptr) return 0;
+  return Engine()->Run().Statistics_S + Engine()->Run().Statistics_F;
+}
+
+int64_t CliDownloadHost::BytesSent() const {
+  return std::clamp<int64_t>(int64_t{pos_} * kBlockBytes, 0, itemBytes_);
+}
+
+std::string CliDownloadHost::Throughput() const {
+  if (itemBytes_ <= 0) return "";
+  const int64_t sent = BytesSent();
+  const double seconds = std::chrono::duration<double>(Clock::now() - itemStarted_).count();
+  const double rate = Rate(sent, seconds);
+  std::string text = "  " + std::to_string(sent) + "/" + std::to_string(itemBytes_) + " bytes  " +
+                     FixedText(rate, 1) + " kB/s";
+  if (rate > 0) {
+    text +=
+        "  " + std::to_string(static_cast<long>((itemBytes_ - sent) / (rate * 1000.0))) + "s left";
+  }
+  return text;
+}
+
 void CliDownloadHost::Draw(bool force) {
   if (item_.empty()) return;
   const int percent = Percent();
@@ -91,12 +141,15 @@ void CliDownloadHost::Draw(bool force) {
   drawnSeconds_ = seconds;
   std::ostream& out = ctx_.messages->out();
   if (!terminal_) {
-    out << item_ << "  " << count_ << "  " << shown << "%  " << seconds << "s\n" << std::flush;
+    out << item_ << "  " << count_ << "  " << shown << "%" << Throughput() << "  " << seconds
+        << "s\n"
+        << std::flush;
     return;
   }
   const int filled = percent * kBarWidth / 100;
   out << '\r' << item_ << "  " << count_ << "  [" << std::string(filled, '#')
-      << std::string(kBarWidth - filled, '.') << "] " << percent << "%  " << seconds << "s"
+      << std::string(kBarWidth - filled, '.') << "] " << percent << "%" << Throughput() << "  "
+      << seconds << "s"
       << "\033[K" << std::flush;
   lineShown_ = true;
 }
@@ -106,6 +159,16 @@ void CliDownloadHost::FinishItemLine() {
   Draw(true);
   if (lineShown_) ctx_.messages->out() << '\n' << std::flush;
   lineShown_ = false;
+  if (itemBytes_ > 0 && ItemsEnded() > endedBefore_) {
+    // Timed to the last block: the display's own check after it is not writing.
+    const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();
+    ctx_.messages->out() << "wrote " << itemBytes_ << " bytes in " << FixedText(seconds, 2)
+                         << " s (" << FixedText(Rate(itemBytes_, seconds), 1) << " kB/s)\n"
+                         << std::flush;
+    runBytes_ += itemBytes_;
+    ++itemsWritten_;
+  }
+  itemBytes_ = 0;
   item_.clear();
 }
 

@@ -4,6 +4,7 @@
 // lines at each tenth otherwise), the item log on stderr with failures marked,
 // messages through the terminal's message boxes.
 #include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -32,6 +33,10 @@ class CliDownloadHost : public LoopDownloadHost {
  private:
   using Clock = std::chrono::steady_clock;
   int Percent() const;
+  int ItemsEnded() const;
+  int64_t BytesSent() const;
+  // "  N/M bytes  R kB/s  Ts left" of the item on the line.
+  std::string Throughput() const;
   long Seconds() const;
   void Draw(bool force);
   // Shows the item's last state and ends its line.
@@ -46,6 +51,14 @@ class CliDownloadHost : public LoopDownloadHost {
   Clock::time_point started_;
   bool counting_ = false;
   long frozenSeconds_ = 0;
+  // The item on the line: its length, when it started, when a block last went.
+  int64_t itemBytes_ = 0;
+  Clock::time_point itemStarted_;
+  Clock::time_point lastBlockAt_;
+  int endedBefore_ = 0;  // items of the run ended before this one started
+  // Written items of the run, for the total at its end.
+  int64_t runBytes_ = 0;
+  int itemsWritten_ = 0;
   bool lineShown_ = false;  // a progress line is on the terminal
   int drawnPercent_ = -1;
   long drawnSeconds_ = -1;

@@ -122,6 +122,8 @@ bool DownloadEngine::TransmitExp(const Bytes& S) {
     SuspendTransmitThread();
     itemEnded_ = true;
     const bool crcMatches = S.substr(14, 2) == run_.sFileCrc;
+    // Counted before the log line, so that a host sees the item as ended.
+    ++(crcMatches ? run_.Statistics_S : run_.Statistics_F);
     if (IsFontRow(run_.DownIndex)) {
       const std::string name = DownFiles(run_.DownIndex).DownName;
       if (crcMatches) {
@@ -130,7 +132,6 @@ bool DownloadEngine::TransmitExp(const Bytes& S) {
         host_.ShowLogOnRichEdit(name + " [" + "Failed" + "]:CRC check error", true);
       }
     }
-    ++(crcMatches ? run_.Statistics_S : run_.Statistics_F);
     ++run_.DownIndex;
     NextDownload();
   }

@@ -41,6 +41,10 @@ class LoopDownloadHost : public DownloadHost {
   void StopReplyTimer() final;
   void PostToOwner(std::function<void()> fn) final;
 
+ protected:
+  // The attached engine, for what a host shows of the run (nullptr before).
+  const DownloadEngine* Engine() const { return engine_; }
+
  private:
   DownloadEngine* engine_ = nullptr;
   OwnerLoop loop_;

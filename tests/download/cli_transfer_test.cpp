@@ -58,7 +58,13 @@ TEST_F(CliTransfer, FlashByNameWritesTheFileAndReportsProgress) {
   EXPECT_EQ(r.err, "CP850 [Succeed]\n");
   // Not a terminal: plain progress lines, no carriage returns.
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
-  EXPECT_NE(r.out.find("Download CP850  1 of  1  50%"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Download CP850  1 of  1  50%  5376/10240 bytes  "), std::string::npos)
+      << r.out;
+  // The item's throughput when it ends, and the run's total before the report.
+  const size_t wrote = r.out.find("wrote 10240 bytes in ");
+  const size_t total = r.out.find("total: wrote 10240 bytes in 1 item in ");
+  const size_t done = r.out.find("Done! [Succeed 1 / Failed 0]");
+  EXPECT_TRUE(wrote < total && total < done) << r.out;
   EXPECT_NE(r.out.find("Done! [Succeed 1 / Failed 0]\n"), std::string::npos) << r.out;
   ASSERT_TRUE(sim_->WaitForState([&](const json& s) {
     return !s["flash"].empty() && s["flash"][0]["hex"] == BytesToHex(data);
