@@ -31,7 +31,7 @@
 #include "child_process.h"
 #include "common/tool_settings.h"
 #include "download/download_engine.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 #include "wire_relay.h"
 
 namespace lumora::bench {

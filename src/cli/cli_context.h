@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/tool_settings.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 
 namespace CLI {
 class App;

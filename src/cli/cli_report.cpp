@@ -4,6 +4,8 @@
 #include "cli/cli_usage.h"
 #include "cli/port_hint.h"
 #include "cli/terminal_messages.h"
+#include "serial/open_error_text.h"
+#include "serial/serial_link.h"
 
 namespace lumora {
 namespace {

@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
+#include "serial/serial_link.h"
 #include "settings/catalogue.h"
 
 namespace lumora {

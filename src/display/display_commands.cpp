@@ -7,6 +7,7 @@
 #include "common/hex.h"
 #include "common/trace.h"
 #include "display/display_frames.h"
+#include "serial/serial_link.h"
 
 namespace lumora {
 namespace {
@@ -32,7 +33,7 @@ class DisplayPortCloser {
 // the current choice. False with the open error text when that fails.
 bool EnsureDisplayPort(SerialContext& ctx, std::string& errStr) {
   if (ctx.DisplayPort) return true;
-  return ConnectDisplay(ctx, ctx.SelectedPort, ctx.SelectedBaud, errStr) == kOpenOk;
+  return ConnectDisplay(ctx, ctx.SelectedPort, ctx.SelectedBaud, errStr) == PortOpenResult::Opened;
 }
 
 bool WriteFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr) {

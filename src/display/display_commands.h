@@ -13,7 +13,8 @@
 
 #include "common/bytes.h"
 #include "display/display_frames.h"
-#include "serial/serial_link.h"
+#include "serial/port_connection.h"
+#include "serial/serial_context.h"
 
 namespace lumora {
 

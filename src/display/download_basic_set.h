@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/bytes.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 #include "settings/display_info.h"
 
 namespace lumora {

@@ -5,6 +5,7 @@
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
+#include "serial/serial_link.h"
 #include "transfer/device_auth.h"
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
@@ -37,7 +38,7 @@ bool DownloadEngine::PrepareTransfer() {
     return false;
   }
   if (!ctx_.TransferPort &&
-      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != 1) {
+      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != PortOpenResult::Opened) {
     host_.ShowMessageBox(err, MB_ICONERROR_OK);
     return false;
   }
@@ -112,7 +113,7 @@ bool DownloadEngine::FormatStorage(std::string& err) {
     return false;
   }
   if (!ctx_.TransferPort &&
-      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != 1) {
+      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != PortOpenResult::Opened) {
     return false;
   }
   const bool sent = SendTransferFrame(ctx_, FormatStorageFrame(), err);

@@ -14,7 +14,6 @@ namespace lumora {
 
 namespace {
 
-constexpr size_t kReadPiece = 4096;  // the size of the receive queue
 constexpr int kStopToKillMs = 137;
 constexpr int kKillToCloseMs = 120;
 
@@ -79,7 +78,7 @@ void DownloadEngine::WMCommNotify(uint64_t watchId, bool portFailed) {
     bool readOk = true;
     while (waiting > 0) {
       Bytes piece;
-      if (!port.ReadWaiting(piece, std::min(waiting, kReadPiece), err)) {
+      if (!port.ReadWaiting(piece, std::min(waiting, kReadPieceSize), err)) {
         readOk = false;
         break;
       }

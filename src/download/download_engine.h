@@ -20,7 +20,7 @@
 #include "download/download_host.h"
 #include "download/download_run_state.h"
 #include "serial/receive_watch.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 
 namespace lumora {
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <optional>
 
 #include "serial/posix_line_settings.h"
 #include "serial/posix_system_error.h"
@@ -16,7 +15,6 @@ namespace lumora {
 
 namespace {
 
-constexpr size_t kReadPiece = 4096;
 // While the driver still holds bytes to send, look again after this pause.
 constexpr int kDrainPollMs = 2;
 
@@ -27,14 +25,10 @@ bool IsWouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
 }  // namespace
 
 PosixSerialPort::PosixSerialPort(int fd, std::string path, PosixSysCalls sys)
-    : fd_(fd), path_(std::move(path)), sys_(std::move(sys)) {}
+    : fd_(fd), path_(std::move(path)), sys_(std::move(sys)), waits_(&Signal) {}
 
 PosixSerialPort::~PosixSerialPort() {
-  std::unique_lock lock(mutex_);
-  closing_ = true;
-  for (int waiter : waiters_) Signal(waiter);
-  waitersGone_.wait(lock, [this] { return waiters_.empty(); });
-  lock.unlock();
+  waits_.CloseAndWaitGone();
   // The exclusive flag would otherwise outlive this handle on some drivers
   // and refuse the next open; the flock ends with the descriptor.
   ::ioctl(fd_, TIOCNXCL);
@@ -135,7 +129,7 @@ bool PosixSerialPort::QueryWaiting(size_t& count, std::string& err) {
 
 bool PosixSerialPort::ReadWaiting(Bytes& data, size_t maxCount, std::string& err) {
   data.clear();
-  char buffer[kReadPiece];
+  char buffer[kReadPieceSize];
   while (data.size() < maxCount) {
     const ssize_t n = sys_.read(fd_, buffer, std::min(sizeof buffer, maxCount - data.size()));
     if (n > 0) {
@@ -165,41 +159,12 @@ bool PosixSerialPort::WaitReceiveEvent() { return Wait(nullptr); }
 
 bool PosixSerialPort::WaitReceiveEventOrStop(std::stop_token stop) { return Wait(&stop); }
 
-void PosixSerialPort::RearmReceiveEvent() {
-  std::lock_guard lock(mutex_);
-  for (int waiter : waiters_) Signal(waiter);
-}
+void PosixSerialPort::RearmReceiveEvent() { waits_.SignalAll(); }
 
 bool PosixSerialPort::Wait(const std::stop_token* stop) {
   const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd < 0) return false;
-  {
-    std::lock_guard lock(mutex_);
-    if (closing_) {
-      ::close(wakeFd);
-      return false;
-    }
-    waiters_.push_back(wakeFd);
-  }
-  std::atomic<bool> stopped{false};
-  bool ok = false;
-  {
-    const auto onStop = [&stopped, wakeFd] {
-      stopped = true;
-      Signal(wakeFd);
-    };
-    std::optional<std::stop_callback<decltype(onStop)>> callback;
-    if (stop) callback.emplace(*stop, onStop);  // runs at once if already requested
-    ok = PollForEvent(wakeFd);
-  }  // the callback is unregistered here, after any run of it has finished
-  {
-    std::lock_guard lock(mutex_);
-    ok = ok && !stopped && !closing_;
-    waiters_.erase(std::find(waiters_.begin(), waiters_.end(), wakeFd));
-    // Notified under the lock: once it is released the destructor may run,
-    // and nothing of this object is touched after that.
-    if (waiters_.empty()) waitersGone_.notify_all();
-  }
+  const bool ok = waits_.Run(wakeFd, stop, [this, wakeFd] { return PollForEvent(wakeFd); });
   ::close(wakeFd);
   return ok;
 }

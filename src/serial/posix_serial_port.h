@@ -10,12 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <vector>
 
+#include "serial/receive_waits.h"
 #include "serial/serial_backend.h"
 #include "serial/serial_port.h"
 
@@ -74,10 +72,7 @@ class PosixSerialPort final : public SerialPort {
 
   // One wake-up descriptor (eventfd) per pending wait: a rearm or the
   // destructor signals them all, and only the waits pending at that moment.
-  std::mutex mutex_;
-  std::condition_variable waitersGone_;
-  std::vector<int> waiters_;
-  bool closing_ = false;
+  ReceiveWaits<int> waits_;
 };
 
 // Opens path as a serial port: O_RDWR|O_NOCTTY|O_NONBLOCK|O_CLOEXEC, exclusive

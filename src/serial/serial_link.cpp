@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/language.h"
 #include "serial/serial_backend.h"
 
 namespace lumora {
 
 namespace {
-
-constexpr size_t kReadPiece = 4096;  // the receive queue size requested at open
 
 const char* const kReadFailedText = "Failed to read data";
 const char* const kPortListFailedText = "Error opening registry key for serial port list";
@@ -25,20 +22,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
   const std::string lb = LowerAscii(b);
   return la != lb ? la < lb : a < b;  // equal but for case: a fixed order
 }
-
-// The open-error table: code, Chinese text (language 2052), English text.
-struct OpenErrorRow {
-  int code;
-  const char* chinese;
-  const char* english;
-};
-constexpr OpenErrorRow kOpenErrorRows[] = {
-    {0, "此串口已经打开", "This serial port already opened"},
-    {1, "OK", "OK"},
-    {2, "打开串口出错，此串口不存在或被占用", "Error opening serial port"},
-    {3, "初始化缓冲区出错", "Cannot setup comm buffer"},
-    {4, "无法创建事件", "Unable to create event"},
-};
 
 }  // namespace
 
@@ -99,7 +82,7 @@ bool ReadComm(CommHandle& handle, Bytes& data, std::string& err) {
   // next read, so a steady stream cannot keep this call busy.
   while (data.size() < waiting) {
     Bytes piece;
-    if (!handle->ReadWaiting(piece, std::min(kReadPiece, waiting - data.size()), ignored) ||
+    if (!handle->ReadWaiting(piece, std::min(kReadPieceSize, waiting - data.size()), ignored) ||
         piece.empty()) {
       break;
     }
@@ -107,36 +90,6 @@ bool ReadComm(CommHandle& handle, Bytes& data, std::string& err) {
   }
   if (data.empty()) return false;
   err = "OK";
-  return true;
-}
-
-void OpenErrorText(uint32_t langId, int code, const std::string& prefix, std::string& text) {
-  const bool chinese = langId == kLanguageChinesePrc;
-  std::string message =
-      chinese ? " 未知错误 " + std::to_string(code) : " Unknown Error " + std::to_string(code);
-  for (const OpenErrorRow& row : kOpenErrorRows) {
-    if (row.code == code) message = chinese ? row.chinese : row.english;
-  }
-  text = prefix + " " + message + "!";
-}
-
-uint8_t ConnectDisplay(SerialContext& ctx, const std::string& portName, int baud,
-                       std::string& err) {
-  if (portName.empty()) {
-    ctx.LastOpenReason.clear();
-    ctx.LastOpenErrno = 0;
-    OpenErrorText(ctx.LanguageId, kOpenFailed, "", err);
-    return 2;
-  }
-  const uint8_t code =
-      OpenCommPort(ctx.DisplayPort, portName, baud, &ctx.LastOpenReason, &ctx.LastOpenErrno);
-  if (code == kOpenOk) return 1;
-  OpenErrorText(ctx.LanguageId, code, "", err);
-  return 3;
-}
-
-bool DisconnectDisplay(SerialContext& ctx) {
-  CloseCommHandle(ctx.DisplayPort);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The serial operations of the tool: list, open, configure, write, read,
-// close, the open-error texts and the display connection pair.
+// The serial link: list, open, configure, write, read and close a port.
+// The connection choices and handles are in serial_context.h, the open-error
+// texts in open_error_text.h, opening by name in port_connection.h.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,20 +17,6 @@ enum OpenCode : uint8_t {
   kOpenOk = 1,
   kOpenFailed = 2,       // absent, held by another program or the other handle
   kOpenQueueFailed = 3,  // driver queues could not be set up
-};
-
-// The connection choices and the two handles of one program (the window's
-// SelectedPort, SelectedBaud and LanguageId, DisplayPort and TransferPort).
-struct SerialContext {
-  std::string SelectedPort;  // device name as listed (COM3, /dev/ttyUSB0, /dev/pts/4)
-  int32_t SelectedBaud = 9600;
-  uint32_t LanguageId = 1033;
-  CommHandle DisplayPort;
-  CommHandle TransferPort;
-  // The system's reason of the last failed open (errno text), for the command
-  // line's second line; empty when the last open succeeded.
-  std::string LastOpenReason;
-  int LastOpenErrno = 0;
 };
 
 // Replaces items by the port names, sorted ascending, ignoring case.
@@ -60,11 +47,4 @@ bool SendComm(CommHandle& handle, const Bytes& data, std::string& err, const Byt
 // waiting now, 00h included, in pieces of at most 4096. Nothing waiting, a
 // failed query or an empty handle: false, "Failed to read data", data empty.
 bool ReadComm(CommHandle& handle, Bytes& data, std::string& err);
-// prefix + " " + table text + "!" in the language of langId (2052 Chinese).
-void OpenErrorText(uint32_t langId, int code, const std::string& prefix, std::string& text);
-// 1 opened, 2 empty port name, 3 open failed (err holds the open text).
-// Fills ctx.LastOpenReason/LastOpenErrno from the open.
-uint8_t ConnectDisplay(SerialContext& ctx, const std::string& portName, int baud, std::string& err);
-bool DisconnectDisplay(SerialContext& ctx);
-
 }  // namespace lumora

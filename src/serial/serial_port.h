@@ -17,6 +17,10 @@
 
 namespace lumora {
 
+// The size of the driver's receive queue requested at open, and the most
+// bytes one read takes: more waiting are read in several pieces.
+inline constexpr size_t kReadPieceSize = 4096;
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;

@@ -3,14 +3,10 @@
 // speed, reads that return at once and writes bounded by the port's write
 // time-outs (100 ms a byte + 1000 ms).
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "serial/receive_waits.h"
 #include "serial/serial_backend.h"
 #include "serial/win32_system_error.h"
 
@@ -18,8 +14,7 @@ namespace lumora {
 
 namespace {
 
-constexpr DWORD kQueueSize = 4096;  // receive and send queues requested at open
-constexpr size_t kReadPiece = 4096;
+constexpr DWORD kQueueSize = kReadPieceSize;  // receive and send queues requested at open
 
 // The time-outs set at open: a read returns at once with what has arrived;
 // a write of n bytes may take at most 100 x n + 1000 ms.
@@ -76,16 +71,15 @@ void ApplyFrame8N1(HANDLE device, int baud) {
   ::SetCommState(device, &dcb);
 }
 
+void SignalEvent(HANDLE event) { ::SetEvent(event); }
+
 class Win32SerialPort final : public SerialPort {
  public:
-  Win32SerialPort(HANDLE device, std::string name) : device_(device), name_(std::move(name)) {}
+  Win32SerialPort(HANDLE device, std::string name)
+      : device_(device), name_(std::move(name)), waits_(&SignalEvent) {}
 
   ~Win32SerialPort() override {
-    std::unique_lock lock(mutex_);
-    closing_ = true;
-    for (HANDLE cancel : waiters_) ::SetEvent(cancel);
-    waitersGone_.wait(lock, [this] { return waiters_.empty(); });
-    lock.unlock();
+    waits_.CloseAndWaitGone();
     ::CloseHandle(device_);
   }
 
@@ -128,7 +122,7 @@ class Win32SerialPort final : public SerialPort {
     data.clear();
     OverlappedIo io;
     if (!io.Valid()) return Fail("Cannot read from", ::GetLastError(), err);
-    char buffer[kReadPiece];
+    char buffer[kReadPieceSize];
     while (data.size() < maxCount) {
       // Never more than has arrived: a read of more stays pending under Wine
       // despite the time-outs that make it return at once on Windows.
@@ -178,31 +172,8 @@ class Win32SerialPort final : public SerialPort {
   bool Wait(const std::stop_token* stop) {
     const HANDLE cancel = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!cancel) return false;
-    {
-      std::lock_guard lock(mutex_);
-      if (closing_) {
-        ::CloseHandle(cancel);
-        return false;
-      }
-      waiters_.push_back(cancel);
-    }
-    std::atomic<bool> stopped{false};
-    bool ok = false;
-    {
-      const auto onStop = [&stopped, cancel] {
-        stopped = true;
-        ::SetEvent(cancel);
-      };
-      std::optional<std::stop_callback<decltype(onStop)>> callback;
-      if (stop) callback.emplace(*stop, onStop);
-      ok = WaitCommEventOrCancel(cancel);
-    }
-    {
-      std::lock_guard lock(mutex_);
-      ok = ok && !stopped && !closing_;
-      waiters_.erase(std::find(waiters_.begin(), waiters_.end(), cancel));
-      if (waiters_.empty()) waitersGone_.notify_all();
-    }
+    const bool ok =
+        waits_.Run(cancel, stop, [this, cancel] { return WaitCommEventOrCancel(cancel); });
     ::CloseHandle(cancel);
     return ok;
   }
@@ -233,10 +204,7 @@ class Win32SerialPort final : public SerialPort {
 
   const HANDLE device_;
   const std::string name_;
-  std::mutex mutex_;
-  std::condition_variable waitersGone_;
-  std::vector<HANDLE> waiters_;
-  bool closing_ = false;
+  ReceiveWaits<HANDLE> waits_;
 };
 
 }  // namespace

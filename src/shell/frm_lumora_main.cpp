@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "common/version.h"
+#include "serial/serial_link.h"
 #include "settings/catalogue.h"
 #include "settings/settings_json.h"
 #include "shell/radio_group_box.h"

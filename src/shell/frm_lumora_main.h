@@ -15,7 +15,7 @@
 #include "common/tool_settings.h"
 #include "download/download_engine.h"
 #include "download/download_host.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
 #include "shell/shell_dialogs.h"

@@ -5,6 +5,7 @@
 #include "common/block_padding.h"
 #include "common/errors.h"
 #include "common/hex.h"
+#include "serial/serial_link.h"
 #include "transfer/device_crypto.h"
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
@@ -64,7 +65,8 @@ Bytes AESDecryptFromHex(const std::string& hex, const std::string& keyText, cons
 }
 
 bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& err) {
-  if (!ctx.TransferPort && OpenTransferPort(ctx, ctx.SelectedPort, ctx.SelectedBaud, err) != 1) {
+  if (!ctx.TransferPort &&
+      OpenTransferPort(ctx, ctx.SelectedPort, ctx.SelectedBaud, err) != PortOpenResult::Opened) {
     return false;
   }
   // From here every way out closes the port.

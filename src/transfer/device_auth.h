@@ -8,7 +8,7 @@
 
 #include "common/bytes.h"
 #include "common/tool_settings.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 
 namespace lumora {
 

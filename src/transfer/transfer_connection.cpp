@@ -1,6 +1,7 @@
 #include "transfer/transfer_connection.h"
 
 #include "common/string_list.h"
+#include "serial/serial_link.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
 #include "transfer/wall_clock.h"
@@ -19,26 +20,13 @@ const std::vector<std::string>& ModelTable() {
   return table;
 }
 
-uint8_t OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
-                         std::string& err) {
-  if (portName.empty()) {
-    OpenErrorText(ctx.LanguageId, kOpenFailed, "", err);
-    return 2;
-  }
-  const uint8_t code =
-      OpenCommPort(ctx.TransferPort, portName, baud, &ctx.LastOpenReason, &ctx.LastOpenErrno);
-  if (code == kOpenOk) {
-    ctx.LastOpenReason.clear();
-    ctx.LastOpenErrno = 0;
-    return 1;
-  }
-  OpenErrorText(ctx.LanguageId, code, "", err);
-  return 3;
+PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
+                                std::string& err) {
+  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err);
 }
 
 bool CloseTransferPort(SerialContext& ctx) {
-  if (ctx.TransferPort) CloseCommHandle(ctx.TransferPort);
-  ctx.TransferPort.reset();
+  CloseCommHandle(ctx.TransferPort);
   return true;
 }
 

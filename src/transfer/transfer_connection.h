@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "serial/serial_link.h"
+#include "serial/port_connection.h"
+#include "serial/serial_context.h"
 
 namespace lumora {
 
 // The model names a display may report, compared byte for byte.
 const std::vector<std::string>& ModelTable();
 
-// 1 opened; 2 empty port name (nothing opened); 3 the open failed. err holds
-// the open-error text in ctx.LanguageId for 2 and 3 (and ctx.LastOpenReason
-// the system's reason).
-uint8_t OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
-                         std::string& err);
+// OpenPortByName on TransferPort.
+PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
+                                std::string& err);
 // Closes TransferPort if open; always true.
 bool CloseTransferPort(SerialContext& ctx);
 // One model query on the open port: 100 ms pause, then reads until a 00h ends

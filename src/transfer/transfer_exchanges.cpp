@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/hex.h"
 #include "common/trace.h"
+#include "serial/serial_link.h"
 #include "transfer/transfer_frames.h"
 #include "transfer/wall_clock.h"
 

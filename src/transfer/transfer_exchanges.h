@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/bytes.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 
 namespace lumora {
 

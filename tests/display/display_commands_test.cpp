@@ -10,6 +10,7 @@
 
 #include "common/hex.h"
 #include "display/screen_actions.h"
+#include "serial/serial_link.h"
 #include "settings/catalogue.h"
 #include "sim_display.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 #include "sim_process.h"
 
 namespace lumora {

@@ -13,7 +13,7 @@
 #include "common/tool_settings.h"
 #include "download/download_engine.h"
 #include "recording_host.h"
-#include "serial/serial_link.h"
+#include "serial/serial_context.h"
 #include "sim_process.h"
 
 namespace lumora {

@@ -15,6 +15,7 @@
 
 #include "common/hex.h"
 #include "pty_pair.h"
+#include "serial/port_connection.h"
 #include "serial/serial_link.h"
 
 namespace lumora {
@@ -122,7 +123,7 @@ TEST_F(PortOverPty, SecondOpenOfTheSamePortFailsAlsoForRoot) {
   EXPECT_EQ(reason, "Device or resource busy");
 
   SerialContext ctx;
-  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), 3);
+  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), PortOpenResult::Failed);
   EXPECT_EQ(err, " Error opening serial port!");
   EXPECT_FALSE(ctx.DisplayPort);
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "pty_pair.h"
+#include "serial/open_error_text.h"
+#include "serial/port_connection.h"
 
 namespace lumora {
 namespace {
@@ -47,7 +49,7 @@ TEST(ConnectDisplay, EmptyPortNameGivesTwoAndOpensNothing) {
     SerialContext ctx;
     ctx.LanguageId = lang;
     std::string err;
-    EXPECT_EQ(ConnectDisplay(ctx, "", 9600, err), 2);
+    EXPECT_EQ(ConnectDisplay(ctx, "", 9600, err), PortOpenResult::NoPortName);
     EXPECT_EQ(err, text);
     EXPECT_FALSE(ctx.DisplayPort);
   }
@@ -56,7 +58,7 @@ TEST(ConnectDisplay, EmptyPortNameGivesTwoAndOpensNothing) {
 TEST(ConnectDisplay, MissingDeviceGivesThreeWithTheReasonForTheCommandLine) {
   SerialContext ctx;
   std::string err = "untouched?";
-  EXPECT_EQ(ConnectDisplay(ctx, "/dev/lumora-no-such-port", 9600, err), 3);
+  EXPECT_EQ(ConnectDisplay(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
   EXPECT_EQ(err, " Error opening serial port!");
   EXPECT_EQ(ctx.LastOpenReason, "No such file or directory");
   EXPECT_EQ(ctx.LastOpenErrno, ENOENT);
@@ -66,10 +68,10 @@ TEST(ConnectDisplay, ConnectTwiceThenDisconnect) {
   PtyPair pty;
   SerialContext ctx;
   std::string err = "untouched";
-  ASSERT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), 1);
+  ASSERT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), PortOpenResult::Opened);
   EXPECT_EQ(err, "untouched");
   EXPECT_TRUE(ctx.DisplayPort);
-  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), 3);
+  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), PortOpenResult::Failed);
   EXPECT_EQ(err, " This serial port already opened!");
   EXPECT_TRUE(ctx.DisplayPort);
 

@@ -7,6 +7,7 @@
 #include <future>
 
 #include "common/hex.h"
+#include "serial/port_connection.h"
 #include "serial/serial_link.h"
 #include "sim_process.h"
 
@@ -27,7 +28,7 @@ TEST(SimLink, DisplaySeesBytesOnlyAtItsOwnSpeed) {
   SimProcess sim({"--baud", "9600"});
   SerialContext ctx;
   std::string err;
-  ASSERT_EQ(ConnectDisplay(ctx, sim.PortPath(), 9600, err), 1) << err;
+  ASSERT_EQ(ConnectDisplay(ctx, sim.PortPath(), 9600, err), PortOpenResult::Opened) << err;
   ASSERT_TRUE(SendComm(ctx.DisplayPort, "Lumora", err)) << err;
   ASSERT_TRUE(sim.WaitForState([](const auto& s) { return s["rx_hex"] == "4C756D6F7261"; }));
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/port_connection.h"
 #include "serial/serial_link.h"
 
 namespace {
@@ -46,7 +47,7 @@ int ListPorts() {
 int Exchange(const std::string& port, int baud, const lumora::Bytes& data) {
   lumora::SerialContext ctx;
   std::string err;
-  if (lumora::ConnectDisplay(ctx, port, baud, err) != 1) {
+  if (lumora::ConnectDisplay(ctx, port, baud, err) != lumora::PortOpenResult::Opened) {
     std::fprintf(stderr, "%s\n%s\n", err.c_str(), ctx.LastOpenReason.c_str());
     return 1;
   }

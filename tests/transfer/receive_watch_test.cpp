@@ -21,7 +21,7 @@ class WatchLine : public testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), 1) << err;
+    ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), PortOpenResult::Opened) << err;
   }
   void TearDown() override {
     if (watch_) watch_->Kill();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -33,7 +34,7 @@ class ScriptedLine : public testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), 1) << err;
+    ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), PortOpenResult::Opened) << err;
   }
   void TearDown() override {
     if (peer_.joinable()) peer_.join();
@@ -255,11 +256,25 @@ TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
 TEST(TransferConnection, EmptyPortNameOpensNothing) {
   SerialContext ctx;
   std::string err;
-  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err), 2);
+  EXPECT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
+  EXPECT_EQ(err, " Error opening serial port!");
+  EXPECT_EQ(ctx.LastOpenErrno, ENOENT);
+  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err), PortOpenResult::NoPortName);
   EXPECT_EQ(err, " Error opening serial port!");
   EXPECT_FALSE(ctx.TransferPort);
-  EXPECT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err), 3);
-  EXPECT_EQ(err, " Error opening serial port!");
+}
+
+// The command line explains an open failure with the system's reason; with no
+// port name there is none, and the reason of an earlier failed open must not
+// be shown for it.
+TEST(TransferConnection, RegressionEmptyPortNameLeavesNoStaleOpenReason) {
+  SerialContext ctx;
+  std::string err;
+  ASSERT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
+  ASSERT_FALSE(ctx.LastOpenReason.empty());
+  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err), PortOpenResult::NoPortName);
+  EXPECT_EQ(ctx.LastOpenReason, "");
+  EXPECT_EQ(ctx.LastOpenErrno, 0);
 }
 
 // A silent display: the check gives up after 300 ms + 2592 ms and the port
