@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/file_read.h"
 
 namespace lumora {
 
@@ -57,41 +58,23 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
   return -1;
 }
 
-// What stood in the way of reading a file.
-enum class ReadFault {
-  kNone,
-  kNotFound,
-  kIsFolder,
-  kNoPermission,
-  kNotRegular,
-  kTooLarge,
-  kSystem
-};
-
-struct ReadOutcome {
-  ReadFault fault = ReadFault::kNone;
-  int sysError = 0;         // for kSystem
-  std::uintmax_t size = 0;  // for kTooLarge
-};
-
 ReadOutcome FaultOfErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return {ReadFault::kNotFound, error, 0};
+      return {ReadFault::kNotFound, "", 0};
     case EISDIR:
-      return {ReadFault::kIsFolder, error, 0};
+      return {ReadFault::kIsFolder, "", 0};
     case EACCES:
     case EPERM:
-      return {ReadFault::kNoPermission, error, 0};
+      return {ReadFault::kNoPermission, "", 0};
     default:
-      return {ReadFault::kSystem, error, 0};
+      return {ReadFault::kSystem, SystemReason(error), 0};
   }
 }
 
-// The one place where reading a file meets the operating system: opens path
-// for reading only (a file marked read-only reads like any other), accepts a
-// regular file of at most maxBytes and, when data is given, reads it whole.
+}  // namespace
+
 // O_NONBLOCK keeps a named pipe from hanging the open; a device such as
 // /dev/zero is refused, as it would never end.
 ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, Bytes* data) {
@@ -117,7 +100,7 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
       if (n < 0) {
         if (errno == EINTR) continue;
         outcome = FaultOfErrno(errno);
-        data->clear();  // a half-read file must not pass for the whole one
+        data->clear();
         break;
       }
       if (n == 0) break;
@@ -126,47 +109,6 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
   }
   ::close(fd);
   return outcome;
-}
-
-std::string ReasonText(const ReadOutcome& outcome, std::uintmax_t maxBytes) {
-  switch (outcome.fault) {
-    case ReadFault::kNone:
-      return "";
-    case ReadFault::kNotFound:
-      return "no such file";
-    case ReadFault::kIsFolder:
-      return "is a folder";
-    case ReadFault::kNoPermission:
-      return "permission denied";
-    case ReadFault::kNotRegular:
-      return "not a regular file";
-    case ReadFault::kTooLarge:
-      return "too large: " + std::to_string(outcome.size) + " bytes, at most " +
-             std::to_string(maxBytes);
-    case ReadFault::kSystem:
-      break;
-  }
-  return SystemReason(outcome.sysError);
-}
-
-}  // namespace
-
-Bytes ReadFileBytes(const std::string& path) {
-  Bytes data;
-  ReadRegularFile(path, kNoFileSizeLimit, &data);
-  return data;
-}
-
-bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, Bytes& data,
-                  std::string& reason) {
-  data.clear();
-  const ReadOutcome outcome = ReadRegularFile(path, maxBytes, &data);
-  reason = ReasonText(outcome, maxBytes);
-  return outcome.fault == ReadFault::kNone;
-}
-
-std::string FileReadProblem(const std::string& path, std::uintmax_t maxBytes) {
-  return ReasonText(ReadRegularFile(path, maxBytes, nullptr), maxBytes);
 }
 
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {

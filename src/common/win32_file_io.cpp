@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/file_read.h"
 #include "common/win32_api_text.h"
 
 namespace lumora {
@@ -72,31 +73,56 @@ HANDLE CreateTempBeside(const std::string& path, std::string& tempPath) {
   return INVALID_HANDLE_VALUE;
 }
 
+ReadOutcome FaultOfError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return {ReadFault::kNotFound, "", 0};
+    case ERROR_DIRECTORY:
+      return {ReadFault::kIsFolder, "", 0};
+    case ERROR_ACCESS_DENIED:
+      return {ReadFault::kNoPermission, "", 0};
+    default:
+      return {ReadFault::kSystem, Win32ErrorText(error), 0};
+  }
+}
+
 }  // namespace
 
-Bytes ReadFileBytes(const std::string& path) {
-  // Read access only, sharing with writers: a file marked read-only or open in
-  // another program must read like any other. Only disk files are read (a
-  // device or a pipe might never end).
-  FileHandle file(::CreateFileW(Utf8ToWidePath(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.ok() || ::GetFileType(file.get()) != FILE_TYPE_DISK) return Bytes();
-  Bytes out;
-  LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    out.reserve(static_cast<size_t>(size.QuadPart));
+// Read access only, sharing with writers: a file marked read-only or open in
+// another program must read like any other. Only disk files are read (a
+// device or a pipe might never end). A folder is told apart before the open,
+// which would refuse it as "access denied".
+ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, Bytes* data) {
+  const std::wstring widePath = Utf8ToWidePath(path);
+  const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return {ReadFault::kIsFolder, "", 0};
   }
+  FileHandle file(::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.ok()) return FaultOfError(::GetLastError());
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return {ReadFault::kNotRegular, "", 0};
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size)) return FaultOfError(::GetLastError());
+  const auto fileSize = static_cast<std::uintmax_t>(size.QuadPart);
+  if (fileSize > maxBytes) return {ReadFault::kTooLarge, "", fileSize};
+  if (data == nullptr) return {};
+  if (fileSize > 0) data->reserve(static_cast<size_t>(fileSize));
   std::vector<char> chunk(64 * 1024);
   while (true) {
     DWORD n = 0;
     if (!::ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr)) {
-      return Bytes();  // a half-read file must not pass for the whole one
+      const ReadOutcome outcome = FaultOfError(::GetLastError());
+      data->clear();
+      return outcome;
     }
     if (n == 0) break;
-    out.append(chunk.data(), n);
+    data->append(chunk.data(), n);
   }
-  return out;
+  return {};
 }
 
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {
