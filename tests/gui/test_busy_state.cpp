@@ -120,6 +120,9 @@ class BusyStateTest : public QObject {
   void replyTimerRestartsItsCount() {
     WindowHarness h;
     auto* timer = h.window->findChild<QTimer*>("timOut");
+    // A coarse timer of 20 s or more has its time-out rounded to a whole
+    // second, which would hide whether the count started again.
+    timer->setTimerType(Qt::PreciseTimer);
     const int interval = 60000;
     h.window->RestartReplyTimer(interval - 1);
     QVERIFY(timer->isActive());
