@@ -98,14 +98,18 @@ void PtyLine::HandleOpenClose(long& opens, long& closes) {
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       if (event->mask & IN_OPEN) {
-        // Bytes the display sent while the port was closed are lost.
-        ::tcflush(slave_fd_, TCIFLUSH);
+        // Bytes the display sent while the port was closed are lost. An
+        // open beside a user that has the port (a second program, refused
+        // or not) must leave that user's bytes alone.
+        if (users_ == 0) ::tcflush(slave_fd_, TCIFLUSH);
+        ++users_;
         ++opens;
       }
       if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
         // A real port forgets exclusive use at its last close; the
         // pseudo-terminal would keep it while the simulator holds it.
-        ::ioctl(slave_fd_, TIOCNXCL);
+        users_ = users_ > 0 ? users_ - 1 : 0;
+        if (users_ == 0) ::ioctl(slave_fd_, TIOCNXCL);
         ++closes;
       }
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);

@@ -36,7 +36,8 @@ class PtyLine {
   int WatchFd() const { return watch_fd_; }
   // Behaves like a serial port that is opened and closed: what was sent while
   // nobody listened is gone when the port is opened again, and the exclusive
-  // use a closed port had taken ends with its close.
+  // use a closed port had taken ends with its last close. Opens and closes by
+  // a second program while the port is in use change neither.
   // Adds the opens and closes seen to the counts.
   void HandleOpenClose(long& opens, long& closes);
 
@@ -49,6 +50,7 @@ class PtyLine {
   int master_fd_ = -1;
   int slave_fd_ = -1;
   int watch_fd_ = -1;
+  long users_ = 0;  // descriptors of the device open outside the simulator
   std::string slave_path_;
 };
 

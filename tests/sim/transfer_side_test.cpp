@@ -2,6 +2,7 @@
 // switch, service setup, block transfer, firmware and the fault options.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 
@@ -349,6 +350,37 @@ TEST(Line, ExclusiveUseEndsWithTheClose) {
     ASSERT_EQ(::ioctl(probe.Fd(), TIOCGEXCL, &exclusive), 0);
   }
   EXPECT_EQ(exclusive, 0);
+}
+
+// A second program that opens the port in use and is refused (it finds the
+// lock of the tool that holds the port) must not take the display's block
+// request from under the running transfer, nor lift the tool's exclusive use.
+TEST(Line, TransferKeepsGoingThroughARefusedOpen) {
+  SimLine display;
+  const int toolFd = display.Line().Fd();
+  ASSERT_EQ(::ioctl(toolFd, TIOCEXCL), 0);
+  ASSERT_EQ(::flock(toolFd, LOCK_EX | LOCK_NB), 0);
+  const Bytes file = TestFile(600);
+  StartItem(display, 0x00032000, file.size());
+  int waiting = 0;
+  for (int i = 0; i < 300 && waiting < 16; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_EQ(::ioctl(toolFd, FIONREAD, &waiting), 0);
+  }
+  ASSERT_EQ(waiting, 16) << "the first block request did not come";
+
+  {
+    PosixLine second(display.Sim().PortPath());  // root may open it all the same
+    EXPECT_NE(::flock(second.Fd(), LOCK_EX | LOCK_NB), 0);
+  }
+  ASSERT_TRUE(display.Sim().WaitForState([](const json& s) { return s["tty"]["closes"] == 1; }));
+
+  const Served served = ServeItem(display, file);
+  EXPECT_EQ(served.requests, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(Hex(served.end), Hex(DownloadEnd(CRC16(file))));
+  int exclusive = 0;
+  ASSERT_EQ(::ioctl(toolFd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 1);
 }
 
 TEST(Process, RegistersItsPortWhileItRuns) {
