@@ -1,12 +1,16 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
 #include <ostream>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/cli_usage.h"
+#include "cli/multi_port_run.h"
 #include "cli/terminal_messages.h"
+#include "cli/terminal_size.h"
 #include "cli/transfer_commands.h"
 #include "common/file_io.h"
 #include "common/language.h"
@@ -17,8 +21,12 @@ namespace lumora {
 namespace {
 
 void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
-  app.add_option("--port", ctx.serial.SelectedPort, "Serial port of the display (see 'ports')")
-      ->type_name("NAME");
+  // One value each time: "--port A fonts" must not take "fonts" as a port.
+  app.add_option("--port", ctx.ports,
+                 "Serial port of the display (see 'ports'); more than once: the command runs on "
+                 "each display at once")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
   app.add_option("--baud", ctx.serial.SelectedBaud, "Speed of the port (default 9600)")
       ->type_name("N")
       ->check(CLI::IsMember({9600, 19200, 38400, 57600, 115200}));
@@ -53,22 +61,38 @@ bool LoadSettingsOfTool(CliContext& ctx) {
   return true;
 }
 
+int RunGuarded(CliContext& ctx) {
+  try {
+    return ctx.command(ctx);
+  } catch (const std::exception& e) {
+    return ReportFailure(ctx, e.what());
+  } catch (...) {
+    return ReportFailure(ctx, "Unexpected error");
+  }
+}
+
 int RunChosenCommand(CliContext& ctx) {
   if (!LoadSettingsOfTool(ctx)) return kExitFailure;
+  if (ctx.ports.size() > 1) {
+    return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
+  }
   if (ctx.trace) {
     std::ostream& err = ctx.messages->err();
     SetTraceSink([&err](const std::string& text) { err << text << '\n' << std::flush; });
   }
-  int code = kExitFailure;
-  try {
-    code = ctx.command(ctx);
-  } catch (const std::exception& e) {
-    code = ReportFailure(ctx, e.what());
-  } catch (...) {
-    code = ReportFailure(ctx, "Unexpected error");
-  }
+  const int code = RunGuarded(ctx);
   SetTraceSink({});
   return code;
+}
+
+// The same display twice would only fail to open on its second run.
+std::string RepeatedPort(const std::vector<std::string>& ports) {
+  for (size_t i = 0; i < ports.size(); ++i) {
+    if (std::find(ports.begin() + static_cast<long>(i) + 1, ports.end(), ports[i]) != ports.end()) {
+      return ports[i];
+    }
+  }
+  return {};
 }
 
 int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
@@ -89,6 +113,11 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
     ctx.messages->err() << "lumora-cli: " << e.what() << '\n' << kShortUsage << std::flush;
     return kExitUsage;
   }
+  if (const std::string repeated = RepeatedPort(ctx.ports); !repeated.empty()) {
+    return ReportUsageError(ctx, "--port " + repeated + " is given more than once");
+  }
+  if (ctx.ports.size() == 1) ctx.serial.SelectedPort = ctx.ports.front();
+  ctx.progressInPlace = &ctx.messages->out() == &std::cout && StdoutIsTerminal();
   ctx.messages->SetAssumeYes(ctx.assumeYes);
   ctx.serial.LanguageId = SystemLanguageId();
   return RunChosenCommand(ctx);

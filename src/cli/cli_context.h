@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/tool_settings.h"
 #include "serial/serial_context.h"
@@ -26,9 +27,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the command failed; its message is on stderr
 inline constexpr int kExitUsage = 2;    // the command line was wrong
 
+// A run on several ports copies the choices into a context per port
+// (CopyChoices in multi_port_run.cpp): a new choice is copied there too.
 struct CliContext {
   SerialContext serial;  // SelectedPort/SelectedBaud from --port/--baud
-  ToolSettings tool;     // lumora.json, or the file of --config
+  // Every --port given; more than one runs the command on each (RunOnEachPort).
+  std::vector<std::string> ports;
+  // The progress line is redrawn in place (stdout is a terminal).
+  bool progressInPlace = false;
+  ToolSettings tool;  // lumora.json, or the file of --config
   std::string configPath;
   bool trace = false;      // --trace: frames to stderr
   bool assumeYes = false;  // --yes: questions are answered Yes

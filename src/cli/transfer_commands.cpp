@@ -2,8 +2,6 @@
 // storage format over the download engine, with the terminal as its host.
 #include "cli/transfer_commands.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -45,10 +43,6 @@ int ParseItem(const std::string& item) {
   return 0;
 }
 
-bool StdoutIsTerminal(CliContext& ctx) {
-  return &ctx.messages->out() == &std::cout && ::isatty(STDOUT_FILENO) == 1;
-}
-
 // Runs start(engine) and then the run it began; the exit code follows the
 // outcome: 0 only when the run finished and no item failed. fast: the receive
 // watch waits again at once after each notification, whatever the settings
@@ -58,7 +52,7 @@ int RunDownload(CliContext& ctx, bool fast, const std::function<bool(DownloadEng
                 bool oneItem) {
   ToolSettings tool = ctx.tool;
   if (fast) tool.watch_pause_ms = 0;
-  CliDownloadHost host(ctx, StdoutIsTerminal(ctx));
+  CliDownloadHost host(ctx, ctx.progressInPlace);
   DownloadEngine engine(ctx.serial, tool, host);
   host.Attach(engine);
   if (!start(engine)) return kExitFailure;

@@ -205,6 +205,49 @@ TEST_F(CliTransfer, FormatWithYesEmptiesTheStorage) {
   EXPECT_TRUE(WaitFrames("format", 1));
 }
 
+// Each --port gets the command at once; a display that vanishes in the middle
+// fails its own run only, and the exit code says that one failed.
+TEST_F(CliTransfer, SeveralPortsRunAtOnceAndAFailureStopsOnlyItsOwn) {
+  StartSim();
+  SimProcess vanishing({"--exit-after-blocks", "3"});
+  const std::string good = sim_->PortPath();
+  const std::string bad = vanishing.PortPath();
+  const Bytes data = PatternFile(10240);
+  const CliResult r = clitest::RunCli({"--port", good, "--port", bad, "--config", config_, "flash",
+                                       "6", WriteFile("f.bin", data), "--force"},
+                                      sim_->TempDir(), std::chrono::seconds(60));
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+
+  json state;
+  EXPECT_TRUE(
+      sim_->WaitForState([](const json& s) { return s["flash"].size() == 1 && s["baud"] == 9600; },
+                         std::chrono::seconds(5), &state))
+      << state["flash"].dump();
+  EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(data));
+  // Every line names its port first; both ports showed their progress.
+  for (const std::string& port : {good, bad}) {
+    EXPECT_NE(r.out.find(port + ": Download CP850  1 of  1  0%"), std::string::npos) << r.out;
+  }
+  EXPECT_NE(r.out.find(good + ": Done! [Succeed 1 / Failed 0]\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(good + ": CP850 [Succeed]\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(bad + ": FAILED CP850"), std::string::npos) << r.err;
+  const std::string table = r.out.substr(r.out.rfind("port"));
+  const std::string pad(good.size() - 4, ' ');
+  EXPECT_EQ(table.substr(0, table.find('\n')), "port" + pad + "  result  time");
+  EXPECT_NE(table.find("\n" + good + "  ok      "), std::string::npos) << table;
+  EXPECT_NE(table.find("\n" + bad + "  failed  "), std::string::npos) << table;
+}
+
+TEST_F(CliTransfer, ThePortTwiceIsAUsageError) {
+  StartSim();
+  const CliResult r = Run({"--port", sim_->PortPath(), "clear"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--port " + sim_->PortPath() + " is given more than once"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(sim_->State()["frames"].size(), 0u) << "nothing reached the display";
+}
+
 TEST_F(CliTransfer, CatalogueListsTheFlashItems) {
   StartSim();
   const CliResult r = Run({"catalogue", "--flash"});

@@ -83,5 +83,28 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
       << state["screen_fonts"].dump() << " " << state["screen"].dump();
 }
 
+// A staging bench's run: one lumora-cli writes every set into two displays at
+// once, each port's progress on lines of its own and a summary at the end.
+TEST(FontRun, TwoDisplaysAtOnceBothGetEveryImage) {
+  SimProcess first;
+  SimProcess second;
+  const clitest::CliResult run =
+      clitest::RunCli({"--port", first.PortPath(), "--port", second.PortPath(), "fonts", "--fast"},
+                      first.TempDir(), seconds(400));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const SimProcess* sim : {&first, &second}) {
+    const std::string port = sim->PortPath();
+    SCOPED_TRACE(port);
+    EXPECT_NE(run.out.find(port + ": Download CP437  "), std::string::npos);
+    EXPECT_NE(run.out.find(port + ": Done! [Succeed 74 / Failed 0]\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\n" + port + "  ok      "), std::string::npos) << run.out;
+    json state;
+    EXPECT_TRUE(sim->WaitForState(
+        [](const json& s) { return s["flash"].size() == 74 && s["baud"] == 9600; }, seconds(20),
+        &state))
+        << "flash items: " << state["flash"].size();
+  }
+}
+
 }  // namespace
 }  // namespace lumora
