@@ -24,6 +24,14 @@ std::string FixedText(double value, int decimals) {
   text << std::fixed << std::setprecision(decimals) << value;
   return text.str();
 }
+
+// "42s", or "11m05s" from a minute on (a whole font run takes minutes).
+std::string Duration(long seconds) {
+  if (seconds < 60) return std::to_string(seconds) + "s";
+  std::ostringstream text;
+  text << seconds / 60 << 'm' << std::setw(2) << std::setfill('0') << seconds % 60 << 's';
+  return text.str();
+}
 }  // namespace
 
 CliDownloadHost::CliDownloadHost(CliContext& ctx, bool terminal) : ctx_(ctx), terminal_(terminal) {}
@@ -54,6 +62,7 @@ void CliDownloadHost::StartProgress(const std::string& text, int max, int /*clea
   max_ = max;
   pos_ = 0;
   started_ = Clock::now();
+  runDoneBytes_ = 0;
   counting_ = true;
   drawnPercent_ = -1;
 }
@@ -130,6 +139,22 @@ std::string CliDownloadHost::Throughput() const {
   return text;
 }
 
+std::string CliDownloadHost::RunProgress() const {
+  if (Engine() == nullptr || Engine()->Run().DownTotal < 2 || Engine()->Run().RunBytes <= 0) {
+    return "";
+  }
+  const int64_t total = Engine()->Run().RunBytes;
+  const int64_t done = std::min(runDoneBytes_ + BytesSent(), total);
+  std::string text = "  run " + std::to_string(done * 100 / total) + "%";
+  // The run's own pace, pauses between items included.
+  const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+  if (done > 0 && seconds > 0) {
+    const double left = static_cast<double>(total - done) * seconds / static_cast<double>(done);
+    text += "  " + Duration(static_cast<long>(left)) + " left";
+  }
+  return text;
+}
+
 void CliDownloadHost::Draw(bool force) {
   if (item_.empty()) return;
   const int percent = Percent();
@@ -141,15 +166,15 @@ void CliDownloadHost::Draw(bool force) {
   drawnSeconds_ = seconds;
   std::ostream& out = ctx_.messages->out();
   if (!terminal_) {
-    out << item_ << "  " << count_ << "  " << shown << "%" << Throughput() << "  " << seconds
-        << "s\n"
+    out << item_ << "  " << count_ << "  " << shown << "%" << Throughput() << RunProgress() << "  "
+        << seconds << "s\n"
         << std::flush;
     return;
   }
   const int filled = percent * kBarWidth / 100;
   out << '\r' << item_ << "  " << count_ << "  [" << std::string(filled, '#')
-      << std::string(kBarWidth - filled, '.') << "] " << percent << "%" << Throughput() << "  "
-      << seconds << "s"
+      << std::string(kBarWidth - filled, '.') << "] " << percent << "%" << Throughput()
+      << RunProgress() << "  " << seconds << "s"
       << "\033[K" << std::flush;
   lineShown_ = true;
 }
@@ -159,6 +184,7 @@ void CliDownloadHost::FinishItemLine() {
   Draw(true);
   if (lineShown_) ctx_.messages->out() << '\n' << std::flush;
   lineShown_ = false;
+  runDoneBytes_ += itemBytes_;
   if (itemBytes_ > 0 && ItemsEnded() > endedBefore_) {
     // Timed to the last block: the display's own check after it is not writing.
     const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();

@@ -1,8 +1,9 @@
 #pragma once
 // The command line's side of a download run: a progress line on stdout (item,
-// "n of  total", percentage, seconds; redrawn in place on a terminal, plain
-// lines at each tenth otherwise), the item log on stderr with failures marked,
-// messages through the terminal's message boxes.
+// "n of  total", percentage, the whole run's share and time left, seconds;
+// redrawn in place on a terminal, plain lines at each tenth otherwise), the
+// item log on stderr with failures marked, messages through the terminal's
+// message boxes.
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
@@ -37,6 +38,8 @@ class CliDownloadHost : public LoopDownloadHost {
   int64_t BytesSent() const;
   // "  N/M bytes  R kB/s  Ts left" of the item on the line.
   std::string Throughput() const;
+  // "  run P%  T left" of the whole run, when it has more than one item.
+  std::string RunProgress() const;
   long Seconds() const;
   void Draw(bool force);
   // Shows the item's last state and ends its line.
@@ -58,6 +61,7 @@ class CliDownloadHost : public LoopDownloadHost {
   int endedBefore_ = 0;  // items of the run ended before this one started
   // Written items of the run, for the total at its end.
   int64_t runBytes_ = 0;
+  int64_t runDoneBytes_ = 0;  // items of the run passed, written or not
   int itemsWritten_ = 0;
   bool lineShown_ = false;  // a progress line is on the terminal
   int drawnPercent_ = -1;

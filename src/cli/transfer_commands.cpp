@@ -19,17 +19,13 @@
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
+#include "download/font_store.h"
 
 namespace lumora {
 namespace {
 
-// A row number 1..93 or a DownName (exactly, else ignoring case); 0 if none.
-int ParseItem(const std::string& item) {
-  if (!item.empty() &&
-      std::all_of(item.begin(), item.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
-    const long row = item.size() > 3 ? 0 : std::stol(item);
-    return row >= 1 && row <= kDownFileCount ? static_cast<int>(row) : 0;
-  }
+// The row of a DownName (exactly, else ignoring case); 0 if none.
+int RowNamed(const std::string& item) {
   if (const int row = FindDownRow(item)) return row;
   for (int row = 1; row <= kDownFileCount; ++row) {
     const std::string name = DownFiles(row).DownName;
@@ -41,6 +37,22 @@ int ParseItem(const std::string& item) {
     }
   }
   return 0;
+}
+
+// A row number 1..93 or a DownName; 0 if none.
+int ParseItem(const std::string& item) {
+  if (!item.empty() &&
+      std::all_of(item.begin(), item.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    const long row = item.size() > 3 ? 0 : std::stol(item);
+    return row >= 1 && row <= kDownFileCount ? static_cast<int>(row) : 0;
+  }
+  return RowNamed(item);
+}
+
+// A font row the display takes and the program carries an image for.
+bool IsBuiltInFontSet(int row) {
+  return row >= kFirstFontRow && row <= kLastFontRow && IsDownRowSupported(row) &&
+         BuiltInFontImageSize(DownFiles(row).DownName) > 0;
 }
 
 // Runs start(engine) and then the run it began; the exit code follows the
@@ -108,9 +120,33 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
       true);
 }
 
-int RunFonts(CliContext& ctx, bool fast) {
+struct FontsArgs {
+  std::vector<std::string> only;  // names of the sets to write; empty: all
+  bool fast = false;
+};
+
+int RunFonts(CliContext& ctx, const FontsArgs& args) {
+  if (args.only.empty()) {
+    return RunDownload(
+        ctx, args.fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false);
+  }
+  std::vector<int> rows;
+  for (const std::string& name : args.only) {
+    const int row = RowNamed(name);
+    if (!IsBuiltInFontSet(row)) {
+      std::string allowed;
+      for (int r = kFirstFontRow; r <= kLastFontRow; ++r) {
+        if (IsBuiltInFontSet(r))
+          allowed += std::string(allowed.empty() ? "" : ", ") + DownFiles(r).DownName;
+      }
+      return ReportUsageError(
+          ctx, "unknown font set \"" + name + "\": the built-in sets are " + allowed);
+    }
+    rows.push_back(row);
+  }
   return RunDownload(
-      ctx, fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false);
+      ctx, args.fast, [&rows](DownloadEngine& engine) { return engine.DownloadFonts(rows); },
+      false);
 }
 
 int RunFormat(CliContext& ctx) {
@@ -157,11 +193,15 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
   flash->add_flag("--fast", flashArgs->fast, kFastHelp);
   SetCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
 
-  auto fontsFast = std::make_shared<bool>(false);
+  auto fontsArgs = std::make_shared<FontsArgs>();
   CLI::App* fonts =
       app.add_subcommand("fonts", "Write every font set from the built-in font images");
-  fonts->add_flag("--fast", *fontsFast, kFastHelp);
-  SetCommand(fonts, ctx, [fontsFast](CliContext& c) { return RunFonts(c, *fontsFast); });
+  fonts
+      ->add_option("--only", fontsArgs->only,
+                   "Write only these sets (names as in 'catalogue --flash')")
+      ->type_name("NAME...");
+  fonts->add_flag("--fast", fontsArgs->fast, kFastHelp);
+  SetCommand(fonts, ctx, [fontsArgs](CliContext& c) { return RunFonts(c, *fontsArgs); });
   SetCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"), ctx,
              RunFormat);
 

@@ -1,10 +1,12 @@
 // The commands of the Download File page: transfer preparation, the single
 // download, the all-fonts download and the storage format.
 #include <algorithm>
+#include <filesystem>
 
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
+#include "download/font_store.h"
 #include "serial/serial_link.h"
 #include "transfer/device_auth.h"
 #include "transfer/transfer_connection.h"
@@ -80,6 +82,7 @@ bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::strin
   run_.DownCount = 0;
   run_.CharSetAll = false;
   run_.ChosenFile = filePath;
+  run_.RunBytes = PlannedRunBytes();
   host_.StartProgress("", 100, 1);
   host_.actBtnDisableExecute();
   run_.DownIndex = *std::min_element(rows.begin(), rows.end());
@@ -88,7 +91,19 @@ bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::strin
 }
 
 bool DownloadEngine::DownloadAllFonts() {
+  std::vector<int> rows;
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row) rows.push_back(row);
+  return DownloadFonts(rows);
+}
+
+bool DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
   if (RefuseWhileRunning()) return false;
+  if (rows.empty() || std::any_of(rows.begin(), rows.end(), [](int row) {
+        return row < kFirstFontRow || row > kLastFontRow;
+      })) {
+    host_.ShowMessageBox("No font set is chosen.", MB_ICONERROR_OK);
+    return false;
+  }
   if (!PrepareTransfer()) return false;
   BeginRun();
   run_.CharSetAll = true;
@@ -96,15 +111,31 @@ bool DownloadEngine::DownloadAllFonts() {
   run_.sResultText = "Download: \r\n\r\n";
   host_.actBtnDisableExecute();
   SetDownListNull();
-  for (int row = kFirstFontRow; row <= kLastFontRow; ++row)
-    run_.DownList[static_cast<size_t>(row)] = true;
+  for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
   run_.Statistics_S = 0;
   run_.Statistics_F = 0;
   run_.DownTotal = GetDownListTrueTotal();
+  run_.RunBytes = PlannedRunBytes();
   run_.DownCount = 0;
-  run_.DownIndex = kFirstFontRow;
+  run_.DownIndex = *std::min_element(rows.begin(), rows.end());
   NextDownload();
   return true;
+}
+
+int64_t DownloadEngine::PlannedRunBytes() const {
+  int64_t total = 0;
+  std::error_code ec;
+  const std::uintmax_t chosen =
+      run_.ChosenFile.empty() ? 0 : std::filesystem::file_size(run_.ChosenFile, ec);
+  for (int row = 1; row < kDownListEnd; ++row) {
+    if (!run_.DownList[static_cast<size_t>(row)] || !IsDownRowSupported(row)) continue;
+    if (run_.CharSetAll && row <= kLastFontRow) {
+      total += static_cast<int64_t>(BuiltInFontImageSize(DownFiles(row).DownName));
+    } else if (!run_.CharSetAll && RowTakesChosenFile(row) && !ec) {
+      total += static_cast<int64_t>(chosen);
+    }
+  }
+  return total;
 }
 
 bool DownloadEngine::FormatStorage(std::string& err) {

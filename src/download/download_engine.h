@@ -52,6 +52,8 @@ class DownloadEngine {
   bool DownloadRows(const std::vector<int>& rows, const std::string& filePath);
   // Downloads font rows 1..76 from the built-in font images.
   bool DownloadAllFonts();
+  // The same for the chosen font rows only (each from 1 to 76).
+  bool DownloadFonts(const std::vector<int>& rows);
   // Sends the format command at the selected speed; the port is closed after.
   bool FormatStorage(std::string& err);
 
@@ -89,6 +91,8 @@ class DownloadEngine {
 
  private:
   void BeginRun();
+  // The bytes of every item the chosen rows will write (RunBytes).
+  int64_t PlannedRunBytes() const;
   void FinishRun();
   void AbortRun(const std::string& err);
   void EndRunPortLost(const std::string& reason);

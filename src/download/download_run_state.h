@@ -22,6 +22,7 @@ struct DownloadRunState {
   int Statistics_F = 0;                           // items whose CRC did not
   Bytes sFileBuff;                                // the current item's data
   int64_t FileLen = 0;
+  int64_t RunBytes = 0;  // the items of the whole run together, for its progress
   std::string sFileLen;  // FileLen as 8 hex digits, for the service setup
   uint16_t FileCrc = 0;
   Bytes sFileCrc;  // FileCrc, high byte first: what the display must report

@@ -8,4 +8,6 @@ namespace lumora {
 // program (src/fonts, docs/glyph-format.md); rows without one give empty.
 Bytes BuiltInFontImage(const std::string& downName) { return FontImage(downName); }
 
+size_t BuiltInFontImageSize(const std::string& downName) { return FontImageView(downName).size(); }
+
 }  // namespace lumora

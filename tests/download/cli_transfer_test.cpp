@@ -8,6 +8,7 @@
 
 #include "cli_runner.h"
 #include "common/hex.h"
+#include "fonts/font_images.h"
 #include "sim_process.h"
 #include "sim_run.h"
 
@@ -203,6 +204,47 @@ TEST_F(CliTransfer, FormatWithYesEmptiesTheStorage) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
   EXPECT_TRUE(WaitFrames("format", 1));
+}
+
+// Two sets of different sizes: the run's share at the start of the second is
+// the first's part of all the run's bytes, not of one item's or of the count.
+TEST_F(CliTransfer, FontsOnlyWritesTheChosenSetsWithTheWholeRunsProgress) {
+  StartSim();
+  const Bytes big = FontImage("CP850");
+  const Bytes mini = FontImage("mini_CP437");
+  ASSERT_NE(big.size(), mini.size());
+  const CliResult r = Run({"fonts", "--only", "mini_cp437", "CP850"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "CP850 [Succeed]\nmini_CP437 [Succeed]\n");
+  const std::string secondStarts = "Download mini_CP437  2 of  2  0%  0/" +
+                                   std::to_string(mini.size()) + " bytes  0.0 kB/s  run " +
+                                   std::to_string(big.size() * 100 / (big.size() + mini.size())) +
+                                   "%  ";
+  EXPECT_NE(r.out.find(secondStarts), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Download CP850  1 of  2  0%  0/" + std::to_string(big.size()) +
+                       " bytes  0.0 kB/s  run 0%  "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("run 100%"), std::string::npos) << r.out;
+  json state;
+  ASSERT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].size() == 2; },
+                                 std::chrono::seconds(5), &state))
+      << state["flash"].dump();
+  EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(big));
+  EXPECT_EQ(state["flash"][1]["hex"], BytesToHex(mini));
+}
+
+TEST_F(CliTransfer, FontsOnlyRefusesAnUnknownSetAndNamesTheBuiltInOnes) {
+  StartSim();
+  for (const char* name : {"nosuch", "CP437_40x40", "firmware"}) {
+    const CliResult r = Run({"fonts", "--only", "CP850", name});
+    EXPECT_EQ(r.exitCode, 2) << name;
+    EXPECT_NE(r.err.find(std::string("unknown font set \"") + name +
+                         "\": the built-in sets are CP437, CP737, "),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(sim_->State()["frames"].size(), 0u) << "nothing reached the display";
 }
 
 // Each --port gets the command at once; a display that vanishes in the middle
