@@ -73,7 +73,7 @@ int RunGuarded(CliContext& ctx) {
 
 int RunChosenCommand(CliContext& ctx) {
   if (!LoadSettingsOfTool(ctx)) return kExitFailure;
-  if (ctx.ports.size() > 1) {
+  if (ctx.ports.size() > 1 && !ctx.oneRunForAllPorts) {
     return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
   }
   if (ctx.trace) {

@@ -33,6 +33,8 @@ struct CliContext {
   SerialContext serial;  // SelectedPort/SelectedBaud from --port/--baud
   // Every --port given; more than one runs the command on each (RunOnEachPort).
   std::vector<std::string> ports;
+  // The command handles every --port itself (ports), instead of a run per port.
+  bool oneRunForAllPorts = false;
   // The progress line is redrawn in place (stdout is a terminal).
   bool progressInPlace = false;
   ToolSettings tool;  // lumora.json, or the file of --config

@@ -1,22 +1,61 @@
 // ports, catalogue: what can be chosen, without touching a display.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <ostream>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
+#include "display/display_commands.h"
+#include "serial/port_description.h"
 #include "serial/serial_link.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
 namespace {
 
-int RunPorts(CliContext& ctx) {
+// The display's answer to the version query at the chosen speed, on a
+// connection of its own that is closed again at once.
+std::string ProbeText(const CliContext& ctx, const std::string& port) {
+  SerialContext probe;
+  probe.SelectedPort = port;
+  probe.SelectedBaud = ctx.serial.SelectedBaud;
+  probe.LanguageId = ctx.serial.LanguageId;
+  int version = -1;
+  std::string errStr;
+  if (ReadFirmwareVersion(probe, version, errStr)) {
+    return "firmware " + std::to_string(version) + " at " + std::to_string(probe.SelectedBaud);
+  }
+  std::string text = "no answer at " + std::to_string(probe.SelectedBaud) + ": " + errStr;
+  if (!probe.LastOpenReason.empty()) text += " (" + probe.LastOpenReason + ")";
+  return text;
+}
+
+// Each port on a line, followed by what it is and, with --probe, what answers
+// on it; the probe asks only the ports given with --port, if any, since it
+// sends bytes to every port it asks.
+int RunPorts(CliContext& ctx, bool probe) {
   std::vector<std::string> ports;
   std::string errStr;
   if (!ListCommPorts(ports, errStr)) return ReportFailure(ctx, errStr);
-  for (const std::string& port : ports) ctx.messages->out() << port << '\n';
+  size_t width = 0;
+  for (const std::string& port : ports) width = std::max(width, port.size());
+  std::ostream& out = ctx.messages->out();
+  for (const std::string& port : ports) {
+    std::string line = port;
+    const auto add = [&](const std::string& part) {
+      if (part.empty()) return;
+      line.resize(std::max(line.size(), width), ' ');
+      line += (line.size() == width ? "  " : "; ") + part;
+    };
+    add(PortDescriptionText(DescribePort(port)));
+    const bool chosen =
+        ctx.ports.empty() || std::find(ctx.ports.begin(), ctx.ports.end(), port) != ctx.ports.end();
+    if (probe && chosen) add(ProbeText(ctx, port));
+    out << line << '\n' << std::flush;
+  }
   if (ports.empty()) ctx.messages->err() << "No serial ports found.\n";
   return kExitOk;
 }
@@ -51,7 +90,16 @@ int RunCatalogue(CliContext& ctx) {
 }  // namespace
 
 void RegisterInfoCommands(CLI::App& app, CliContext& ctx) {
-  SetCommand(app.add_subcommand("ports", "List the serial ports"), ctx, RunPorts);
+  auto probe = std::make_shared<bool>(false);
+  CLI::App* ports = app.add_subcommand("ports", "List the serial ports and what each one is");
+  ports->add_flag("--probe", *probe,
+                  "Also ask each port (or each --port given) for the display's firmware version "
+                  "at the chosen speed (sends bytes to them)");
+  // One list for all ports given, not one run per port.
+  ports->callback([&ctx, probe] {
+    ctx.command = [probe](CliContext& c) { return RunPorts(c, *probe); };
+    ctx.oneRunForAllPorts = true;
+  });
   SetCommand(
       app.add_subcommand("catalogue", "List speeds, command modes, character sets and code pages"),
       ctx, RunCatalogue);

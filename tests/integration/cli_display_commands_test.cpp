@@ -124,11 +124,26 @@ TEST(CliDisplayCommands, VersionWithoutAnAnswerFails) {
   EXPECT_EQ(result.out, "");
 }
 
-TEST(CliInfoCommands, PortsListTheSimulatorAndCatalogueTheTables) {
+// A running simulator is marked as one; the probe asks only the port given
+// (it sends bytes), and shows what answered there.
+TEST(CliInfoCommands, PortsMarkTheSimulatorAndCatalogueTheTables) {
   CliOnSim display;
+  SimProcess other;
+  const std::string marked = "  lumora-sim (simulated display)";
   const CliResult ports = display.RunBare({"ports"});
   ASSERT_EQ(ports.exitCode, 0) << Describe(ports);
-  EXPECT_NE(ports.out.find(display.sim().PortPath() + "\n"), std::string::npos) << ports.out;
+  EXPECT_NE(ports.out.find(display.sim().PortPath() + marked + "\n"), std::string::npos)
+      << ports.out;
+  EXPECT_NE(ports.out.find(other.PortPath() + marked + "\n"), std::string::npos) << ports.out;
+
+  const CliResult probed = display.Run({"ports", "--probe"});
+  ASSERT_EQ(probed.exitCode, 0) << Describe(probed);
+  EXPECT_NE(probed.out.find(display.sim().PortPath() + marked + "; firmware 30 at 9600\n"),
+            std::string::npos)
+      << probed.out;
+  EXPECT_NE(probed.out.find(other.PortPath() + marked + "\n"), std::string::npos) << probed.out;
+  display.WaitReceived("020E");
+  EXPECT_EQ(other.State()["rx_hex"], "");
 
   const CliResult catalogue = display.RunBare({"catalogue"});
   ASSERT_EQ(catalogue.exitCode, 0) << Describe(catalogue);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "common/virtual_ports.h"
+#include "serial/posix_port_description.h"
 #include "serial/posix_port_list.h"
 #include "serial/serial_link.h"
 
@@ -55,6 +56,51 @@ TEST_F(SysfsTree, ListsUsbAcmAndRealUartsOnly) {
   SortPortNames(paths);
   EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM1", "/dev/ttyS0", "/dev/ttyS2",
                                              "/dev/ttyUSB0", "/dev/ttyUSB10"}));
+}
+
+// A recorded machine: an FTDI adapter (ttyUSB0, below its interface and port)
+// with a by-id link, a CDC device without a serial number (ttyACM0, below its
+// interface), a UART, and a pseudo-terminal that sysfs does not describe.
+TEST_F(SysfsTree, DescribesUsbAdaptersAndUartsFromTheirSysfsEntries) {
+  const fs::path tty = root / "class" / "tty";
+  const fs::path byId = root / "dev" / "serial" / "by-id";
+  const auto usbDevice = [&](const std::string& dev, const fs::path& below,
+                             std::vector<std::pair<std::string, std::string>> attributes) {
+    const fs::path device = root / "devices" / "usb1" / dev;
+    fs::create_directories(device / below);
+    for (const auto& [name, value] : attributes) std::ofstream(device / name) << value << "\n";
+    return device / below;
+  };
+  fs::create_directories(tty / "ttyUSB0");
+  fs::create_symlink(usbDevice("1-1", "1-1:1.0/ttyUSB0",
+                               {{"idVendor", "0403"},
+                                {"idProduct", "6001"},
+                                {"manufacturer", "FTDI"},
+                                {"product", "FT232R USB UART"},
+                                {"serial", "A50285BI"}}),
+                     tty / "ttyUSB0" / "device");
+  fs::create_directories(tty / "ttyACM0");
+  fs::create_symlink(usbDevice("1-2", "1-2:1.0", {{"idVendor", "2341"}, {"idProduct", "0043"}}),
+                     tty / "ttyACM0" / "device");
+  Entry("class/tty/ttyS0", 4, true, true);
+  fs::create_directories(byId);
+  fs::create_symlink("../../ttyUSB0", byId / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+  const std::string dev = (root / "dev").string();
+
+  const struct {
+    std::string device;
+    std::string text;
+  } cases[] = {
+      {dev + "/ttyUSB0", "USB 0403:6001 FTDI FT232R USB UART, serial A50285BI, " + byId.string() +
+                             "/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+      {dev + "/ttyACM0", "USB 2341:0043"},
+      {dev + "/ttyS0", "built-in serial port"},
+      {"/dev/pts/7", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PortDescriptionText(DescribeSysfsPort(tty.string(), byId.string(), c.device)), c.text)
+        << c.device;
+  }
 }
 
 TEST_F(SysfsTree, UnreadableTreeIsAFailureAndLeavesTheListAlone) {
