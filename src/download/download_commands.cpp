@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/clock.h"
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
@@ -12,7 +13,6 @@
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
-#include "transfer/wall_clock.h"
 
 namespace lumora {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/clock.h"
 #include "download/flash_catalogue.h"
 #include "transfer/reply_reassembly.h"
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
-#include "transfer/wall_clock.h"
 
 namespace lumora {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/clock.h"
 #include "common/crc16.h"
 #include "common/file_io.h"
 #include "common/hex.h"
@@ -12,7 +13,6 @@
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
-#include "transfer/wall_clock.h"
 
 namespace lumora {
 

@@ -1,7 +1,5 @@
 #include "transfer/wall_clock.h"
 
-#include <thread>
-
 namespace lumora {
 
 namespace {
@@ -9,15 +7,15 @@ namespace {
 constexpr std::chrono::microseconds kTick{864};
 }  // namespace
 
-WallClockTimeout::WallClockTimeout(int ticks)
-    : start_(std::chrono::steady_clock::now()), limit_(kTick * ticks) {}
+WallClockTimeout::WallClockTimeout(int ticks) : WallClockTimeout(ticks, CurrentClock().Now()) {}
 
-bool WallClockTimeout::Expired() const {
-  return std::chrono::steady_clock::now() - start_ > limit_;
-}
+WallClockTimeout::WallClockTimeout(int ticks, Clock::TimePoint start)
+    : start_(start), limit_(kTick * ticks) {}
 
-void SleepMs(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+bool WallClockTimeout::Expired() const { return CurrentClock().Now() - start_ > limit_; }
+
+Clock::TimePoint WallClockTimeout::ExpiresAt() const {
+  return start_ + limit_ + Clock::Duration(1);
 }
 
 }  // namespace lumora

@@ -1,24 +1,27 @@
 #pragma once
 // Time-outs of the synchronous transfer exchanges. A limit is given as a
 // constant K of clock ticks of 0.864 ms each (one 10^-8 part of a day), and the
-// time is up only when strictly more than K ticks have passed.
+// time is up only when strictly more than K ticks have passed. Time is read
+// from the clock in use (common/clock.h).
 #include <chrono>
+
+#include "common/clock.h"
 
 namespace lumora {
 
 class WallClockTimeout {
  public:
-  // Starts counting now.
+  // Starts counting at start (default: now).
   explicit WallClockTimeout(int ticks);
+  WallClockTimeout(int ticks, Clock::TimePoint start);
   // True once strictly more than the limit has passed since the start.
   bool Expired() const;
+  // The first moment at which Expired() is true.
+  Clock::TimePoint ExpiresAt() const;
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  Clock::TimePoint start_;
   std::chrono::microseconds limit_;
 };
-
-// Blocks the calling thread for ms milliseconds (nothing for ms <= 0).
-void SleepMs(int ms);
 
 }  // namespace lumora
