@@ -25,9 +25,11 @@ PortOpenResult ConnectDisplay(SerialContext& ctx, const std::string& portName, i
   return OpenPortByName(ctx, ctx.DisplayPort, portName, baud, err);
 }
 
-bool DisconnectDisplay(SerialContext& ctx) {
-  CloseCommHandle(ctx.DisplayPort);
+bool ClosePort(CommHandle& handle) {
+  CloseCommHandle(handle);
   return true;
 }
+
+bool DisconnectDisplay(SerialContext& ctx) { return ClosePort(ctx.DisplayPort); }
 
 }  // namespace lumora

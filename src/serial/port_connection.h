@@ -23,6 +23,9 @@ enum class PortOpenResult : uint8_t {
 PortOpenResult OpenPortByName(SerialContext& ctx, CommHandle& handle, const std::string& portName,
                               int baud, std::string& err);
 
+// Closes handle (CloseCommHandle); always true, as every close reports.
+bool ClosePort(CommHandle& handle);
+
 // OpenPortByName on DisplayPort.
 PortOpenResult ConnectDisplay(SerialContext& ctx, const std::string& portName, int baud,
                               std::string& err);

@@ -45,6 +45,14 @@ void SetParityNone(termios& t) {
 
 void SetStopBits1(termios& t) { t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB); }
 
+int GetSpeed(const termios& t) {
+  const speed_t constant = ::cfgetospeed(&t);
+  for (const SpeedRow& row : kSpeeds) {
+    if (row.constant == constant) return row.baud;
+  }
+  return 0;
+}
+
 bool SetSpeed(termios& t, int baud) {
   for (const SpeedRow& row : kSpeeds) {
     if (row.baud != baud) continue;

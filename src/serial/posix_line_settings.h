@@ -19,6 +19,8 @@ void SetStopBits1(termios& t);
 // The speed both ways. False (t unchanged) for a speed the system has no
 // constant for.
 bool SetSpeed(termios& t, int baud);
+// The output speed in baud; 0 for one without a known number.
+int GetSpeed(const termios& t);
 // 8-N-1 at baud: the settings of every speed change.
 bool SetFrame8N1(termios& t, int baud);
 // Raw 8-N-1 at baud: the settings applied at open.

@@ -155,6 +155,26 @@ void PosixSerialPort::SetSpeed(int baud) {
   ::tcsetattr(fd_, TCSANOW, &t);
 }
 
+int PosixSerialPort::LineSpeed() {
+  termios t{};
+  return ::tcgetattr(fd_, &t) == 0 ? GetSpeed(t) : 0;
+}
+
+bool PosixSerialPort::WaitReadable(std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = sys_.now() + timeout;
+  for (;;) {
+    pollfd fds[1] = {{fd_, POLLIN, 0}};
+    const int ready = sys_.poll(fds, 1, MillisecondsUntil(deadline));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (ready == 0 || fds[0].revents & POLLIN) return true;
+    // POLLERR, POLLNVAL, or POLLHUP with nothing left to read.
+    return false;
+  }
+}
+
 bool PosixSerialPort::WaitReceiveEvent() { return Wait(nullptr); }
 
 bool PosixSerialPort::WaitReceiveEventOrStop(std::stop_token stop) { return Wait(&stop); }

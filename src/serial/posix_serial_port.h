@@ -52,6 +52,8 @@ class PosixSerialPort final : public SerialPort {
   bool QueryWaiting(size_t& count, std::string& err) override;
   bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override;
   void SetSpeed(int baud) override;
+  int LineSpeed() override;
+  bool WaitReadable(std::chrono::milliseconds timeout) override;
   bool WaitReceiveEvent() override;
   void RearmReceiveEvent() override;
   bool WaitReceiveEventOrStop(std::stop_token stop) override;

@@ -9,7 +9,6 @@ namespace lumora {
 
 namespace {
 
-const char* const kReadFailedText = "Failed to read data";
 const char* const kPortListFailedText = "Error opening registry key for serial port list";
 
 std::string LowerAscii(std::string s) {

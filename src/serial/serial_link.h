@@ -43,6 +43,8 @@ void SetCommSpeed(CommHandle& handle, int baud);
 // the system's reason. An empty handle: false, "The serial port is not open".
 bool WriteComm(CommHandle& handle, const Bytes& data, std::string& err);
 bool SendComm(CommHandle& handle, const Bytes& data, std::string& err, const Bytes& suffix = {});
+inline constexpr const char* kReadFailedText = "Failed to read data";
+
 // Rearms the receive event (ending a pending wait), then takes every byte
 // waiting now, 00h included, in pieces of at most 4096. Nothing waiting, a
 // failed query or an empty handle: false, "Failed to read data", data empty.

@@ -8,6 +8,7 @@
 // time on the receive watch's thread, and RearmReceiveEvent from either.
 // Destroying the port ends pending waits (they return false) and waits until
 // they have left the port, so the device is never closed under a waiter.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <stop_token>
@@ -34,6 +35,13 @@ class SerialPort {
   virtual bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) = 0;
   // Speed change with 8-N-1, other settings unchanged; failures ignored.
   virtual void SetSpeed(int baud) = 0;
+  // The line's speed in baud; 0 when the port cannot tell.
+  virtual int LineSpeed() { return 0; }
+
+  // For an answer read on the calling thread: blocks until received bytes
+  // are waiting or timeout has passed. False when the port has failed. This
+  // default looks every millisecond and serves simple test doubles.
+  virtual bool WaitReadable(std::chrono::milliseconds timeout);
 
   // For the receive watch: blocks until received bytes are waiting, the port
   // fails (device gone, line hung up), or RearmReceiveEvent is called.

@@ -6,11 +6,11 @@
 #include "common/errors.h"
 #include "common/hex.h"
 #include "serial/serial_link.h"
+#include "transfer/answer_wait.h"
 #include "transfer/device_crypto.h"
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
-#include "transfer/wall_clock.h"
 
 namespace lumora {
 
@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kChallengeLength = 16;
 constexpr size_t kAnswerSize = 35;  // 3 header bytes + 32 encrypted bytes
-constexpr int kAnswerTicks = 3000;  // 2592 ms
+// The answer is looked for 300 ms after the challenge, then every 100 ms for
+// up to 2592 ms.
+constexpr AnswerTiming kAnswerTiming{300, 100, 3000, SilentLook::Allowed};
 
 }  // namespace
 
@@ -88,30 +90,20 @@ bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& 
   SendComm(ctx.TransferPort, frame, ignored);
   TraceSent(frame);
 
-  SleepMs(300);
-  const WallClockTimeout timeout(kAnswerTicks);
   Bytes answer;
-  while (true) {
-    Bytes got;
-    ReadComm(ctx.TransferPort, got, ignored);
-    answer += got;
-    if (answer.size() >= kAnswerSize) {
-      TraceReceived(answer);
-      const Bytes decrypted =
-          AESDecryptFromHex(BytesToHex(answer.substr(3, 32)), settings.answer_key, settings.iv);
-      if (RemoveBlockPadding(decrypted, false) == challenge) {
-        err = "OK";
-        return true;
-      }
-      err = "Check failed !";
-      return false;
-    }
-    SleepMs(100);
-    if (timeout.Expired()) {
-      err = "Check failed : Time out !";
-      return false;
-    }
+  if (!AwaitAnswer(ctx.TransferPort, AnswerRule::OfSize(kAnswerSize), kAnswerTiming,
+                   "Check failed : Time out !", answer, err)) {
+    return false;
   }
+  TraceReceived(answer);
+  const Bytes decrypted =
+      AESDecryptFromHex(BytesToHex(answer.substr(3, 32)), settings.answer_key, settings.iv);
+  if (RemoveBlockPadding(decrypted, false) != challenge) {
+    err = "Check failed !";
+    return false;
+  }
+  err = "OK";
+  return true;
 }
 
 }  // namespace lumora

@@ -1,15 +1,18 @@
 #include "transfer/transfer_connection.h"
 
+#include "common/clock.h"
 #include "common/string_list.h"
 #include "serial/serial_link.h"
+#include "transfer/answer_wait.h"
 #include "transfer/transfer_exchanges.h"
 #include "transfer/transfer_frames.h"
-#include "transfer/wall_clock.h"
 
 namespace lumora {
 
 namespace {
-constexpr int kModelAnswerTicks = 200;  // 172.8 ms
+// The name is looked for 100 ms after the query (nothing by then: no display
+// answers), then read until its 00h for up to 172.8 ms.
+constexpr AnswerTiming kModelAnswerTiming{100, 0, 200, SilentLook::FailsFirst};
 constexpr int kDetectAttempts = 51;
 }  // namespace
 
@@ -25,43 +28,26 @@ PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName,
   return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err);
 }
 
-bool CloseTransferPort(SerialContext& ctx) {
-  CloseCommHandle(ctx.TransferPort);
-  return true;
-}
+bool CloseTransferPort(SerialContext& ctx) { return ClosePort(ctx.TransferPort); }
 
 bool DetectModel(SerialContext& ctx, std::string& err) {
   const Bytes query = ModelQueryFrame();
   if (!SendTransferFrame(ctx, query, err)) return false;
   TraceSent(query);
 
-  SleepMs(100);
-  const WallClockTimeout timeout(kModelAnswerTicks);
   Bytes answer;
-  while (true) {
-    Bytes got;
-    if (!ReadComm(ctx.TransferPort, got, err)) {
-      // Nothing at all after the pause: no display answers.
-      if (answer.empty()) return false;
-    }
-    answer += got;
-    if (!answer.empty() && answer.back() == '\0') {
-      TraceReceived(answer);
-      answer.pop_back();
-      if (IndexOfString(ModelTable(), answer) < 0) {
-        err = "Unknown model !";
-        return false;
-      }
-      err = "OK";
-      return true;
-    }
-    if (timeout.Expired()) {
-      err = "Not found Device : Time out !";
-      return false;
-    }
-    // The rest of a name that came in part is waited for until the limit.
-    if (got.empty()) SleepMs(1);
+  if (!AwaitAnswer(ctx.TransferPort, AnswerRule::EndingWith('\0'), kModelAnswerTiming,
+                   "Not found Device : Time out !", answer, err)) {
+    return false;
   }
+  TraceReceived(answer);
+  answer.pop_back();
+  if (IndexOfString(ModelTable(), answer) < 0) {
+    err = "Unknown model !";
+    return false;
+  }
+  err = "OK";
+  return true;
 }
 
 bool DetectDevice(SerialContext& ctx, std::string& err) {

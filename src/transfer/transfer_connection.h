@@ -21,10 +21,11 @@ PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName,
                                 std::string& err);
 // Closes TransferPort if open; always true.
 bool CloseTransferPort(SerialContext& ctx);
-// One model query on the open port: 100 ms pause, then reads until a 00h ends
-// the name (at most 172.8 ms). Nothing at the first read fails at once with
-// "Failed to read data"; once part of a name has come, the rest is waited for
-// up to the limit. "OK", "Unknown model !" or "Not found Device : Time out !".
+// One model query on the open port. The name is read as it arrives until a
+// 00h ends it and the line goes quiet; nothing by 100 ms after the query
+// fails with "Failed to read data", and once part of a name has come the rest
+// is waited for up to 172.8 ms after that. "OK", "Unknown model !" or
+// "Not found Device : Time out !".
 bool DetectModel(SerialContext& ctx, std::string& err);
 // Up to 51 DetectModel attempts, 100 ms apart; err holds the last attempt's
 // text. The port stays open.

@@ -1,9 +1,11 @@
 #include "transfer/transfer_exchanges.h"
 
+#include "common/clock.h"
 #include "common/errors.h"
 #include "common/hex.h"
 #include "common/trace.h"
 #include "serial/serial_link.h"
+#include "transfer/answer_wait.h"
 #include "transfer/transfer_frames.h"
 #include "transfer/wall_clock.h"
 
@@ -11,9 +13,10 @@ namespace lumora {
 
 namespace {
 
-constexpr int kServiceSetupTicks = 5000;   // 4320 ms
+// The echo is looked for 200 ms after the frame, then every 100 ms for up to
+// 4320 ms; a look that finds nothing new ends the exchange.
+constexpr AnswerTiming kServiceSetupTiming{200, 100, 5000, SilentLook::FailsEvery};
 constexpr int kFirmwareWakeTicks = 10000;  // 8640 ms
-constexpr size_t kServiceSetupSize = 10;
 
 bool PortOpen(const SerialContext& ctx, std::string& err) {
   if (ctx.TransferPort) return true;
@@ -44,19 +47,10 @@ bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
   if (!SendComm(ctx.TransferPort, frame, err)) return false;
   TraceSent(frame);
 
-  SleepMs(200);
-  const WallClockTimeout timeout(kServiceSetupTicks);
   Bytes answer;
-  while (true) {
-    Bytes got;
-    if (!ReadComm(ctx.TransferPort, got, err)) return false;
-    answer += got;
-    if (answer.size() >= kServiceSetupSize) break;
-    SleepMs(100);
-    if (timeout.Expired()) {
-      err = "Download service setup failed : Time out !";
-      return false;
-    }
+  if (!AwaitAnswer(ctx.TransferPort, AnswerRule::OfSize(frame.size()), kServiceSetupTiming,
+                   "Download service setup failed : Time out !", answer, err)) {
+    return false;
   }
   TraceReceived(answer);
   if (answer != frame) {

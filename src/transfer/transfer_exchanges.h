@@ -13,8 +13,10 @@ namespace lumora {
 inline constexpr const char* kPortNotOpened = "Serial Port Not Opened!";
 
 // Sends the service setup (address and length: 8 hex digits each) and waits
-// for its exact 10-byte echo: 200 ms pause, then reads every 100 ms for up to
-// 4320 ms. A read that finds nothing fails at once ("Failed to read data").
+// for its exact 10-byte echo, read as it arrives until it is complete and the
+// line goes quiet (bytes beyond the tenth fail it). The line is looked at
+// 200 ms after the frame, then every 100 ms for up to 4320 ms; a look that
+// finds nothing new fails at once ("Failed to read data").
 bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
                       const std::string& lengthHex, std::string& err);
 // Repeats the firmware wake until the loader answers "A"; other bytes are

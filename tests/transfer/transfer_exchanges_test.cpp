@@ -1,22 +1,25 @@
 // The synchronous exchanges of the transfer line, against a scripted far end
 // on a real pseudo-terminal: the cases that need exact timing or answers that
 // the simulated display does not give (echoes in pieces, a wrong echo, bytes
-// before the loader's "A", model names in pieces).
+// before the loader's "A", model names in pieces). The exchanges run on a
+// hand-driven clock, so the far end may be as slow as the machine makes it.
 #include "transfer/transfer_exchanges.h"
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "common/hex.h"
 #include "common/tool_settings.h"
 #include "common/trace.h"
+#include "manual_clock.h"
 #include "pty_pair.h"
 #include "transfer/device_auth.h"
 #include "transfer/transfer_connection.h"
@@ -26,38 +29,84 @@ namespace lumora {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The real port with a count of the bytes the code under test has taken, so
+// the far end knows when a piece has been read.
+class CountingPort final : public SerialPort {
+ public:
+  CountingPort(CommHandle inner, std::atomic<size_t>& taken)
+      : inner_(std::move(inner)), taken_(taken) {}
+  bool Write(const Bytes& data, std::string& err) override { return inner_->Write(data, err); }
+  bool QueryWaiting(size_t& count, std::string& err) override {
+    return inner_->QueryWaiting(count, err);
+  }
+  bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override {
+    const bool ok = inner_->ReadWaiting(data, maxCount, err);
+    taken_ += data.size();
+    return ok;
+  }
+  void SetSpeed(int baud) override { inner_->SetSpeed(baud); }
+  int LineSpeed() override { return inner_->LineSpeed(); }
+  bool WaitReadable(milliseconds timeout) override { return inner_->WaitReadable(timeout); }
+  bool WaitReceiveEvent() override { return inner_->WaitReceiveEvent(); }
+  void RearmReceiveEvent() override { inner_->RearmReceiveEvent(); }
+
+ private:
+  CommHandle inner_;
+  std::atomic<size_t>& taken_;
+};
+
+// One piece of an answer: written once the piece before has been read, then
+// the clock moves on by `then`.
+struct Piece {
+  Bytes bytes;
+  milliseconds then{0};
+};
 
 // The transfer port opened on the slave side of a pty; the test plays the
 // display on the master side, in a thread of its own while the tool blocks.
+// The clock stands still until the far end's script has ended.
 class ScriptedLine : public testing::Test {
  protected:
   void SetUp() override {
     std::string err;
     ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), PortOpenResult::Opened) << err;
+    ctx_.TransferPort = std::make_unique<CountingPort>(std::move(ctx_.TransferPort), taken_);
   }
   void TearDown() override {
     if (peer_.joinable()) peer_.join();
     CloseTransferPort(ctx_);
   }
   void Peer(std::function<void(PtyPair&)> script) {
-    peer_ = std::thread([this, script = std::move(script)] { script(pty_); });
+    peer_ = std::thread([this, script = std::move(script)] {
+      script(pty_);
+      clock_.Release();
+    });
+  }
+  // For a script: writes each piece once the tool has read everything before it.
+  void Play(PtyPair& pty, const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces) {
+      pty.WriteMaster(piece.bytes);
+      written_ += piece.bytes.size();
+      WaitTaken();
+      clock_.Advance(piece.then);
+    }
+  }
+  void WaitTaken() {
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (taken_ < written_ && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(1ms);
+    }
   }
 
+  ManualClock clock_;
   PtyPair pty_;
   SerialContext ctx_;
+  std::atomic<size_t> taken_{0};
+  size_t written_ = 0;
   std::thread peer_;
 };
-
-// Waits until the tool has read every byte sent to it so far, so that the
-// next piece really comes as a piece of its own.
-void WaitUntilTaken(PtyPair& pty) {
-  const Clock::time_point giveUp = Clock::now() + 5s;
-  int waiting = 1;
-  while (::ioctl(pty.SlaveFd(), FIONREAD, &waiting) == 0 && waiting > 0 && Clock::now() < giveUp) {
-    std::this_thread::sleep_for(1ms);
-  }
-}
 
 // Collects trace lines for the length of a test.
 class TraceLines {
@@ -79,49 +128,92 @@ class TraceLines {
   std::vector<std::string> lines_;
 };
 
-TEST_F(ScriptedLine, ServiceSetupAcceptsAnEchoInTwoPiecesAndTracesBoth) {
-  TraceLines trace;
+const Bytes kEcho = HexToBytes("0210001A90000000012C");
+
+// How long an exchange took on the clock: exactly `ms`, or (early) less than
+// its first look, because a complete answer is not waited for.
+struct Took {
+  int ms;
+  bool early;
+};
+
+void ExpectTook(ManualClock& clock, Took took) {
+  if (took.early) {
+    EXPECT_LT(clock.Elapsed(), milliseconds(took.ms));
+  } else {
+    EXPECT_EQ(std::chrono::ceil<milliseconds>(clock.Elapsed()), milliseconds(took.ms));
+  }
+}
+
+struct AnswerCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  bool ok;
+  const char* err;
+  Took took;
+};
+
+std::string CaseName(const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; }
+
+Bytes Changed(Bytes bytes, size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+  return bytes;
+}
+
+// The echo is looked for 200 ms after the frame and then every 100 ms; each
+// look must find something new.
+class ServiceSetupAnswers : public ScriptedLine, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ServiceSetupAnswers, AreJudgedAsTheyArrive) {
   Bytes seen;
-  Peer([&seen](PtyPair& pty) {
+  Peer([this, &seen](PtyPair& pty) {
     seen = pty.ReadMaster(10);
-    pty.WriteMaster(seen.substr(0, 6));
-    WaitUntilTaken(pty);
-    pty.WriteMaster(seen.substr(6));  // before the tool's next read, 100 ms on
+    Play(pty, GetParam().pieces);
+  });
+  std::string err;
+  EXPECT_EQ(SendServiceSetup(ctx_, "001A9000", "0000012C", err), GetParam().ok);
+  EXPECT_EQ(err, GetParam().err);
+  ExpectTook(clock_, GetParam().took);
+  peer_.join();
+  EXPECT_EQ(BytesToHex(seen), "0210001A90000000012C");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfer, ServiceSetupAnswers,
+    testing::Values(AnswerCase{"EchoAtOnce", {{kEcho}}, true, "OK", {200, true}},
+                    AnswerCase{"EchoInPiecesAcrossALook",
+                               {{kEcho.substr(0, 6), 250ms}, {kEcho.substr(6)}},
+                               true,
+                               "OK",
+                               {300, true}},
+                    AnswerCase{"OneByteChanged",
+                               {{Changed(kEcho, 9)}},
+                               false,
+                               "Download service setup failed !",
+                               {200, true}},
+                    AnswerCase{"ByteAfterTheEcho",
+                               {{kEcho}, {"X"}},
+                               false,
+                               "Download service setup failed !",
+                               {200, true}},
+                    AnswerCase{"Silent", {}, false, "Failed to read data", {200, false}},
+                    AnswerCase{"NothingNewAtTheSecondLook",
+                               {{kEcho.substr(0, 6), 250ms}},
+                               false,
+                               "Failed to read data",
+                               {300, false}}),
+    CaseName);
+
+TEST_F(ScriptedLine, ServiceSetupTracesTheFrameAndTheWholeAnswer) {
+  TraceLines trace;
+  Peer([this](PtyPair& pty) {
+    pty.ReadMaster(10);
+    Play(pty, {{kEcho.substr(0, 6), 250ms}, {kEcho.substr(6)}});
   });
   std::string err;
   EXPECT_TRUE(SendServiceSetup(ctx_, "001A9000", "0000012C", err));
-  EXPECT_EQ(err, "OK");
-  peer_.join();
-  EXPECT_EQ(BytesToHex(seen), "0210001A90000000012C");
   EXPECT_EQ(trace.Lines(),
             (std::vector<std::string>{"----> 0210001A90000000012C", "<---- 0210001A90000000012C"}));
-}
-
-TEST_F(ScriptedLine, ServiceSetupRejectsAnEchoWithOneByteChanged) {
-  Peer([](PtyPair& pty) {
-    Bytes echo = pty.ReadMaster(10);
-    echo[9] = static_cast<char>(echo[9] ^ 0x01);
-    pty.WriteMaster(echo);
-  });
-  std::string err;
-  EXPECT_FALSE(SendServiceSetup(ctx_, "00032000", "00019000", err));
-  EXPECT_EQ(err, "Download service setup failed !");
-}
-
-TEST_F(ScriptedLine, ServiceSetupRejectsALongerAnswer) {
-  Peer([](PtyPair& pty) { pty.WriteMaster(pty.ReadMaster(10) + "X"); });
-  std::string err;
-  EXPECT_FALSE(SendServiceSetup(ctx_, "00032000", "00019000", err));
-  EXPECT_EQ(err, "Download service setup failed !");
-}
-
-// Silence 200 ms after the frame fails at once, not after the 4320 ms limit.
-TEST_F(ScriptedLine, ServiceSetupWithNoAnswerFailsAtTheFirstRead) {
-  const Clock::time_point start = Clock::now();
-  std::string err;
-  EXPECT_FALSE(SendServiceSetup(ctx_, "00032000", "00019000", err));
-  EXPECT_EQ(err, "Failed to read data");
-  EXPECT_LT(Clock::now() - start, 2s);
 }
 
 // Bytes other than "A" are dropped one per round; each round sends the wake.
@@ -133,48 +225,55 @@ TEST_F(ScriptedLine, FirmwareWakeDropsBytesBeforeTheLoadersA) {
   EXPECT_EQ(BytesToHex(pty_.ReadMaster(16, 300ms)), "070707070707070707070707");
 }
 
-struct ModelCase {
-  const char* name;
-  std::vector<Bytes> pieces;  // each written once the tool has read the one before
-  bool found;
-  const char* err;
-};
-
-class ModelAnswers : public ScriptedLine, public testing::WithParamInterface<ModelCase> {};
+// The name is looked for 100 ms after the query, then read until its 00h for
+// up to 172.8 ms.
+class ModelAnswers : public ScriptedLine, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ModelAnswers, AreJudgedByTheModelTable) {
-  Peer([](PtyPair& pty) {
+  Peer([this](PtyPair& pty) {
     if (pty.ReadMaster(4) != ModelQueryFrame()) return;
-    for (const Bytes& piece : GetParam().pieces) {
-      pty.WriteMaster(piece);
-      WaitUntilTaken(pty);
-      std::this_thread::sleep_for(30ms);
-    }
+    Play(pty, GetParam().pieces);
   });
   std::string err;
-  EXPECT_EQ(DetectModel(ctx_, err), GetParam().found);
+  EXPECT_EQ(DetectModel(ctx_, err), GetParam().ok);
   EXPECT_EQ(err, GetParam().err);
+  ExpectTook(clock_, GetParam().took);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transfer, ModelAnswers,
-    testing::Values(ModelCase{"KnownModel", {Bytes("HV520-MK") + '\0'}, true, "OK"},
-                    ModelCase{"CarriageReturnBeforeNul",
-                              {Bytes("HV520-MK\r") + '\0'},
-                              false,
-                              "Unknown model !"},
-                    ModelCase{"NameInTwoPieces", {"HV310", Bytes("--MKB") + '\0'}, true, "OK"},
-                    ModelCase{"Silent", {}, false, "Failed to read data"}),
-    [](const testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
+    testing::Values(AnswerCase{"KnownModel", {{Bytes("HV520-MK") + '\0'}}, true, "OK", {100, true}},
+                    AnswerCase{"CarriageReturnBeforeNul",
+                               {{Bytes("HV520-MK\r") + '\0'}},
+                               false,
+                               "Unknown model !",
+                               {100, true}},
+                    AnswerCase{"NameInPiecesAcrossTheFirstLook",
+                               {{"HV310", 250ms}, {Bytes("--MKB") + '\0'}},
+                               true,
+                               "OK",
+                               {273, true}},
+                    AnswerCase{"RestOfTheNameNeverComes",
+                               {{"HV310"}},
+                               false,
+                               "Not found Device : Time out !",
+                               {273, false}},
+                    AnswerCase{"BytesAfterTheNul",
+                               {{Bytes("HV520-MK") + '\0'}, {"X"}},
+                               false,
+                               "Not found Device : Time out !",
+                               {273, false}},
+                    AnswerCase{"Silent", {}, false, "Failed to read data", {100, false}}),
+    CaseName);
 
 TEST_F(ScriptedLine, DetectDeviceSucceedsOnTheThirdQuery) {
   int queries = 0;
-  Peer([&queries](PtyPair& pty) {
+  Peer([this, &queries](PtyPair& pty) {
     for (const Bytes& answer :
          {Bytes("HV999") + '\0', Bytes("XX") + '\0', Bytes("HV310-MK") + '\0'}) {
       if (pty.ReadMaster(4) != ModelQueryFrame()) return;
       ++queries;
-      pty.WriteMaster(answer);
+      Play(pty, {{answer, 10ms}});
     }
   });
   std::string err;
@@ -186,31 +285,36 @@ TEST_F(ScriptedLine, DetectDeviceSucceedsOnTheThirdQuery) {
 }
 
 // The far end of the device check: decrypts the challenge with the challenge
-// key and answers it encrypted with the answer key, cut as the case says.
-void AnswerChallenge(PtyPair& pty, const ToolSettings& keys, const std::vector<size_t>& cuts,
-                     const Bytes& tail = {}) {
+// key and answers it encrypted with the answer key, cut into pieces as given
+// (the last piece takes the rest).
+std::vector<Piece> ChallengeAnswer(PtyPair& pty, const ToolSettings& keys,
+                                   std::vector<Piece> pieces, const Bytes& tail = {}) {
   const Bytes frame = pty.ReadMaster(35);
-  if (frame.size() != 35) return;
+  if (frame.size() != 35) return {};
   const Bytes plain = AESDecryptFromHex(BytesToHex(frame.substr(3)), keys.challenge_key, keys.iv);
   const Bytes answer =
       frame.substr(0, 3) + HexToBytes(AESEncryptToHex(plain, keys.answer_key, keys.iv)) + tail;
   size_t at = 0;
-  for (size_t cut : cuts) {
-    pty.WriteMaster(answer.substr(at, cut));
-    at += cut;
-    WaitUntilTaken(pty);
+  for (Piece& piece : pieces) {
+    const size_t length = piece.bytes.size();
+    piece.bytes = answer.substr(at, &piece == &pieces.back() ? Bytes::npos : length);
+    at += length;
   }
-  pty.WriteMaster(answer.substr(at));
+  return pieces;
 }
 
+// The second piece comes a second after the first look, well inside the limit.
 TEST_F(ScriptedLine, DeviceCheckPassesWithAnAnswerInTwoPiecesAndClosesThePort) {
   const ToolSettings keys = DefaultToolSettings();
   TraceLines trace;
-  Peer([keys](PtyPair& pty) { AnswerChallenge(pty, keys, {20}); });
+  Peer([this, keys](PtyPair& pty) {
+    Play(pty, ChallengeAnswer(pty, keys, {{Bytes(20, '-'), 1300ms}, {}}));
+  });
   std::string err;
   EXPECT_TRUE(CheckDevice(ctx_, keys, err));
   EXPECT_EQ(err, "OK");
   EXPECT_FALSE(ctx_.TransferPort);
+  ExpectTook(clock_, {1400, true});
   for (const std::string& line : trace.Lines()) {
     EXPECT_EQ(line.find(BytesToHex(keys.challenge_key)), std::string::npos);
     EXPECT_EQ(line.find(BytesToHex(keys.answer_key)), std::string::npos);
@@ -220,7 +324,7 @@ TEST_F(ScriptedLine, DeviceCheckPassesWithAnAnswerInTwoPiecesAndClosesThePort) {
 
 TEST_F(ScriptedLine, DeviceCheckIgnoresBytesAfterTheAnswer) {
   const ToolSettings keys = DefaultToolSettings();
-  Peer([keys](PtyPair& pty) { AnswerChallenge(pty, keys, {}, "extra"); });
+  Peer([this, keys](PtyPair& pty) { Play(pty, ChallengeAnswer(pty, keys, {{}}, "extra")); });
   std::string err;
   EXPECT_TRUE(CheckDevice(ctx_, keys, err));
 }
@@ -229,7 +333,7 @@ TEST_F(ScriptedLine, DeviceCheckFailsWhenTheAnswerUsesAnotherKey) {
   ToolSettings keys = DefaultToolSettings();
   ToolSettings display = keys;
   display.answer_key = "another-key-here";
-  Peer([display](PtyPair& pty) { AnswerChallenge(pty, display, {}); });
+  Peer([this, display](PtyPair& pty) { Play(pty, ChallengeAnswer(pty, display, {{}})); });
   std::string err;
   EXPECT_FALSE(CheckDevice(ctx_, keys, err));
   EXPECT_EQ(err, "Check failed !");
@@ -277,17 +381,19 @@ TEST(TransferConnection, RegressionEmptyPortNameLeavesNoStaleOpenReason) {
   EXPECT_EQ(ctx.LastOpenErrno, 0);
 }
 
-// A silent display: the check gives up after 300 ms + 2592 ms and the port
-// it opened itself is closed again.
+// A silent display: the check looks 300 ms after the challenge and every
+// 100 ms after that; the look at 2600 ms is past the 2592 ms limit, so it
+// gives up at 2900 ms, and the port it opened itself is closed again.
 TEST(DeviceCheck, SilentDisplayTimesOutAndLeavesThePortClosed) {
+  ManualClock clock;
+  clock.Release();
   PtyPair pty;
   SerialContext ctx;
   ctx.SelectedPort = pty.SlavePath();
   std::string err;
-  const Clock::time_point start = Clock::now();
   EXPECT_FALSE(CheckDevice(ctx, DefaultToolSettings(), err));
   EXPECT_EQ(err, "Check failed : Time out !");
-  EXPECT_GE(Clock::now() - start, 2800ms);
+  EXPECT_EQ(clock.Elapsed(), 2900ms);
   EXPECT_FALSE(ctx.TransferPort);
   EXPECT_EQ(pty.ReadMaster(35, 500ms).size(), 35u) << "the challenge went out";
 }
