@@ -73,10 +73,15 @@ bool ReceiveWatch::Pause(std::stop_token stop, int ms) {
 void ReceiveWatch::Execute(std::stop_token stop) {
   int failures = 0;
   while (!stop.stop_requested()) {
-    if (pauseMs_ > 0 && !Pause(stop, pauseMs_)) return;
+    if (pauseMs_ > 0) {
+      Reached(WaitPoint::Pause);
+      if (!Pause(stop, pauseMs_)) return;
+    }
     // The owner first finishes with the last notification, so that bytes it
     // has not read yet do not wake this wait again.
+    Reached(WaitPoint::RxHandled);
     if (!rxHandled_.Wait(stop)) return;
+    Reached(WaitPoint::Port);
     const bool received = port_.WaitReceiveEventOrStop(stop);
     if (stop.stop_requested()) return;
     if (received) {

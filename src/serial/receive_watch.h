@@ -47,6 +47,12 @@ class ReceiveWatch {
   ReceiveWatch(const ReceiveWatch&) = delete;
   ReceiveWatch& operator=(const ReceiveWatch&) = delete;
 
+  // The waits of the watch's thread, for a test that must act while the
+  // watch is in one of them.
+  enum class WaitPoint { Pause, RxHandled, Port };
+  // Called on the watch's thread just before each wait; set before Resume.
+  void SetWaitHook(std::function<void(WaitPoint)> hook) { waitHook_ = std::move(hook); }
+
   void Resume();
   void Suspend();
   void Kill();
@@ -55,11 +61,15 @@ class ReceiveWatch {
  private:
   void Execute(std::stop_token stop);
   bool Pause(std::stop_token stop, int ms);
+  void Reached(WaitPoint point) const {
+    if (waitHook_) waitHook_(point);
+  }
 
   SerialPort& port_;
   ManualResetEvent& rxHandled_;
   const int pauseMs_;
   Notify notify_;
+  std::function<void(WaitPoint)> waitHook_;
   mutable std::mutex mutex_;  // orders a stop against a notification being sent
   std::condition_variable_any pause_;
   bool stopped_ = false;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
+#include <mutex>
 
 #include "download/owner_loop.h"
 #include "pty_pair.h"
@@ -28,11 +30,12 @@ class WatchLine : public testing::Test {
     CloseTransferPort(ctx_);
   }
 
-  void StartWatch(int pauseMs) {
+  void StartWatch(int pauseMs, std::function<void(ReceiveWatch::WaitPoint)> waitHook = {}) {
     watch_ = std::make_unique<ReceiveWatch>(
         *ctx_.TransferPort, rxHandled_, pauseMs, [this](bool portFailed) {
           loop_.Post([this, portFailed] { ++(portFailed ? failures_ : notes_); });
         });
+    watch_->SetWaitHook(std::move(waitHook));
     watch_->Resume();
   }
   bool RunUntilNotes(int count) {
@@ -101,16 +104,23 @@ TEST_F(WatchLine, SuspendedWatchNotifiesNoMore) {
 
 // Kill ends the thread wherever it waits, without waiting out the pause.
 TEST_F(WatchLine, KillIsPromptWhereverTheWatchWaits) {
+  using Point = ReceiveWatch::WaitPoint;
   struct Case {
     const char* where;
+    Point point;
     int pauseMs;
     bool eventSet;
   };
   for (const Case& c :
-       {Case{"pause", 60000, true}, Case{"RxHandledEvent", 0, false}, Case{"port", 0, true}}) {
+       {Case{"pause", Point::Pause, 60000, true},
+        Case{"RxHandledEvent", Point::RxHandled, 0, false}, Case{"port", Point::Port, 0, true}}) {
     c.eventSet ? rxHandled_.Set() : rxHandled_.Reset();
-    StartWatch(c.pauseMs);
-    std::this_thread::sleep_for(50ms);  // let it reach its wait
+    std::promise<void> reached;
+    std::once_flag once;
+    StartWatch(c.pauseMs, [&, point = c.point](Point at) {
+      if (at == point) std::call_once(once, [&] { reached.set_value(); });
+    });
+    EXPECT_EQ(reached.get_future().wait_for(5s), std::future_status::ready) << c.where;
     const Clock::time_point start = Clock::now();
     watch_->Kill();
     EXPECT_LT(Clock::now() - start, 2s) << c.where;
