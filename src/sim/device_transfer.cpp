@@ -1,6 +1,8 @@
 // The transfer side: model query, device check, speed switch, storage format,
 // service setup, firmware wake and the block transfer that the display drives
 // with its ACT frames.
+#include <algorithm>
+
 #include "common/crc16.h"
 #include "sim/device_auth.h"
 #include "sim/sim_device.h"
@@ -15,6 +17,8 @@ constexpr char kUpgradeReady = 'A';
 const Bytes kStrayBytes = "\x13\x11\xFE";
 // The three header bytes of the device-check answer.
 const Bytes kDeviceCheckHeader = "\x02\x07\x13";
+// --reply-extra: what follows an answer; never a model name's 00h.
+constexpr char kExtraReplyByte = 0x5A;
 // --split-frames: the lengths of the first pieces; the rest is the last piece.
 constexpr size_t kSplitPieces[] = {5, 5};
 
@@ -46,8 +50,14 @@ uint32_t BlockCount(uint32_t length) {
 }  // namespace
 
 void SimDevice::AnswerTransfer(const Bytes& data) {
-  if (options_.silent_transfer) return;
-  Answer(data);
+  if (options_.silent || options_.silent_transfer) return;
+  const Bytes answer = data + Bytes(static_cast<size_t>(options_.reply_extra), kExtraReplyByte);
+  const size_t first =
+      std::min(answer.size(), static_cast<size_t>(options_.reply_split.value_or(answer.size())));
+  output_.push_back({answer.substr(0, first), std::chrono::milliseconds(options_.reply_delay_ms)});
+  if (first < answer.size()) {
+    output_.push_back({answer.substr(first), std::chrono::milliseconds(options_.reply_gap_ms)});
+  }
 }
 
 void SimDevice::SendAct(const Bytes& frame) {

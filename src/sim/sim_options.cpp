@@ -40,6 +40,16 @@ void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_flag("--split-frames", o.split_frames, "send ACT frames in pieces with pauses");
   app.add_flag("--other-act-kind", o.other_act_kind,
                "send an ACT frame of kind 5 before the block requests of an item");
+  app.add_option("--reply-delay", o.reply_delay_ms,
+                 "answer the model query, device check, service setup and wake MS late")
+      ->check(CLI::Range(0, 60000));
+  app.add_option("--reply-split", o.reply_split,
+                 "send those answers in two pieces: the first N bytes, then the rest")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--reply-gap", o.reply_gap_ms, "pause in ms before the rest of a split answer")
+      ->check(CLI::Range(0, 60000));
+  app.add_option("--reply-extra", o.reply_extra, "add N bytes 5Ah after each of those answers")
+      ->check(CLI::Range(0, 4096));
   app.add_option("--stall-after-blocks", o.stall_after_blocks,
                  "stop requesting after N block requests of an item")
       ->check(CLI::NonNegativeNumber);

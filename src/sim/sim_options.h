@@ -29,6 +29,12 @@ struct SimOptions {
   bool stray_bytes = false;
   bool split_frames = false;
   bool other_act_kind = false;
+  // Timing of the answers to the tool's synchronous frames (model query,
+  // device check, service setup, firmware wake).
+  int reply_delay_ms = 0;           // --reply-delay: the answer starts this late
+  std::optional<long> reply_split;  // --reply-split N: first N bytes, then the rest
+  int reply_gap_ms = 30;            // --reply-gap: pause before the rest
+  int reply_extra = 0;              // --reply-extra N: N bytes 5Ah after the answer
   std::optional<long> stall_after_blocks;
   std::optional<long> repeat_block;
   std::optional<long> exit_after_blocks;

@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ModelCase{"Default", {}, Bytes("HV520-MK", 9)},
                     ModelCase{"OtherModel", {"--model", "HV310-MKC"}, Bytes("HV310-MKC", 10)},
                     ModelCase{"WithoutNul", {"--model-no-nul"}, "HV520-MK"},
-                    ModelCase{"SilentTransfer", {"--silent-transfer"}, ""}),
+                    ModelCase{"SilentTransfer", {"--silent-transfer"}, ""},
+                    ModelCase{"LateInPiecesWithExtraBytes",
+                              {"--reply-delay", "50", "--reply-split", "3", "--reply-extra", "2"},
+                              Bytes("HV520-MK", 9) + "ZZ"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // AES-128-CBC with OpenSSL's own PKCS#7 padding, as the tool's side.

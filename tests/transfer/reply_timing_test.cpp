@@ -1,0 +1,98 @@
+// The synchronous exchanges against lumora-sim over its pseudo-terminal, with
+// the display answering early, late, in pieces and with bytes too many. The
+// outcome of each must be the one the exchange's looks at the line decide;
+// the times chosen keep a wide margin from every look and limit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/tool_settings.h"
+#include "sim_process.h"
+#include "transfer/device_auth.h"
+#include "transfer/transfer_connection.h"
+#include "transfer/transfer_exchanges.h"
+
+namespace lumora {
+namespace {
+
+using Exchange = std::function<bool(SerialContext&, std::string&)>;
+
+bool ServiceSetup(SerialContext& ctx, std::string& err) {
+  return SendServiceSetup(ctx, "001A9000", "0000012C", err);
+}
+
+// The keys the simulator uses: the tool's own settings file, as it reads it.
+bool DeviceCheck(SerialContext& ctx, std::string& err) {
+  ToolSettings keys = DefaultToolSettings();
+  std::string ignored;
+  LoadToolSettings(DefaultToolSettingsPath(), keys, ignored);
+  return CheckDevice(ctx, keys, err);
+}
+
+struct TimingCase {
+  const char* name;
+  Exchange exchange;
+  std::vector<std::string> simArgs;
+  bool ok;
+  const char* err;
+};
+
+class ReplyTiming : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(ReplyTiming, DecidesAsTheLooksAtTheLineSay) {
+  const TimingCase& c = GetParam();
+  SimProcess sim(c.simArgs);
+  SerialContext ctx;
+  std::string err;
+  ASSERT_EQ(OpenTransferPort(ctx, sim.PortPath(), 9600, err), PortOpenResult::Opened) << err;
+  EXPECT_EQ(c.exchange(ctx, err), c.ok);
+  EXPECT_EQ(err, c.err);
+  CloseTransferPort(ctx);
+}
+
+// The model name is looked for 100 ms after the query and must end within
+// 172.8 ms after that; the echo 200 ms after the setup and every 100 ms after
+// (each look must find something new); the device check's answer from 300 ms
+// on, for 2592 ms.
+INSTANTIATE_TEST_SUITE_P(
+    Transfer, ReplyTiming,
+    testing::Values(
+        TimingCase{"ModelAtOnce", DetectModel, {}, true, "OK"},
+        TimingCase{
+            "ModelLate", DetectModel, {"--reply-delay", "500"}, false, "Failed to read data"},
+        TimingCase{
+            "ModelInPieces", DetectModel, {"--reply-split", "4", "--reply-gap", "60"}, true, "OK"},
+        TimingCase{"ModelTooLong",
+                   DetectModel,
+                   {"--reply-extra", "1"},
+                   false,
+                   "Not found Device : Time out !"},
+        TimingCase{"EchoAtOnce", ServiceSetup, {}, true, "OK"},
+        TimingCase{
+            "EchoLate", ServiceSetup, {"--reply-delay", "700"}, false, "Failed to read data"},
+        TimingCase{
+            "EchoInPieces", ServiceSetup, {"--reply-split", "6", "--reply-gap", "50"}, true, "OK"},
+        TimingCase{"EchoTooLong",
+                   ServiceSetup,
+                   {"--reply-extra", "1"},
+                   false,
+                   "Download service setup failed !"},
+        TimingCase{"CheckAtOnce", DeviceCheck, {}, true, "OK"},
+        TimingCase{"CheckLate", DeviceCheck, {"--reply-delay", "1200"}, true, "OK"},
+        TimingCase{"CheckInPieces",
+                   DeviceCheck,
+                   {"--reply-split", "20", "--reply-gap", "800"},
+                   true,
+                   "OK"},
+        TimingCase{"CheckTooLong", DeviceCheck, {"--reply-extra", "5"}, true, "OK"},
+        TimingCase{"CheckTooLate",
+                   DeviceCheck,
+                   {"--reply-delay", "4500"},
+                   false,
+                   "Check failed : Time out !"}),
+    [](const testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lumora
