@@ -49,9 +49,10 @@ void TfrmLumoraMain::btn_CharacterSetSelectFileClick() {
   FileDialogRequest request;
   request.name = QStringLiteral("OpenDialog2");
   request.filter = kDownloadFilter;
-  if (!chosenFile_.isEmpty()) request.folder = QFileInfo(chosenFile_).absolutePath();
+  request.folder = StartFolder(downloadFolder_);
   const std::optional<QString> chosen = dialogs_.GetOpenFileName(request);
   chosenFile_ = chosen ? QFileInfo(*chosen).absoluteFilePath() : QString();
+  if (chosen) downloadFolder_ = QFileInfo(chosenFile_).absolutePath();
   ui->pnlCharsetFilename->setText(chosenFile_);
   ui->btn_CharacterSetDownSingle->setEnabled(!chosenFile_.isEmpty());
 }

@@ -13,9 +13,11 @@
 
 #include "common/text.h"
 #include "common/version.h"
+#include "serial/port_description.h"
 #include "serial/serial_link.h"
 #include "settings/catalogue.h"
 #include "settings/settings_json.h"
+#include "shell/port_combo_box.h"
 #include "shell/radio_group_box.h"
 #include "shell/window_texts.h"
 #include "ui_frm_lumora_main.h"
@@ -41,6 +43,15 @@ void ShowInEdit(QLineEdit* edit, const QString& text, int limit) {
   const QSignalBlocker hold(edit);
   edit->setMaxLength(text.size() > limit ? static_cast<int>(text.size()) : limit);
   if (edit->text() != text) edit->setText(text);
+}
+
+// What the open port list says beside a port's name: a simulator, or the
+// name a USB adapter gives itself.
+QString PortNote(const PortDescription& d) {
+  if (d.simulator) return QStringLiteral("lumora-sim");
+  if (!d.usb) return QString();
+  const QString name = QString::fromStdString(d.vendor + (d.vendor.empty() ? "" : " ") + d.product);
+  return name.isEmpty() ? QStringLiteral("USB") : name;
 }
 
 }  // namespace
@@ -107,7 +118,7 @@ void TfrmLumoraMain::FormCreate() {
   actSelectLanguageExecute();
   actDefaultSettingExecute();
   actButtonCreatExecute();
-  FillPortList();
+  FillPortList(QString());
   cbb_BaudRateChange();
   ui->grp_Settings->setEnabled(true);
   ui->chk_Scroll1->hide();
@@ -139,14 +150,27 @@ void TfrmLumoraMain::FillCatalogueLists() {
   ShowSettingsControls();
 }
 
-void TfrmLumoraMain::FillPortList() {
+void TfrmLumoraMain::FillPortList(const QString& keep) {
   std::vector<std::string> ports;
   std::string err;
   const bool listed = ListCommPorts(ports, err);
-  ui->cbb_SerialPort->clear();
-  for (const std::string& port : ports) ui->cbb_SerialPort->addItem(QString::fromStdString(port));
+  {
+    // One change of the selection at the end, not one per item.
+    const QSignalBlocker hold(ui->cbb_SerialPort);
+    ui->cbb_SerialPort->clear();
+    for (const std::string& port : ports) {
+      ui->cbb_SerialPort->addItem(QString::fromStdString(port));
+      const QString note = PortNote(DescribePort(port));
+      if (!note.isEmpty()) {
+        ui->cbb_SerialPort->setItemData(ui->cbb_SerialPort->count() - 1, note, kPortNoteRole);
+      }
+    }
+    const int kept = keep.isEmpty() ? -1 : ui->cbb_SerialPort->findText(keep);
+    ui->cbb_SerialPort->setCurrentIndex(kept >= 0                         ? kept
+                                        : ui->cbb_SerialPort->count() > 0 ? 0
+                                                                          : -1);
+  }
   if (!listed) dialogs_.ShowMessageBox(err, MB_ICONERROR_OK);
-  ui->cbb_SerialPort->setCurrentIndex(ui->cbb_SerialPort->count() > 0 ? 0 : -1);
   cbb_SerialPortChange();
 }
 
@@ -297,6 +321,10 @@ void TfrmLumoraMain::ConnectHandlers() {
   }
   connect(ui->cbb_SerialPort, &QComboBox::currentIndexChanged, this,
           [this] { cbb_SerialPortChange(); });
+  // Ports come and go while the window is open: the list is read again each
+  // time it opens, keeping the port chosen.
+  connect(ui->cbb_SerialPort, &PortComboBox::popupAboutToShow, this,
+          [this] { FillPortList(ui->cbb_SerialPort->currentText()); });
   connect(ui->cbb_BaudRate, &QComboBox::currentIndexChanged, this,
           [this] { cbb_BaudRateChange(); });
   connect(ui->edt_Text, &QLineEdit::textChanged, this, [this] { edt_TextChange(); });

@@ -114,7 +114,9 @@ class TfrmLumoraMain : public QMainWindow, public DownloadHost {
   void BuildStatusBar();
   void ConnectHandlers();
   void FillCatalogueLists();
-  void FillPortList();
+  // Reads the ports into cbb_SerialPort; keep stays chosen while it is
+  // listed, else the first port is.
+  void FillPortList(const QString& keep);
   void FillDownloadList();
   // The flash catalogue row chosen in cbbCharset (entry + 1), 0 for none.
   int SelectedDownRow() const;
@@ -146,8 +148,11 @@ class TfrmLumoraMain : public QMainWindow, public DownloadHost {
   QTimer* timOut;
   int fwait_ = 0;
 
-  QString settingsFolder_;  // the save dialog's folder, remembered for the run
-  QString chosenFile_;      // the file chosen on the download page
+  // The folders the settings dialogs and the download page's dialog start
+  // in: the user's home folder, then the folder last used, for the run.
+  QString settingsFolder_;
+  QString downloadFolder_;
+  QString chosenFile_;  // the file chosen on the download page
 };
 
 }  // namespace lumora

@@ -1,7 +1,6 @@
 // Handlers of the basic settings: download to the display, defaults, and the
 // settings files. The record, its JSON form and the files are the core's
 // (settings/); the window offers the dialogs and shows the outcome.
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "common/version.h"
@@ -32,11 +31,10 @@ void TfrmLumoraMain::btn_DefaultClick() { actDefaultSettingExecute(); }
 
 void TfrmLumoraMain::btn_savesettingsClick() {
   DisplayInfoChange(displayInfo_, controls_);
-  if (settingsFolder_.isEmpty()) settingsFolder_ = QCoreApplication::applicationDirPath();
   FileDialogRequest request;
   request.name = QStringLiteral("dlgSave_settings");
   request.filter = kSettingsFilter;
-  request.folder = settingsFolder_;
+  request.folder = StartFolder(settingsFolder_);
   request.fileName = QString::fromLatin1(kApplicationTitle);
   // The file written carries ".ini" whatever was picked, so the question
   // before replacing is about that name, not the picked one.
@@ -64,8 +62,10 @@ void TfrmLumoraMain::btn_loadsettingsClick() {
   FileDialogRequest request;
   request.name = QStringLiteral("dlgOpen_settings");
   request.filter = kSettingsFilter;
+  request.folder = StartFolder(settingsFolder_);
   const std::optional<QString> chosen = dialogs_.GetOpenFileName(request);
   if (!chosen) return;
+  settingsFolder_ = QFileInfo(*chosen).absolutePath();
   std::string err;
   const SettingsFileResult result =
       LoadSettingsFile(chosen->toStdString(), displayInfo_, controls_, err);

@@ -1,12 +1,19 @@
 #include "shell/shell_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
 #include "common/version.h"
 
 namespace lumora {
+
+QString StartFolder(const QString& lastUsed) {
+  if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir()) return lastUsed;
+  return QDir::homePath();
+}
 
 QString QtFileFilter(const QString& barFilter) {
   const QStringList parts = barFilter.split(QLatin1Char('|'));

@@ -37,6 +37,11 @@ class ShellDialogs : public MessageBoxes {
   virtual std::optional<QString> GetSaveFileName(const FileDialogRequest& request) = 0;
 };
 
+// The folder a file dialog starts in: lastUsed while it exists, else the
+// user's home folder (never the program's own folder, where a person's files
+// do not belong).
+QString StartFolder(const QString& lastUsed);
+
 // Turns a filter written as "Name|pattern|Name|pattern" into Qt's
 // "Name;;Name" form (each name already carries its pattern in parentheses).
 QString QtFileFilter(const QString& barFilter);
