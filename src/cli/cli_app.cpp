@@ -7,6 +7,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/cli_parse_errors.h"
 #include "cli/cli_usage.h"
 #include "cli/multi_port_run.h"
 #include "cli/terminal_messages.h"
@@ -23,12 +24,15 @@ namespace {
 void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
   // One value each time: "--port A fonts" must not take "fonts" as a port.
   app.add_option("--port", ctx.ports,
-                 "Serial port of the display (see 'ports'); more than once: the command runs on "
-                 "each display at once")
+                 "Serial port of the display (see 'ports'; default: $LUMORA_PORT); more than "
+                 "once: the command runs on each display at once")
       ->type_name("NAME")
-      ->allow_extra_args(false);
-  app.add_option("--baud", ctx.serial.SelectedBaud, "Speed of the port (default 9600)")
+      ->allow_extra_args(false)
+      ->envname("LUMORA_PORT");
+  app.add_option("--baud", ctx.serial.SelectedBaud,
+                 "Speed of the port (default: $LUMORA_BAUD, else 9600)")
       ->type_name("N")
+      ->envname("LUMORA_BAUD")
       ->check(CLI::IsMember({9600, 19200, 38400, 57600, 115200}));
   app.add_option("--config", ctx.configPath, "Tool settings file instead of lumora.json")
       ->type_name("FILE");
@@ -44,18 +48,17 @@ bool LoadSettingsOfTool(CliContext& ctx) {
   std::string err;
   if (ctx.configPath.empty()) {
     if (!LoadToolSettings(DefaultToolSettingsPath(), ctx.tool, err)) {
-      ctx.messages->err() << "Warning: " << err << " (the defaults are used)\n";
+      ctx.messages->Note("warning: " + err + " (the defaults are used)");
     }
     return true;
   }
   const std::string cannotRead = FileReadProblem(ctx.configPath, kMaxToolSettingsFileSize);
   if (!cannotRead.empty()) {
-    ctx.messages->err() << "Cannot read tool settings " << ctx.configPath << ": " << cannotRead
-                        << '\n';
+    ctx.messages->Note("Cannot read tool settings " + ctx.configPath + ": " + cannotRead);
     return false;
   }
   if (!LoadToolSettings(ctx.configPath, ctx.tool, err)) {
-    ctx.messages->err() << err << '\n';
+    ctx.messages->Note(err);
     return false;
   }
   return true;
@@ -72,6 +75,13 @@ int RunGuarded(CliContext& ctx) {
 }
 
 int RunChosenCommand(CliContext& ctx) {
+  const bool noPort = ctx.ports.empty() || std::any_of(ctx.ports.begin(), ctx.ports.end(),
+                                                       [](const auto& p) { return p.empty(); });
+  if (ctx.needsPort && noPort) {
+    return ReportUsageError(ctx, "'" + ctx.commandName +
+                                     "' needs the display's port: give --port NAME or set "
+                                     "LUMORA_PORT ('lumora-cli ports' lists the ports)");
+  }
   if (!LoadSettingsOfTool(ctx)) return kExitFailure;
   if (ctx.ports.size() > 1 && !ctx.oneRunForAllPorts) {
     return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
@@ -110,8 +120,8 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   } catch (const CLI::Success& e) {  // --help, --version
     return app.exit(e, ctx.messages->out(), ctx.messages->err());
   } catch (const CLI::ParseError& e) {
-    ctx.messages->err() << "lumora-cli: " << e.what() << '\n' << kShortUsage << std::flush;
-    return kExitUsage;
+    return ReportUsageError(
+        ctx, ExplainParseError(app, e, std::vector<std::string>(argv + 1, argv + argc)));
   }
   if (const std::string repeated = RepeatedPort(ctx.ports); !repeated.empty()) {
     return ReportUsageError(ctx, "--port " + repeated + " is given more than once");
@@ -126,7 +136,21 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
 }  // namespace
 
 void SetCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn) {
-  sub->callback([&ctx, fn = std::move(fn)] { ctx.command = fn; });
+  sub->callback([&ctx, fn = std::move(fn)] {
+    ctx.command = fn;
+    ctx.needsPort = false;
+  });
+}
+
+void SetPortCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn) {
+  sub->callback([sub, &ctx, fn = std::move(fn)] {
+    ctx.command = fn;
+    ctx.needsPort = true;
+    ctx.commandName = sub->get_name();
+    if (const CLI::App* parent = sub->get_parent(); parent != nullptr && parent->get_parent()) {
+      ctx.commandName = parent->get_name() + " " + ctx.commandName;
+    }
+  });
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

@@ -44,10 +44,16 @@ struct CliContext {
   TerminalMessageBoxes* messages = nullptr;
   // The chosen command; set while the command line is parsed, run after.
   std::function<int(CliContext&)> command;
+  // The chosen command talks to the display, so a port must be given.
+  bool needsPort = false;
+  std::string commandName;  // as typed: "clear", "settings download"
 };
 
 // Makes fn the command run when sub is chosen on the command line.
 void SetCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn);
+// The same for a command that talks to the display: without a port the
+// command line is refused as a usage error before anything runs.
+void SetPortCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn);
 
 // Shows errStr with the error icon. When the failure was the opening of the
 // display port, a second line gives the system's reason and, for a permission

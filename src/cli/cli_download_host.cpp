@@ -97,7 +97,7 @@ void CliDownloadHost::ShowStatusTexts(const std::string& text1, const std::strin
 
 void CliDownloadHost::ShowLogOnRichEdit(const std::string& text, bool error) {
   FinishItemLine();
-  ctx_.messages->err() << (error ? "FAILED " : "") << text << '\n' << std::flush;
+  ctx_.messages->Note((error ? "FAILED " : "") + text);
 }
 
 void CliDownloadHost::StopSecondsCounter() {

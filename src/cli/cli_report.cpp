@@ -1,5 +1,3 @@
-#include <ostream>
-
 #include "cli/cli_context.h"
 #include "cli/cli_usage.h"
 #include "cli/port_hint.h"
@@ -21,17 +19,13 @@ bool IsOpenErrorText(const SerialContext& serial, const std::string& errStr) {
 }
 
 // The system's reason of a failed open, on lines of their own.
-void ExplainOpenFailure(const SerialContext& serial, std::ostream& err) {
-  if (serial.SelectedPort.empty()) {
-    err << "No port given: choose one with --port NAME ('lumora-cli ports' lists them).\n";
-    return;
-  }
+void ExplainOpenFailure(const SerialContext& serial, TerminalMessageBoxes& messages) {
   if (!serial.LastOpenReason.empty()) {
-    err << serial.SelectedPort << ": " << serial.LastOpenReason << '\n';
+    messages.Note(serial.SelectedPort + ": " + serial.LastOpenReason);
   }
   if (const std::string hint = OpenFailureHint(serial.SelectedPort, serial.LastOpenErrno);
       !hint.empty()) {
-    err << hint << '\n';
+    messages.Note(hint);
   }
 }
 
@@ -43,12 +37,13 @@ int ReportFailure(CliContext& ctx, const std::string& errStr) {
 
 int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause) {
   ctx.messages->ShowMessageBox(message, MB_ICONERROR_OK);
-  if (IsOpenErrorText(ctx.serial, cause)) ExplainOpenFailure(ctx.serial, ctx.messages->err());
+  if (IsOpenErrorText(ctx.serial, cause)) ExplainOpenFailure(ctx.serial, *ctx.messages);
   return kExitFailure;
 }
 
 int ReportUsageError(CliContext& ctx, const std::string& message) {
-  ctx.messages->err() << "lumora-cli: " << message << '\n' << kShortUsage << std::flush;
+  ctx.messages->Note(message);
+  for (const char* line : kShortUsage) ctx.messages->Note(line);
   return kExitUsage;
 }
 

@@ -10,7 +10,9 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/cli_parse_errors.h"
 #include "cli/terminal_messages.h"
+#include "cli/text_warnings.h"
 #include "common/hex.h"
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
@@ -29,17 +31,7 @@ int Outcome(CliContext& ctx, bool ok, const std::string& errStr) {
 
 int UnknownName(CliContext& ctx, const std::string& what, const std::string& name,
                 const std::string& choices) {
-  return ReportFailure(ctx, "Unknown " + what + " \"" + name + "\"; choose one of: " + choices);
-}
-
-// "a, b, c or d", for help texts and messages.
-std::string JoinChoices(const std::vector<std::string>& choices) {
-  std::string out;
-  for (size_t i = 0; i < choices.size(); ++i) {
-    if (i > 0) out += i + 1 == choices.size() ? " or " : ", ";
-    out += choices[i];
-  }
-  return out;
+  return ReportUsageError(ctx, "Unknown " + what + " \"" + name + "\"; choose one of: " + choices);
 }
 
 // ---- version -------------------------------------------------------------
@@ -86,10 +78,16 @@ int RunText(CliContext& ctx, const TextArgs& args) {
   }
   const int32_t codePageRow = FindCodePageByName(args.codePage);
   if (codePageRow < 0) return UnknownName(ctx, "code page", args.codePage, CodePageNameList());
+  const Text text = Utf8ToText(args.text);
+  const int codePage = CodePages[codePageRow].CodePageName;
   std::string errStr;
-  const bool ok = SendTestText(ctx.serial, Utf8ToText(args.text),
-                               CodePages[codePageRow].CodePageName, position, errStr);
-  return Outcome(ctx, ok, errStr);
+  if (!SendTestText(ctx.serial, text, codePage, position, errStr)) {
+    return ReportFailure(ctx, errStr);
+  }
+  for (const std::string& warning : TextChangeWarnings(text, codePage, args.codePage)) {
+    ctx.messages->Note("warning: " + warning);
+  }
+  return kExitOk;
 }
 
 // ---- pattern -------------------------------------------------------------
@@ -175,8 +173,8 @@ int RunCharset(CliContext& ctx, const CharsetArgs& args) {
     if (codePageRow < 0) return UnknownName(ctx, "code page", args.codePage, CodePageNameList());
   }
   if (codePageRow < 0) {
-    return ReportFailure(ctx, "The character set \"" + args.interChar +
-                                  "\" has no code page of its own; choose one with --codepage");
+    return ReportUsageError(ctx, "The character set \"" + args.interChar +
+                                     "\" has no code page of its own; choose one with --codepage");
   }
   const TCodePages& page = CodePages[codePageRow];
   const CharacterSetChoice choice{static_cast<uint8_t>(InterChars[interRow].InterCharNo),
@@ -202,7 +200,7 @@ void AddTextCommand(CLI::App& app, CliContext& ctx) {
       ->expected(2);
   sub->add_option("--codepage", args->codePage, "Code page of the display (default CP437)");
   sub->add_option("TEXT", args->text, "The text")->required();
-  SetCommand(sub, ctx, [args](CliContext& c) { return RunText(c, *args); });
+  SetPortCommand(sub, ctx, [args](CliContext& c) { return RunText(c, *args); });
 }
 
 void AddPatternCommand(CLI::App& app, CliContext& ctx) {
@@ -211,7 +209,7 @@ void AddPatternCommand(CLI::App& app, CliContext& ctx) {
   sub->add_option("FIRST", *code, "First code shown: " + JoinChoices(PatternFirstCodes()))
       ->required()
       ->check(CLI::IsMember(PatternFirstCodes(), CLI::ignore_case));
-  SetCommand(sub, ctx, [code](CliContext& c) { return RunPattern(c, *code); });
+  SetPortCommand(sub, ctx, [code](CliContext& c) { return RunPattern(c, *code); });
 }
 
 void AddBrightnessCommand(CLI::App& app, CliContext& ctx) {
@@ -220,7 +218,7 @@ void AddBrightnessCommand(CLI::App& app, CliContext& ctx) {
   sub->add_option("PERCENT", *percent, JoinChoices(BrightnessPercents()))
       ->required()
       ->check(CLI::IsMember(BrightnessChoices()));
-  SetCommand(sub, ctx, [percent](CliContext& c) { return RunBrightness(c, *percent); });
+  SetPortCommand(sub, ctx, [percent](CliContext& c) { return RunBrightness(c, *percent); });
 }
 
 void AddCharsetCommand(CLI::App& app, CliContext& ctx) {
@@ -233,19 +231,20 @@ void AddCharsetCommand(CLI::App& app, CliContext& ctx) {
   sub->add_option("--firmware", args->firmware,
                   "Numbering when the firmware version cannot be read: old (< 30) or new (>= 30)")
       ->check(CLI::IsMember({"old", "new"}));
-  SetCommand(sub, ctx, [args](CliContext& c) { return RunCharset(c, *args); });
+  SetPortCommand(sub, ctx, [args](CliContext& c) { return RunCharset(c, *args); });
 }
 
 }  // namespace
 
 void RegisterDisplayCommands(CLI::App& app, CliContext& ctx) {
-  SetCommand(app.add_subcommand("version", "Read the display's firmware version"), ctx, RunVersion);
-  SetCommand(app.add_subcommand("clear", "Clear the display"), ctx, RunClear);
+  SetPortCommand(app.add_subcommand("version", "Read the display's firmware version"), ctx,
+                 RunVersion);
+  SetPortCommand(app.add_subcommand("clear", "Clear the display"), ctx, RunClear);
   AddTextCommand(app, ctx);
   AddPatternCommand(app, ctx);
   AddBrightnessCommand(app, ctx);
   AddCharsetCommand(app, ctx);
-  SetCommand(app.add_subcommand("restart", "Restart the display"), ctx, RunRestart);
+  SetPortCommand(app.add_subcommand("restart", "Restart the display"), ctx, RunRestart);
 }
 
 }  // namespace lumora

@@ -56,7 +56,7 @@ int RunPorts(CliContext& ctx, bool probe) {
     if (probe && chosen) add(ProbeText(ctx, port));
     out << line << '\n' << std::flush;
   }
-  if (ports.empty()) ctx.messages->err() << "No serial ports found.\n";
+  if (ports.empty()) ctx.messages->Note("No serial ports found.");
   return kExitOk;
 }
 

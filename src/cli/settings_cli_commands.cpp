@@ -28,7 +28,7 @@ bool LoadInto(CliContext& ctx, SettingsState& state, const std::string& path) {
   ctx.messages->ShowMessageBox(result.message.empty() ? errStr : result.message,
                                result.icon != 0 ? result.icon : MB_ICONWARNING_OK);
   // The fixed message stays as it is; why the file could not be read follows.
-  if (!result.detail.empty()) ctx.messages->err() << result.detail << '\n';
+  if (!result.detail.empty()) ctx.messages->Note(result.detail);
   return false;
 }
 
@@ -74,8 +74,8 @@ void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* download = settings->add_subcommand(
       "download", "Write the basic settings (defaults, or those of FILE) into the display");
   download->add_option("FILE", *downloadFile, "Settings file (*.ini)");
-  SetCommand(download, ctx,
-             [downloadFile](CliContext& c) { return RunDownload(c, *downloadFile); });
+  SetPortCommand(download, ctx,
+                 [downloadFile](CliContext& c) { return RunDownload(c, *downloadFile); });
 
   auto saveFile = std::make_shared<std::string>();
   auto saveFrom = std::make_shared<std::string>();

@@ -14,24 +14,28 @@ int TerminalMessageBoxes::ShowMessageBox(const std::string& text, int flags) {
     case MB_ICONQUESTION_YESNO:
       return AskQuestion(text);
     case MB_ICONINFORMATION_OK:
-      out_ << text << '\n' << std::flush;
+      out_ << kMessagePrefix << text << '\n' << std::flush;
       return ID_OK;
     default:  // errors and warnings
-      err_ << text << '\n' << std::flush;
+      Note(text);
       return ID_OK;
   }
 }
 
+void TerminalMessageBoxes::Note(const std::string& line) {
+  err_ << kMessagePrefix << line << '\n' << std::flush;
+}
+
 int TerminalMessageBoxes::AskQuestion(const std::string& text) {
   if (assumeYes_) {
-    err_ << text << " [y/N] yes (--yes)\n" << std::flush;
+    Note(text + " [y/N] yes (--yes)");
     return ID_YES;
   }
   if (!interactive_) {
-    err_ << text << " [y/N] no (not a terminal; --yes answers yes)\n" << std::flush;
+    Note(text + " [y/N] no (not a terminal; --yes answers yes)");
     return ID_NO;
   }
-  err_ << text << " [y/N] " << std::flush;
+  err_ << kMessagePrefix << text << " [y/N] " << std::flush;
   std::string answer;
   if (!std::getline(in_, answer)) return ID_NO;
   const bool yes =

@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes on a terminal: information on stdout, errors and warnings on
 // stderr, and questions answered from --yes, from the keyboard when stdin is a
-// terminal, or "No" otherwise.
+// terminal, or "No" otherwise. Every message, and every note of the command
+// line's own, starts with "lumora-cli: ", so that it stands out in a script's
+// log; the text after it is shown as it stands.
 #include <iosfwd>
 #include <string>
 
@@ -9,12 +11,17 @@
 
 namespace lumora {
 
+inline constexpr const char* kMessagePrefix = "lumora-cli: ";
+
 class TerminalMessageBoxes : public MessageBoxes {
  public:
   // interactive: stdin is a terminal a person can answer on.
   TerminalMessageBoxes(std::ostream& out, std::ostream& err, std::istream& in, bool interactive,
                        bool assumeYes);
   int ShowMessageBox(const std::string& text, int flags) override;
+
+  // One line on stderr: "lumora-cli: " + line.
+  void Note(const std::string& line);
 
   void SetAssumeYes(bool assumeYes) { assumeYes_ = assumeYes; }
   std::ostream& out() { return out_; }

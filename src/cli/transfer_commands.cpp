@@ -112,7 +112,7 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
   if (row == kFirmwareRow &&
       ctx.messages->ShowMessageBox("Are you sure you want to write the firmware?",
                                    MB_ICONQUESTION_YESNO) != ID_YES) {
-    ctx.messages->err() << "Nothing was sent.\n";
+    ctx.messages->Note("Nothing was sent.");
     return kExitFailure;
   }
   return RunDownload(
@@ -152,7 +152,7 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
 int RunFormat(CliContext& ctx) {
   if (ctx.messages->ShowMessageBox("Are you sure you want to format the storage?",
                                    MB_ICONQUESTION_YESNO) != ID_YES) {
-    ctx.messages->err() << "Nothing was sent.\n";
+    ctx.messages->Note("Nothing was sent.");
     return kExitFailure;
   }
   CliDownloadHost host(ctx, false);
@@ -191,7 +191,7 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
   flash->add_flag("--force", flashArgs->force,
                   "Write a font file whose size is not that of its set");
   flash->add_flag("--fast", flashArgs->fast, kFastHelp);
-  SetCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
+  SetPortCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
 
   auto fontsArgs = std::make_shared<FontsArgs>();
   CLI::App* fonts =
@@ -201,9 +201,9 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
                    "Write only these sets (names as in 'catalogue --flash')")
       ->type_name("NAME...");
   fonts->add_flag("--fast", fontsArgs->fast, kFastHelp);
-  SetCommand(fonts, ctx, [fontsArgs](CliContext& c) { return RunFonts(c, *fontsArgs); });
-  SetCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"), ctx,
-             RunFormat);
+  SetPortCommand(fonts, ctx, [fontsArgs](CliContext& c) { return RunFonts(c, *fontsArgs); });
+  SetPortCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"),
+                 ctx, RunFormat);
 
   // 'catalogue --flash' lists the flash items instead of the display's tables.
   const std::vector<CLI::App*> found =

@@ -56,7 +56,7 @@ TEST_F(CliTransfer, FlashByNameWritesTheFileAndReportsProgress) {
   const Bytes data = PatternFile(10240);
   const CliResult r = Run({"flash", "cp850", WriteFile("f.bin", data), "--force"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "CP850 [Succeed]\n");
+  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n");
   // Not a terminal: plain progress lines, no carriage returns.
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   EXPECT_NE(r.out.find("Download CP850  1 of  1  50%  5376/10240 bytes  "), std::string::npos)
@@ -99,7 +99,7 @@ TEST_F(CliTransfer, FirmwareAsksAndAFontOfTheWrongSizeNeedsForce) {
        {"flash", "93", firmware},
        1,
        "Are you sure you want to write the firmware? [y/N] no (not a terminal; --yes answers "
-       "yes)\nNothing was sent.\n"},
+       "yes)\nlumora-cli: Nothing was sent.\n"},
       {"mini set for a large row",
        {"flash", "CP850", mini},
        1,
@@ -137,7 +137,7 @@ TEST_F(CliTransfer, FailedItemGivesAMarkedLineAndExitCode1) {
   StartSim({"--wrong-crc"});
   const CliResult r = Run({"flash", "6", WriteFile("f.bin", PatternFile(600)), "--force"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "FAILED CP850 [Failed]:CRC check error\n");
+  EXPECT_EQ(r.err, "lumora-cli: FAILED CP850 [Failed]:CRC check error\n");
   EXPECT_NE(r.out.find("Done! [Succeed 0 / Failed 1]"), std::string::npos) << r.out;
 }
 

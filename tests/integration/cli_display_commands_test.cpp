@@ -43,6 +43,12 @@ TEST_P(CliDisplayCommandTest, BytesArriveAndTheDisplayFollows) {
 
 const std::string kBlank(20, ' ');
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliDisplayCommandTest,
     ::testing::Values(
@@ -85,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "02050C"
                     "020611",
                     {{"/interchar", 12}, {"/codepage", 17}, {"/numbering", "new"}},
-                    "Setting Success!\n"},
+                    "lumora-cli: Setting Success!\n"},
         CommandCase{"CharsetOldFirmwareCp874",
                     {"--firmware-version", "18"},
                     {"charset", "--interchar", "usa", "--codepage", "CP874"},
@@ -93,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1B5200"
                     "1B7400",
                     {{"/numbering", "old"}},
-                    "Setting Success!\n"},
+                    "lumora-cli: Setting Success!\n"},
         CommandCase{"CharsetVersionUnreadTakesFirmwareChoice",
                     {"--silent"},
                     {"charset", "--interchar", "Greek", "--firmware", "old"},
@@ -101,12 +107,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "1B520D"
                     "1B7411",  // Greek's own code page CP737: old number 17
                     {{"/numbering", "old"}},
-                    "Setting Success!\n"},
+                    "lumora-cli: Setting Success!\n"},
         CommandCase{"Restart", {}, {"restart"}, "021DAA55", {{"/restarts", 1}}, ""},
         CommandCase{"Version", {}, {"version"}, "020E", {}, "30\n"},
         CommandCase{
             "VersionBelow30", {"--firmware-version", "18"}, {"version"}, "020E", {}, "18\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text the display cannot show as typed still goes out (exit 0), and a
+// warning on stderr names what changed.
+TEST(CliDisplayCommands, ChangedTextGoesOutWithAWarning) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string rxHex;
+    std::string err;
+  };
+  const std::string lacks = "lumora-cli: warning: CP437 lacks ";
+  const std::string cut = "lumora-cli: warning: the display takes 40 characters: ";
+  const std::vector<Case> cases = {
+      {{"text", "A€B中€?"}, "413F423F3F3F", lacks + "\"€中\": the display shows \"?\" instead\n"},
+      {{"text", std::string(40, 'x')}, Repeat("78", 40), ""},
+      {{"text", "--at", "2", "1", std::string(38, '.') + "abcd"},
+       "1F240102" + Repeat("2E", 38) + "6162",
+       cut + "\"cd\" was cut off\n"},
+      {{"text", "--codepage", "CP866", std::string(39, '-') + "ЖЯ€"},
+       Repeat("2D", 39) + "86",
+       "lumora-cli: warning: CP866 lacks \"€\": the display shows \"?\" instead\n" + cut +
+           "\"Я€\" was cut off\n"},
+  };
+  for (const Case& c : cases) {
+    CliOnSim display;
+    const CliResult result = display.Run(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.err, c.err);
+    display.WaitReceived(c.rxHex);
+  }
+}
 
 TEST(CliDisplayCommands, TraceShowsTheFramesOnStderr) {
   CliOnSim display;
@@ -120,7 +157,7 @@ TEST(CliDisplayCommands, VersionWithoutAnAnswerFails) {
   CliOnSim display({"--silent"});
   const CliResult result = display.Run({"version"});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_EQ(result.err, "Read Version Error !\n");
+  EXPECT_EQ(result.err.rfind("lumora-cli: Read Version Error !\n", 0), 0u) << result.err;
   EXPECT_EQ(result.out, "");
 }
 

@@ -1,5 +1,6 @@
 // lumora-cli on bad input: a clear message, exit 1, and nothing sent to the
-// display; usage errors exit 2 with the short usage text.
+// display; usage errors exit 2 with the short usage text. Every line on
+// stderr starts with "lumora-cli: ".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,8 @@
 namespace lumora::clitest {
 namespace {
 
-const std::string kOpenError = " Error opening serial port!\n";
+const std::string kPrefix = "lumora-cli: ";
+const std::string kOpenError = kPrefix + " Error opening serial port!\n";
 
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -54,16 +56,13 @@ TEST_P(CliPortErrorTest, OpenTextThenTheReason) {
   display.ExpectNothingReceived();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, CliPortErrorTest,
-    ::testing::Values(
-        PortCase{"NoPortOption", {"clear"}, kOpenError, "No port given"},
-        PortCase{"EmptyPortName", {"--port", "", "text", "x"}, kOpenError, "No port given"},
-        PortCase{"MissingPort",
-                 {"--port", "/dev/lumora-no-such-port", "settings", "download"},
-                 "Basic Setting Failed, " + kOpenError,
-                 "/dev/lumora-no-such-port: "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, CliPortErrorTest,
+                         ::testing::Values(PortCase{
+                             "MissingPort",
+                             {"--port", "/dev/lumora-no-such-port", "settings", "download"},
+                             kPrefix + "Basic Setting Failed,  Error opening serial port!\n",
+                             "lumora-cli: /dev/lumora-no-such-port: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // While another program (here the tool's own opening) holds the port, a
 // second user of it fails with the open text and the system's reason, and
@@ -75,7 +74,7 @@ TEST(CliPortErrors, BusyPort) {
   const CliResult result = display.Run({"restart"});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_EQ(result.err.rfind(kOpenError, 0), 0u) << result.err;
-  EXPECT_TRUE(Contains(result.err, display.sim().PortPath() + ": ")) << result.err;
+  EXPECT_TRUE(Contains(result.err, kPrefix + display.sim().PortPath() + ": ")) << result.err;
   CloseCommHandle(holder);
   display.ExpectNothingReceived();
 }
@@ -91,7 +90,7 @@ TEST(CliPortErrors, PermissionDeniedNamesThePortsGroup) {
   ASSERT_EQ(chmod(port.c_str(), 0660), 0);
   const CliResult result = RunCliAsNobody({"--port", port, "clear"}, "/nonexistent/lumora-config");
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_EQ(result.err.rfind(kOpenError + port + ": ", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.rfind(kOpenError + kPrefix + port + ": ", 0), 0u) << result.err;
   EXPECT_TRUE(Contains(result.err, "sudo usermod -aG dialout $USER")) << result.err;
   display.ExpectNothingReceived();
 }
@@ -173,15 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--config", "FOLDER", "clear"},
                   "Cannot read tool settings ",
                   "folder: is a folder\n"},
-        InputCase{"ToolSettingsFileNotJson", "{oops", {"--config", "FILE", "clear"}, "input.ini"},
-        InputCase{"UnknownCodePage",
-                  nullptr,
-                  {"text", "--codepage", "CP999", "x"},
-                  "Unknown code page \"CP999\"; choose one of: CP437, "},
-        InputCase{"UnknownCharacterSet",
-                  nullptr,
-                  {"charset", "--interchar", "Atlantis"},
-                  "Unknown character set \"Atlantis\""}),
+        InputCase{"ToolSettingsFileNotJson", "{oops", {"--config", "FILE", "clear"}, "input.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliInputErrors, TenMegabytesOfNoiseAsSettingsFile) {
@@ -190,7 +181,7 @@ TEST(CliInputErrors, TenMegabytesOfNoiseAsSettingsFile) {
   WriteFile(file, RandomBytes(10u * 1024u * 1024u));
   const CliResult result = display.Run({"settings", "download", file});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_EQ(result.err, "Parsing failed!\n");
+  EXPECT_EQ(result.err, "lumora-cli: Parsing failed!\n");
   display.ExpectNothingReceived();
 }
 
@@ -205,29 +196,55 @@ TEST(CliInputErrors, SaveIntoAMissingFolderFailsWithTheReason) {
 
 // ---- Usage ---------------------------------------------------------------------
 
-TEST(CliUsage, WrongCommandLinesExit2WithTheShortUsage) {
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;   // the first line on stderr, after "lumora-cli: "
+  bool withPort = true;  // --port <the simulator> in front of args
+};
+
+// Every wrong command line exits 2, names what is wrong on its first line and
+// ends with the short usage; nothing reaches the display.
+TEST(CliUsage, WrongCommandLinesExit2WithAClearMessage) {
   CliOnSim display;
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"frobnicate"},
-      {"--baud", "1234", "clear"},
-      {"pattern", "30"},
-      {"brightness", "50"},
-      {"text", "--at", "3", "1", "x"},
-      {"text", "--at", "1", "21", "x"},
-      {"text", "--at", "1", "x"},
-      {"text"},
-      {"charset"},
-      {"charset", "--interchar", "USA", "--firmware", "29"},
-      {"settings"},
-      {"settings", "save"},
+  const std::vector<UsageCase> cases = {
+      {{}, "no command given; the commands are: ports, catalogue, version, "},
+      {{"frobnicate"}, "unknown command \"frobnicate\"; the commands are: ports, catalogue, "},
+      {{"settings", "frob"},
+       "unknown command \"frob\"; the commands are: defaults, download or save"},
+      {{"settings"}, "'settings' needs one of its commands: defaults, download or save"},
+      {{"clear", "--bogus"}, "unknown option \"--bogus\" ('lumora-cli clear --help' lists"},
+      {{"clear", "extra"}, "unexpected argument \"extra\""},
+      {{"--baud", "1234", "clear"},
+       "--baud: \"1234\" is not allowed; choose 9600, 19200, 38400, 57600 or 115200"},
+      {{"pattern", "30"}, "FIRST: \"30\" is not allowed; choose 20, 40, 60, 80, A0, C0 or E0"},
+      {{"brightness", "50"}, "PERCENT: \"50\" is not allowed; choose 20, 40, 60, 100,"},
+      {{"text", "--at", "3", "1", "x"}, "--at: the row must be 1 or 2 and the column 1 to 20"},
+      {{"text", "--at", "1", "21", "x"}, "--at: the row must be 1 or 2"},
+      {{"text", "--at", "1", "x"}, "--at needs 2 values, got 1"},
+      {{"text", "--at", "one", "1", "x"}, "--at: \"one,1\" is not a whole number"},
+      {{"text"}, "'text' needs TEXT"},
+      {{"text", "-x"}, "'text' needs TEXT (a text that starts with \"-\" goes after \"--\""},
+      {{"text", "--codepage", "CP999", "x"},
+       "Unknown code page \"CP999\"; choose one of: CP437, CP737, "},
+      {{"charset"}, "'charset' needs --interchar"},
+      {{"charset", "--interchar", "Atlantis"}, "Unknown character set \"Atlantis\""},
+      {{"charset", "--interchar", "USA", "--firmware", "29"},
+       "--firmware: \"29\" is not allowed; choose old or new"},
+      {{"settings", "save"}, "'settings save' needs FILE"},
+      {{"flash", "nosuch", "f.bin"}, "unknown item \"nosuch\""},
+      {{"clear"}, "'clear' needs the display's port: give --port NAME or set LUMORA_PORT", false},
+      {{"--port", "", "text", "x"}, "'text' needs the display's port", false},
+      {{"settings", "download"}, "'settings download' needs the display's port", false},
+      {{"fonts"}, "'fonts' needs the display's port", false},
   };
-  for (const auto& args : cases) {
-    const CliResult result = display.Run(args);
+  for (const UsageCase& c : cases) {
+    const CliResult result = c.withPort ? display.Run(c.args) : display.RunBare(c.args);
     std::string line;
-    for (const auto& arg : args) line += arg + " ";
-    EXPECT_EQ(result.exitCode, 2) << line << Describe(result);
-    EXPECT_TRUE(Contains(result.err, "Usage: lumora-cli")) << line << result.err;
+    for (const auto& arg : c.args) line += arg + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(result.exitCode, 2) << Describe(result);
+    EXPECT_EQ(result.err.rfind(kPrefix + c.message, 0), 0u) << result.err;
+    EXPECT_TRUE(Contains(result.err, "\nlumora-cli: Usage: lumora-cli")) << result.err;
   }
   display.ExpectNothingReceived();
 }

@@ -55,7 +55,7 @@ TEST(CliSettings, DownloadOfTheDefaultsSendsTheExactBlock) {
   CliOnSim display;
   const CliResult result = display.Run({"settings", "download"});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
-  EXPECT_EQ(result.out, "Done !\n");
+  EXPECT_EQ(result.out, "lumora-cli: Done !\n");
   display.WaitReceived("1B40" + DateCheckFrameHex() + kDefaultBlockHex);
   ExpectSettingsBlock(display, kDefaultBlockHex);
 }
@@ -64,7 +64,7 @@ TEST(CliSettings, DownloadStopsBeforeTheBlockWhenTheDateCheckFails) {
   CliOnSim display({"--wrong-date-check"});
   const CliResult result = display.Run({"settings", "download"});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_EQ(result.err, "Basic Setting Failed, Check Error\n");
+  EXPECT_EQ(result.err, "lumora-cli: Basic Setting Failed, Check Error\n");
   const json state = display.WaitReceived("1B40" + DateCheckFrameHex());
   EXPECT_EQ(state["settings_block_hex"], "");
 }
@@ -90,7 +90,7 @@ TEST(CliSettings, SaveWritesTheNineMembersUnderIni) {
   const std::string written = display.TempFile("basic.ini");
   const CliResult result = display.RunBare({"settings", "save", asked});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
-  EXPECT_EQ(result.out, "Save Settings File Success:" + written + "\n");
+  EXPECT_EQ(result.out, "lumora-cli: Save Settings File Success:" + written + "\n");
   const std::string text = ReadFile(written);
   EXPECT_EQ(text.rfind("{\n    \"temp1\": 0,\n    \"Baud_Rate\": 0,\n", 0), 0u) << text;
   const json saved = json::parse(text);

@@ -46,8 +46,8 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
   std::string log;
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
     const std::string name = DownFiles(row).DownName;
-    log += IsDownRowSupported(row) ? name + " [Succeed]\n"
-                                   : "FAILED " + name + " [Failed]:not suport\n";
+    log += IsDownRowSupported(row) ? "lumora-cli: " + name + " [Succeed]\n"
+                                   : "lumora-cli: FAILED " + name + " [Failed]:not suport\n";
   }
   EXPECT_EQ(run.err, log);
   EXPECT_NE(run.err.find("FAILED CP437_40x40 [Failed]:not suport\n"), std::string::npos);

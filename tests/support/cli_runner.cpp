@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -162,7 +163,20 @@ CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout) {
-  return RunProgram(CliArgv(args), {}, configHome, timeout);
+  // The user's own defaults of --port and --baud must not reach a test.
+  return RunCliWithEnv(args, {}, configHome, timeout);
+}
+
+CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                        const std::string& configHome, std::chrono::milliseconds timeout) {
+  std::vector<std::string> all = env;
+  for (const std::string name : {"LUMORA_PORT=", "LUMORA_BAUD="}) {
+    const bool given = std::any_of(env.begin(), env.end(), [&](const std::string& entry) {
+      return entry.rfind(name, 0) == 0;
+    });
+    if (!given) all.push_back(name);
+  }
+  return RunProgram(CliArgv(args), all, configHome, timeout);
 }
 
 CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,

@@ -19,6 +19,12 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// RunCli with the NAME=VALUE entries of env in its environment (LUMORA_PORT
+// and LUMORA_BAUD are empty unless env sets them).
+CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                        const std::string& configHome,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // Starts argv[0] (looked up in PATH) the same way, with the NAME=VALUE
 // entries of env added to or replacing those of this process.
 CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,

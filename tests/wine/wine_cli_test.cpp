@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "",
                     1,
-                    "Read Version Error !\n"}),
+                    "lumora-cli: Read Version Error !\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WinePorts, ThePortListHasTheWineComPort) {
@@ -119,7 +119,10 @@ TEST(WinePorts, PortThatDoesNotExist) {
   for (const char* name : {"COM5", "COM9"}) {
     const CliResult r = RunWindows(WindowsProgram(kCliExe), {"--port", name, "clear"});
     EXPECT_EQ(r.exitCode, 1) << name << "\n" << Describe(r);
-    EXPECT_EQ(r.err.rfind(" Error opening serial port!\n" + std::string(name) + ": ", 0), 0u)
+    EXPECT_EQ(
+        r.err.rfind(
+            "lumora-cli:  Error opening serial port!\nlumora-cli: " + std::string(name) + ": ", 0),
+        0u)
         << name << "\n"
         << r.err;
   }
@@ -137,7 +140,7 @@ TEST(WineSettings, DownloadSendsTheDateCheckAndTheBlock) {
   WineComPort port;
   const CliResult r = port.Cli({"settings", "download"});
   ASSERT_EQ(r.exitCode, 0) << Describe(r);
-  EXPECT_EQ(r.out, "Done !\n");
+  EXPECT_EQ(r.out, "lumora-cli: Done !\n");
   WaitReceived(port,
                "1B40"
                "1BEF0200" +
@@ -150,7 +153,7 @@ TEST(WineSettings, WrongDateCheckAnswerStopsBeforeTheBlock) {
   WineComPort port({"--wrong-date-check"});
   const CliResult r = port.Cli({"settings", "download"});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
-  EXPECT_EQ(r.err, "Basic Setting Failed, Check Error\n");
+  EXPECT_EQ(r.err, "lumora-cli: Basic Setting Failed, Check Error\n");
   EXPECT_EQ(WaitReceived(port,
                          "1B40"
                          "1BEF0200" +
@@ -166,7 +169,7 @@ TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
   const Bytes data = Pattern(10240);
   const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", data), "--force"});
   EXPECT_EQ(r.exitCode, 0) << Describe(r);
-  EXPECT_EQ(r.err, "CP850 [Succeed]\n");
+  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n");
   EXPECT_TRUE(Contains(r.out, "Done! [Succeed 1 / Failed 0]\n")) << r.out;
   json state;
   EXPECT_TRUE(port.sim().WaitForState(
