@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string_view>
+
+#include "cli/terminal_messages.h"
 
 namespace lumora {
 
@@ -28,6 +31,11 @@ PortLines::PortLines(std::ostream& out, std::ostream& err, bool terminal, int co
       inProgress_(ports_.size()) {}
 
 std::string PortLines::Prefixed(size_t index, const std::string& text) const {
+  // A message keeps "lumora-cli: " first; the port follows it.
+  const std::string_view prefix = kMessagePrefix;
+  if (text.rfind(prefix, 0) == 0) {
+    return std::string(prefix) + ports_[index] + ": " + text.substr(prefix.size());
+  }
   return ports_[index] + ": " + text;
 }
 

@@ -270,9 +270,12 @@ TEST_F(CliTransfer, SeveralPortsRunAtOnceAndAFailureStopsOnlyItsOwn) {
   for (const std::string& port : {good, bad}) {
     EXPECT_NE(r.out.find(port + ": Download CP850  1 of  1  0%"), std::string::npos) << r.out;
   }
-  EXPECT_NE(r.out.find(good + ": Done! [Succeed 1 / Failed 0]\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find(good + ": CP850 [Succeed]\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(bad + ": FAILED CP850"), std::string::npos) << r.err;
+  // Messages keep "lumora-cli: " first.
+  const std::string tool = "lumora-cli: ";
+  EXPECT_NE(r.out.find(tool + good + ": Done! [Succeed 1 / Failed 0]\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.err.find(tool + good + ": CP850 [Succeed]\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(tool + bad + ": FAILED CP850"), std::string::npos) << r.err;
   const std::string table = r.out.substr(r.out.rfind("port"));
   const std::string pad(good.size() - 4, ' ');
   EXPECT_EQ(table.substr(0, table.find('\n')), "port" + pad + "  result  time");

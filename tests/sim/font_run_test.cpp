@@ -96,7 +96,8 @@ TEST(FontRun, TwoDisplaysAtOnceBothGetEveryImage) {
     const std::string port = sim->PortPath();
     SCOPED_TRACE(port);
     EXPECT_NE(run.out.find(port + ": Download CP437  "), std::string::npos);
-    EXPECT_NE(run.out.find(port + ": Done! [Succeed 74 / Failed 0]\n"), std::string::npos);
+    EXPECT_NE(run.out.find("lumora-cli: " + port + ": Done! [Succeed 74 / Failed 0]\n"),
+              std::string::npos);
     EXPECT_NE(run.out.find("\n" + port + "  ok      "), std::string::npos) << run.out;
     json state;
     EXPECT_TRUE(sim->WaitForState(
