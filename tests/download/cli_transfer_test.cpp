@@ -215,7 +215,7 @@ TEST_F(CliTransfer, FontsOnlyWritesTheChosenSetsWithTheWholeRunsProgress) {
   ASSERT_NE(big.size(), mini.size());
   const CliResult r = Run({"fonts", "--only", "mini_cp437", "CP850"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "CP850 [Succeed]\nmini_CP437 [Succeed]\n");
+  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\nlumora-cli: mini_CP437 [Succeed]\n");
   const std::string secondStarts = "Download mini_CP437  2 of  2  0%  0/" +
                                    std::to_string(mini.size()) + " bytes  0.0 kB/s  run " +
                                    std::to_string(big.size() * 100 / (big.size() + mini.size())) +
