@@ -10,6 +10,7 @@
 #include "cli/cli_parse_errors.h"
 #include "cli/cli_usage.h"
 #include "cli/multi_port_run.h"
+#include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
 #include "cli/transfer_commands.h"
@@ -17,6 +18,7 @@
 #include "common/language.h"
 #include "common/trace.h"
 #include "common/version.h"
+#include "settings/catalogue.h"
 
 namespace lumora {
 namespace {
@@ -29,11 +31,15 @@ void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
       ->type_name("NAME")
       ->allow_extra_args(false)
       ->envname("LUMORA_PORT");
-  app.add_option("--baud", ctx.serial.SelectedBaud,
-                 "Speed of the port (default: $LUMORA_BAUD, else 9600)")
-      ->type_name("N")
+  std::vector<std::string> speeds;
+  for (const TBaudRates& row : BaudRates) speeds.emplace_back(row.BaudRateName);
+  speeds.emplace_back(kAutoBaud);
+  app.add_option("--baud", ctx.baudText,
+                 "Speed of the port (default: $LUMORA_BAUD, else 9600); auto: the speed the "
+                 "display answers at (see 'detect')")
+      ->type_name("N|auto")
       ->envname("LUMORA_BAUD")
-      ->check(CLI::IsMember({9600, 19200, 38400, 57600, 115200}));
+      ->check(CLI::IsMember(speeds));
   app.add_option("--config", ctx.configPath, "Tool settings file instead of lumora.json")
       ->type_name("FILE");
   app.add_flag("--trace", ctx.trace, "Show the frames sent and received on stderr");
@@ -66,6 +72,7 @@ bool LoadSettingsOfTool(CliContext& ctx) {
 
 int RunGuarded(CliContext& ctx) {
   try {
+    if (ctx.autoBaud && ctx.needsPort && !ChooseSpeedByAsking(ctx)) return kExitFailure;
     return ctx.command(ctx);
   } catch (const std::exception& e) {
     return ReportFailure(ctx, e.what());
@@ -115,6 +122,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   RegisterDisplayCommands(app, ctx);
   RegisterSettingsCommands(app, ctx);
   RegisterTransferCommands(app, ctx);
+  RegisterSpeedCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version
@@ -127,6 +135,8 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
     return ReportUsageError(ctx, "--port " + repeated + " is given more than once");
   }
   if (ctx.ports.size() == 1) ctx.serial.SelectedPort = ctx.ports.front();
+  ctx.autoBaud = ctx.baudText == kAutoBaud;
+  if (!ctx.baudText.empty() && !ctx.autoBaud) ctx.serial.SelectedBaud = std::stoi(ctx.baudText);
   ctx.progressInPlace = &ctx.messages->out() == &std::cout && StdoutIsTerminal();
   ctx.messages->SetAssumeYes(ctx.assumeYes);
   ctx.serial.LanguageId = SystemLanguageId();

@@ -26,6 +26,11 @@ class TerminalMessageBoxes;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the command failed; its message is on stderr
 inline constexpr int kExitUsage = 2;    // the command line was wrong
+// A transfer stopped by a signal exits with this + the signal's number, as a
+// shell reports a program that the signal ended (130 for Ctrl-C).
+inline constexpr int kExitStoppedBase = 128;
+
+inline constexpr const char* kAutoBaud = "auto";
 
 // A run on several ports copies the choices into a context per port
 // (CopyChoices in multi_port_run.cpp): a new choice is copied there too.
@@ -46,6 +51,10 @@ struct CliContext {
   std::function<int(CliContext&)> command;
   // The chosen command talks to the display, so a port must be given.
   bool needsPort = false;
+  // --baud as given ("" when not); "auto": the speed is found by asking the
+  // display before the command runs (autoBaud).
+  std::string baudText;
+  bool autoBaud = false;
   std::string commandName;  // as typed: "clear", "settings download"
 };
 
@@ -62,6 +71,8 @@ int ReportFailure(CliContext& ctx, const std::string& errStr);
 // Shows message with the error icon, explaining cause the same way (for
 // messages that wrap an operation's errStr, e.g. "Basic Setting Failed, ...").
 int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause);
+// After "Time Out!": what probably happened and how to recover.
+void ExplainTimeOut(CliContext& ctx);
 // A usage error found after parsing (a value out of range): the message and
 // the short usage text on stderr. Returns kExitUsage.
 int ReportUsageError(CliContext& ctx, const std::string& message);

@@ -51,6 +51,7 @@ int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   if (flags == MB_ICONERROR_OK) {
     // Adds the system's reason when the port could not be opened.
     ReportFailure(ctx_, text);
+    if (Engine() != nullptr && Engine()->Outcome() == RunOutcome::kTimedOut) ExplainTimeOut(ctx_);
     return ID_OK;
   }
   return ctx_.messages->ShowMessageBox(text, flags);

@@ -1,12 +1,18 @@
 #include "cli/cli_context.h"
 #include "cli/cli_usage.h"
 #include "cli/port_hint.h"
+#include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
+#include "download/download_engine.h"
 #include "serial/open_error_text.h"
 #include "serial/serial_link.h"
 
 namespace lumora {
 namespace {
+
+constexpr const char* kRecoverySteps =
+    "'lumora-cli detect' finds its speed, then 'lumora-cli --baud SPEED restart' brings it back "
+    "to its own (or 'lumora-cli --baud auto restart' does both)";
 
 // True when errStr is one of the texts an open of the display port gives.
 bool IsOpenErrorText(const SerialContext& serial, const std::string& errStr) {
@@ -38,7 +44,17 @@ int ReportFailure(CliContext& ctx, const std::string& errStr) {
 int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause) {
   ctx.messages->ShowMessageBox(message, MB_ICONERROR_OK);
   if (IsOpenErrorText(ctx.serial, cause)) ExplainOpenFailure(ctx.serial, *ctx.messages);
+  if (cause == kReadVersionErrorText) {
+    ctx.messages->Note("the display did not answer at " + std::to_string(ctx.serial.SelectedBaud) +
+                       " baud; it may be at another speed (a stopped transfer leaves it at " +
+                       std::to_string(kTransferBaud) + "): " + kRecoverySteps);
+  }
   return kExitFailure;
+}
+
+void ExplainTimeOut(CliContext& ctx) {
+  ctx.messages->Note("the display stopped answering and is probably still at the transfer speed (" +
+                     std::to_string(kTransferBaud) + " baud): " + kRecoverySteps);
 }
 
 int ReportUsageError(CliContext& ctx, const std::string& message) {

@@ -42,6 +42,8 @@ void CopyChoices(const CliContext& ctx, const std::string& port, CliContext& own
   own.trace = ctx.trace;
   own.assumeYes = ctx.assumeYes;
   own.command = ctx.command;
+  own.needsPort = ctx.needsPort;
+  own.autoBaud = ctx.autoBaud;
 }
 
 std::string Seconds(double seconds) {

@@ -15,6 +15,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
+#include "cli/stop_request.h"
 #include "cli/terminal_messages.h"
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
@@ -55,8 +56,11 @@ bool IsBuiltInFontSet(int row) {
          BuiltInFontImageSize(DownFiles(row).DownName) > 0;
 }
 
+constexpr std::chrono::milliseconds kStopCheckInterval{100};
+
 // Runs start(engine) and then the run it began; the exit code follows the
-// outcome: 0 only when the run finished and no item failed. fast: the receive
+// outcome: 0 only when the run finished and no item failed; 128 + the
+// signal's number when a signal stopped it. fast: the receive
 // watch waits again at once after each notification, whatever the settings
 // file says; the display still asks for every block, so only the tool's
 // reaction time changes.
@@ -67,9 +71,19 @@ int RunDownload(CliContext& ctx, bool fast, const std::function<bool(DownloadEng
   CliDownloadHost host(ctx, ctx.progressInPlace);
   DownloadEngine engine(ctx.serial, tool, host);
   host.Attach(engine);
+  const StopRequestWatch stopRequest;
   if (!start(engine)) return kExitFailure;
-  // The run always ends by itself: every wait is guarded by the reply timer.
-  while (!host.RunUntilIdle(std::chrono::hours(1))) {
+  // The run ends by itself (every wait is guarded by the reply timer) or when
+  // a signal asks to stop, which is looked at between short rounds.
+  while (!host.RunUntilIdle(kStopCheckInterval)) {
+    if (const int signal = StopRequestWatch::Requested(); signal != 0) {
+      engine.StopRun();
+      ctx.messages->Note(std::string("stopped by ") + StopSignalName(signal) +
+                         ": the display was told to go back to " +
+                         std::to_string(ctx.serial.SelectedBaud) + " baud and " +
+                         ctx.serial.SelectedPort + " was closed");
+      return kExitStoppedBase + signal;
+    }
   }
   const DownloadRunState& run = engine.Run();
   const bool allGood = engine.Outcome() == RunOutcome::kDone && run.Statistics_F == 0 &&

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kStopToKillMs = 137;
 constexpr int kKillToCloseMs = 120;
+// Lets the speed switch leave the line before the port closes, as at a run's end.
+constexpr int kStopPauseMs = 100;
 
 bool IsFontRow(int row) { return row >= kFirstFontRow && row <= kLastFontRow; }
 
@@ -158,6 +160,19 @@ void DownloadEngine::timOutTimer() {
   host_.actBtnEnableExecute();
   host_.StopProgress();
   host_.ShowMessageBox(run_.sResultText + "Time Out!", MB_ICONERROR_OK);
+}
+
+void DownloadEngine::StopRun() {
+  if (!RunActive()) return;
+  host_.StopReplyTimer();
+  SuspendTransmitThread();
+  // Any frame ends the display's transfer; this one also sets its speed.
+  std::string ignored;
+  SetTransferSpeed(ctx_, ctx_.SelectedBaud, ignored);
+  ReleaseTransferPort(kStopPauseMs);
+  outcome_ = RunOutcome::kStopped;
+  host_.actBtnEnableExecute();
+  host_.StopProgress();
 }
 
 void DownloadEngine::EndRunPortLost(const std::string& reason) {

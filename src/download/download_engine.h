@@ -31,6 +31,7 @@ enum class RunOutcome {
   kAborted,   // an item could not be started (service setup, firmware wake)
   kTimedOut,  // the display stopped answering
   kPortLost,  // the transfer port failed in the middle of an item
+  kStopped,   // the user stopped the run (StopRun)
 };
 
 inline constexpr int kTransferBaud = 115200;
@@ -85,6 +86,10 @@ class DownloadEngine {
 
   // --- The reply timer ran out: stop the watch, close the port, report.
   void timOutTimer();
+  // --- The user stops a run under way (the command line's Ctrl-C): the watch
+  // stops, the display is told to go back to SelectedBaud, as at a run's
+  // normal end, and the port is closed. Nothing is reported to the host.
+  void StopRun();
 
   // --- The run's state, read-only (the window's names).
   const DownloadRunState& Run() const { return run_; }

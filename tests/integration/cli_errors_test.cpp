@@ -215,7 +215,7 @@ TEST(CliUsage, WrongCommandLinesExit2WithAClearMessage) {
       {{"clear", "--bogus"}, "unknown option \"--bogus\" ('lumora-cli clear --help' lists"},
       {{"clear", "extra"}, "unexpected argument \"extra\""},
       {{"--baud", "1234", "clear"},
-       "--baud: \"1234\" is not allowed; choose 9600, 19200, 38400, 57600 or 115200"},
+       "--baud: \"1234\" is not allowed; choose 9600, 19200, 38400, 57600, 115200 or auto"},
       {{"pattern", "30"}, "FIRST: \"30\" is not allowed; choose 20, 40, 60, 80, A0, C0 or E0"},
       {{"brightness", "50"}, "PERCENT: \"50\" is not allowed; choose 20, 40, 60, 100,"},
       {{"text", "--at", "3", "1", "x"}, "--at: the row must be 1 or 2 and the column 1 to 20"},

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -118,7 +120,8 @@ class ReachableCopy {
 };
 
 CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& environment,
-              std::chrono::milliseconds timeout, bool dropPrivileges) {
+              std::chrono::milliseconds timeout, bool dropPrivileges,
+              const std::function<void(pid_t)>& whileRunning = {}) {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -134,9 +137,13 @@ CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& env
     throw std::runtime_error("cannot start " + argv[0]);
   }
   CliResult result;
+  // Joined before the child is reaped, so its pid stays its own meanwhile.
+  std::thread helper;
+  if (whileRunning) helper = std::thread([&whileRunning, pid] { whileRunning(pid); });
   const bool drained =
       Drain(outPipe[0], errPipe[0], result, std::chrono::steady_clock::now() + timeout);
   if (!drained) kill(pid, SIGKILL);
+  if (helper.joinable()) helper.join();
   close(outPipe[0]);
   close(errPipe[0]);
   int status = 0;
@@ -165,6 +172,13 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& config
                  std::chrono::milliseconds timeout) {
   // The user's own defaults of --port and --baud must not reach a test.
   return RunCliWithEnv(args, {}, configHome, timeout);
+}
+
+CliResult RunCliWhile(const std::vector<std::string>& args, const std::string& configHome,
+                      const std::function<void(pid_t)>& whileRunning,
+                      std::chrono::milliseconds timeout) {
+  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome};
+  return Run(CliArgv(args), env, timeout, false, whileRunning);
 }
 
 CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,

@@ -1,7 +1,10 @@
 #pragma once
 // Runs the built lumora-cli as a person or a script would, and collects its
 // exit code and output.
+#include <sys/types.h>
+
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,13 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& config
 CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,
                         const std::string& configHome,
                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// RunCli that calls whileRunning(pid of the program) on a thread of its own
+// once the program has started, for a test that signals it; returns after
+// both have ended.
+CliResult RunCliWhile(const std::vector<std::string>& args, const std::string& configHome,
+                      const std::function<void(pid_t)>& whileRunning,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // Starts argv[0] (looked up in PATH) the same way, with the NAME=VALUE
 // entries of env added to or replacing those of this process.

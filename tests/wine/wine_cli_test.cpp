@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "",
                     1,
-                    "lumora-cli: Read Version Error !\n"}),
+                    "lumora-cli: Read Version Error !\n"
+                    "lumora-cli: the display did not answer at 9600 baud; it may be at another "
+                    "speed (a stopped transfer leaves it at 115200): 'lumora-cli detect' finds "
+                    "its speed, then 'lumora-cli --baud SPEED restart' brings it back to its own "
+                    "(or 'lumora-cli --baud auto restart' does both)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WinePorts, ThePortListHasTheWineComPort) {

@@ -1,0 +1,41 @@
+#include "cli/stop_request.h"
+
+#include <csignal>
+#include <mutex>
+
+namespace lumora {
+namespace {
+
+// Written only by the handler, read by the run's loop: all a handler may do.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { gStopSignal = signal; }
+
+std::mutex gWatchMutex;
+int gWatchCount = 0;
+using Handler = void (*)(int);
+Handler gOldInt = SIG_DFL;
+Handler gOldTerm = SIG_DFL;
+
+}  // namespace
+
+StopRequestWatch::StopRequestWatch() {
+  std::lock_guard<std::mutex> lock(gWatchMutex);
+  if (gWatchCount++ > 0) return;
+  gStopSignal = 0;
+  gOldInt = std::signal(SIGINT, NoteStopSignal);
+  gOldTerm = std::signal(SIGTERM, NoteStopSignal);
+}
+
+StopRequestWatch::~StopRequestWatch() {
+  std::lock_guard<std::mutex> lock(gWatchMutex);
+  if (--gWatchCount > 0) return;
+  std::signal(SIGINT, gOldInt == SIG_ERR ? SIG_DFL : gOldInt);
+  std::signal(SIGTERM, gOldTerm == SIG_ERR ? SIG_DFL : gOldTerm);
+}
+
+int StopRequestWatch::Requested() { return gStopSignal; }
+
+const char* StopSignalName(int signal) { return signal == SIGINT ? "Ctrl-C (SIGINT)" : "SIGTERM"; }
+
+}  // namespace lumora

@@ -1,0 +1,155 @@
+// The way back from a display that does not answer at the chosen speed:
+// detect and --baud auto find its speed, the hint lines after a failed
+// version read and after "Time Out!" name the commands that recover it, and
+// Ctrl-C during a transfer switches the display back before the tool exits.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "cli_fixture.h"
+
+namespace lumora::clitest {
+namespace {
+
+using nlohmann::json;
+
+const std::string kRecovery =
+    "'lumora-cli detect' finds its speed, then 'lumora-cli --baud SPEED restart' brings it back "
+    "to its own (or 'lumora-cli --baud auto restart' does both)\n";
+
+std::string WriteFile(const CliOnSim& display, const std::string& name, const std::string& data) {
+  const std::string path = display.TempFile(name);
+  std::ofstream(path, std::ios::binary) << data;
+  return path;
+}
+
+// detect finds the display at each of its speeds; the display takes exactly
+// one version query (the others came at the wrong speed and were not taken).
+TEST(CliDetect, FindsTheDisplayAtEachSpeed) {
+  for (const char* speed : {"9600", "19200", "38400", "57600", "115200"}) {
+    SCOPED_TRACE(speed);
+    CliOnSim display({"--baud", speed});
+    const CliResult result = display.Run({"detect"});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, std::string(speed) + "\n");
+    const bool chosen = std::string(speed) == "9600";
+    EXPECT_EQ(result.err.empty(), chosen) << result.err;
+    if (!chosen) {
+      EXPECT_NE(result.err.find("'lumora-cli --baud " + std::string(speed) + " restart'"),
+                std::string::npos)
+          << result.err;
+    }
+    display.WaitReceived("020E");
+  }
+}
+
+TEST(CliDetect, NoSpeedAnswers) {
+  CliOnSim display({"--silent"});
+  const CliResult result = display.Run({"detect"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("lumora-cli: The display on " + display.sim().PortPath() +
+                                 " answered at none of the speeds 9600, 19200, 38400, 57600 or "
+                                 "115200",
+                             0),
+            0u)
+      << result.err;
+}
+
+TEST(CliDetect, AutoSpeedFindsTheDisplayThenRunsTheCommand) {
+  CliOnSim display({"--baud", "57600"});
+  const CliResult result = display.Run({"--baud", "auto", "restart"});
+  EXPECT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.err, "lumora-cli: --baud auto: the display on " + display.sim().PortPath() +
+                            " answers at 57600 baud\n");
+  const json state = display.WaitReceived("020E021DAA55");
+  EXPECT_EQ(state["restarts"], 1);
+
+  CliOnSim silent({"--silent"});
+  const CliResult none = silent.Run({"--baud", "auto", "clear"});
+  EXPECT_EQ(none.exitCode, 1) << Describe(none);
+  EXPECT_NE(none.err.find("answered at none of the speeds"), std::string::npos) << none.err;
+  silent.WaitReceived("020E");  // the query at 9600; no clear followed
+}
+
+TEST(CliRecoveryHints, FailedVersionReadSaysWhatToDo) {
+  CliOnSim display({"--baud", "115200"});
+  const CliResult result = display.Run({"version"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err,
+            "lumora-cli: Read Version Error !\n"
+            "lumora-cli: the display did not answer at 9600 baud; it may be at another speed (a "
+            "stopped transfer leaves it at 115200): " +
+                kRecovery);
+}
+
+// After a time-out the hint's commands bring the display back.
+TEST(CliRecoveryHints, TimeOutSaysWhatToDoAndThatWorks) {
+  CliOnSim display({"--stall-after-blocks", "2"});
+  const std::string config = WriteFile(display, "tool.json", R"({"reply_timeout_ms": 1000})");
+  const std::string file = WriteFile(display, "f.bin", std::string(2000, 'x'));
+  const CliResult result = display.Run({"--config", config, "flash", "CP850", file, "--force"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_NE(result.err.find("Time Out!\nlumora-cli: the display stopped answering and is probably "
+                            "still at the transfer speed (115200 baud): " +
+                            kRecovery),
+            std::string::npos)
+      << result.err;
+  ASSERT_TRUE(display.sim().WaitForState([](const json& s) { return s["baud"] == 115200; }));
+
+  const CliResult detect = display.Run({"detect"});
+  EXPECT_EQ(detect.out, "115200\n") << Describe(detect);
+  const CliResult restart = display.Run({"--baud", "115200", "restart"});
+  EXPECT_EQ(restart.exitCode, 0) << Describe(restart);
+  const CliResult version = display.Run({"version"});
+  EXPECT_EQ(version.out, "30\n") << Describe(version);
+}
+
+struct StopCase {
+  int signal;
+  const char* speed;
+  const char* said;
+};
+
+// A signal in the middle of a transfer: the display goes back to the chosen
+// speed, the port is closed, the tool says so and exits with 128 + signal.
+TEST(CliStop, SignalDuringATransferSwitchesTheDisplayBack) {
+  for (const StopCase& c :
+       {StopCase{SIGINT, "9600", "Ctrl-C (SIGINT)"}, StopCase{SIGTERM, "19200", "SIGTERM"}}) {
+    SCOPED_TRACE(c.said);
+    CliOnSim display({"--baud", c.speed});
+    const std::string file = WriteFile(display, "f.bin", std::string(102400, 'x'));
+    bool midway = false;
+    const CliResult result = RunCliWhile(
+        {"--port", display.sim().PortPath(), "--baud", c.speed, "flash", "CP850", file},
+        display.sim().TempDir(), [&](pid_t pid) {
+          midway = display.sim().WaitForState(
+              [](const json& s) {
+                return s["download"]["active"] == true && s["download"]["received"] > 1024;
+              },
+              std::chrono::seconds(20));
+          kill(pid, c.signal);
+        });
+    ASSERT_TRUE(midway) << Describe(result);
+    EXPECT_EQ(result.exitCode, 128 + c.signal) << Describe(result);
+    EXPECT_NE(result.err.find("lumora-cli: stopped by " + std::string(c.said) +
+                              ": the display was told to go back to " + c.speed + " baud and " +
+                              display.sim().PortPath() + " was closed\n"),
+              std::string::npos)
+        << result.err;
+    json state;
+    EXPECT_TRUE(display.sim().WaitForState(
+        [&](const json& s) {
+          return s["baud"] == std::stoi(c.speed) && s["tty"]["open"] == false &&
+                 s["download"]["active"] == false;
+        },
+        std::chrono::seconds(5), &state))
+        << state.dump();
+    const CliResult version = display.Run({"--baud", c.speed, "version"});
+    EXPECT_EQ(version.out, "30\n") << Describe(version);
+  }
+}
+
+}  // namespace
+}  // namespace lumora::clitest
