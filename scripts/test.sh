@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and runs every test: the normal build
 # (with the window tests on Qt's offscreen platform), the same tests of the core
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a short fault soak, a
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the serial, transfer,
+# download and integration tests under ThreadSanitizer, a short fault soak, a
 # short run of every fuzz target, and the Windows programs built with mingw-w64
 # with their unit tests run under Wine. Each step prints its time, and a table
 # of them ends the run: the whole must stay well under 45 minutes on a 2-core
@@ -33,6 +34,9 @@ step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/build.sh asan
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
+
+step "build with ThreadSanitizer" bash scripts/build.sh tsan
+step "serial, transfer, download and integration tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
 
 step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz.sh 20
 
