@@ -283,6 +283,32 @@ TEST_F(CliTransfer, SeveralPortsRunAtOnceAndAFailureStopsOnlyItsOwn) {
   EXPECT_NE(table.find("\n" + bad + "  failed  "), std::string::npos) << table;
 }
 
+// On a terminal each port keeps one progress line (a bar, its port first) in
+// a block that is redrawn in place above nothing but itself; finished lines
+// and the summary come out whole. `script` gives the program a terminal.
+TEST_F(CliTransfer, SeveralPortsOnATerminalKeepOneProgressLineEach) {
+  StartSim();
+  SimProcess second;
+  const std::string file = WriteFile("f.bin", PatternFile(5120));
+  const std::string command = std::string(LUMORA_CLI_PATH) + " --port " + sim_->PortPath() +
+                              " --port " + second.PortPath() + " --config " + config_ +
+                              " flash 6 " + file + " --force";
+  const CliResult r = clitest::RunProgram({"script", "-qec", command, "/dev/null"}, {},
+                                          sim_->TempDir(), std::chrono::seconds(60));
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const std::string& port : {sim_->PortPath(), second.PortPath()}) {
+    EXPECT_NE(r.out.find(port + ": Download CP850  1 of  1  [#"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(port + ": Done! [Succeed 1 / Failed 0]"), std::string::npos) << r.out;
+  }
+  // The block goes up to its first line and is cleared before each redraw.
+  EXPECT_NE(r.out.find("F\033[J"), std::string::npos) << r.out;
+  // A carriage return only ends a line (the terminal's "\r\n"): none
+  // redraws a line in place, which would mix the ports' lines.
+  for (size_t at = r.out.find('\r'); at != std::string::npos; at = r.out.find('\r', at + 1)) {
+    ASSERT_EQ(r.out[at + 1], '\n') << r.out.substr(at > 80 ? at - 80 : 0, 160);
+  }
+}
+
 TEST_F(CliTransfer, ThePortTwiceIsAUsageError) {
   StartSim();
   const CliResult r = Run({"--port", sim_->PortPath(), "clear"});
