@@ -1,6 +1,7 @@
 #include "serial/read_answer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "serial/serial_link.h"
 
