@@ -13,9 +13,11 @@
 // rows 2 and 17 logged as not supported, and every built-in image in the
 // simulator's flash at its catalogue address with its length.
 //
-//   lumora-bench-font-run [--pause MS] [--no-line-rate]
+//   lumora-bench-font-run [--paced] [--fast] [--pause MS] [--no-line-rate]
 //
-// --pause sets the tool's watch_pause_ms (default: the tool's own default).
+// One run prints the paced default and lumora-cli --fast one after the other;
+// --paced or --fast alone runs only that one. --pause sets the tool's
+// watch_pause_ms instead (a single run).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,10 +43,20 @@ namespace {
 
 using nlohmann::json;
 
-struct Options {
+// One way of running lumora-cli: its settings file's pause and its own flags.
+struct Mode {
+  std::string name;
   std::optional<int> pauseMs;
+  std::vector<std::string> cliFlags;
+};
+
+struct Options {
+  std::vector<Mode> modes;
   bool lineRate = true;
 };
+
+const Mode kPaced{"paced (the default)", std::nullopt, {}};
+const Mode kFast{"--fast", std::nullopt, {"--fast"}};
 
 struct CliRun {
   int exitCode = -1;
@@ -133,14 +145,14 @@ std::string CheckFlash(const json& state) {
 
 const char* Verdict(bool ok) { return ok ? "yes" : "NO"; }
 
-int Run(const Options& options) {
+int Run(const Options& options, const Mode& mode) {
   char dirTemplate[] = "/tmp/lumora-bench-fonts-XXXXXX";
   if (!::mkdtemp(dirTemplate)) return 1;
   const std::string dir = dirTemplate;
   const std::string config = dir + "/tool.json";
   {
     json settings = json::object();
-    if (options.pauseMs) settings["watch_pause_ms"] = *options.pauseMs;
+    if (mode.pauseMs) settings["watch_pause_ms"] = *mode.pauseMs;
     std::ofstream(config) << settings.dump();
   }
   const std::string statePath = dir + "/state.json";
@@ -153,7 +165,10 @@ int Run(const Options& options) {
     return 1;
   }
 
-  const CliRun run = RunCli({"--port", port, "--config", config, "fonts"}, dir);
+  std::vector<std::string> cliArgs = {"--port", port, "--config", config};
+  cliArgs.insert(cliArgs.end(), mode.cliFlags.begin(), mode.cliFlags.end());
+  cliArgs.push_back("fonts");
+  const CliRun run = RunCli(cliArgs, dir);
   const json state = WaitForState(statePath, 74);
 
   double wire = 0;
@@ -172,9 +187,8 @@ int Run(const Options& options) {
       run.err.find("FAILED CP936_GBK [Failed]:not suport\n") != std::string::npos;
   const std::string flashWrong = CheckFlash(state);
 
-  std::printf("Font Download, tool at 9600 baud switching to 115200%s, watch pause %s:\n",
-              options.lineRate ? "" : " (no line rate)",
-              options.pauseMs ? (std::to_string(*options.pauseMs) + " ms").c_str() : "default");
+  std::printf("Font Download, tool at 9600 baud switching to 115200%s, %s:\n",
+              options.lineRate ? "" : " (no line rate)", mode.name.c_str());
   std::printf("  total time    %8.3f s  (lumora-cli exit code %d)\n", run.seconds, run.exitCode);
   std::printf("  wire time     %8.3f s  (%ld bytes:%s baud)\n", wire, bytes, perSpeed.c_str());
   std::printf("  ratio         %8.3f\n", wire > 0 ? run.seconds / wire : 0.0);
@@ -197,17 +211,28 @@ int Run(const Options& options) {
 }  // namespace lumora::bench
 
 int main(int argc, char** argv) {
-  lumora::bench::Options options;
+  using namespace lumora::bench;
+  Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--pause" && i + 1 < argc) {
-      options.pauseMs = std::atoi(argv[++i]);
+      const int pause = std::atoi(argv[++i]);
+      options.modes.push_back({"watch pause " + std::to_string(pause) + " ms", pause, {}});
+    } else if (arg == "--paced") {
+      options.modes.push_back(kPaced);
+    } else if (arg == "--fast") {
+      options.modes.push_back(kFast);
     } else if (arg == "--no-line-rate") {
       options.lineRate = false;
     } else {
-      std::fprintf(stderr, "usage: lumora-bench-font-run [--pause MS] [--no-line-rate]\n");
+      std::fprintf(stderr,
+                   "usage: lumora-bench-font-run [--paced] [--fast] [--pause MS] "
+                   "[--no-line-rate]\n");
       return 2;
     }
   }
-  return lumora::bench::Run(options);
+  if (options.modes.empty()) options.modes = {kPaced, kFast};
+  int result = 0;
+  for (const Mode& mode : options.modes) result = Run(options, mode) != 0 ? 1 : result;
+  return result;
 }

@@ -4,7 +4,8 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the serial, transfer,
 # download and integration tests under ThreadSanitizer, a short fault soak, a
 # short run of every fuzz target, and the Windows programs built with mingw-w64
-# with their unit tests run under Wine. Each step prints its time, and a table
+# with their unit tests and lumora-cli.exe's tests against the simulated
+# display run under Wine. Each step prints its time, and a table
 # of them ends the run: the whole must stay well under 45 minutes on a 2-core
 # machine. The sanitizer trees leave out the window and build only what their
 # tests need.
@@ -43,6 +44,9 @@ step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz
 # The Windows programs, with the fonts and code-page table of the build above.
 step "Windows programs (mingw-w64)" env LUMORA_HOST_BUILD=build bash scripts/build-windows.sh build-windows
 step "Windows unit tests under Wine" ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 600
+# lumora-cli.exe under Wine against lumora-sim on a COM port: display commands,
+# settings, flashing, a whole font run, the fault cases and the zip.
+step "lumora-cli.exe under Wine against lumora-sim" bash tests/wine/run.sh build build-windows
 
 echo "== time of each step"
 printf '%s\n' "${timings[@]}"

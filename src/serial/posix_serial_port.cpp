@@ -177,11 +177,11 @@ bool PosixSerialPort::WaitReadable(std::chrono::milliseconds timeout) {
 
 bool PosixSerialPort::WaitReceiveEvent() { return Wait(nullptr); }
 
-bool PosixSerialPort::WaitReceiveEventOrStop(std::stop_token stop) { return Wait(&stop); }
+bool PosixSerialPort::WaitReceiveEventOrStop(const StopSignal& stop) { return Wait(&stop); }
 
 void PosixSerialPort::RearmReceiveEvent() { waits_.SignalAll(); }
 
-bool PosixSerialPort::Wait(const std::stop_token* stop) {
+bool PosixSerialPort::Wait(const StopSignal* stop) {
   const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd < 0) return false;
   const bool ok = waits_.Run(wakeFd, stop, [this, wakeFd] { return PollForEvent(wakeFd); });

@@ -56,12 +56,12 @@ class PosixSerialPort final : public SerialPort {
   bool WaitReadable(std::chrono::milliseconds timeout) override;
   bool WaitReceiveEvent() override;
   void RearmReceiveEvent() override;
-  bool WaitReceiveEventOrStop(std::stop_token stop) override;
+  bool WaitReceiveEventOrStop(const StopSignal& stop) override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool Wait(const std::stop_token* stop);
+  bool Wait(const StopSignal* stop);
   bool PollForEvent(int wakeFd);
   bool WaitWritable(Clock::time_point deadline, size_t sent, size_t total, std::string& err);
   bool Drain(Clock::time_point deadline, std::string& err);

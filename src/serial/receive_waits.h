@@ -9,8 +9,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <vector>
+
+#include "common/stop_signal.h"
 
 namespace lumora {
 
@@ -26,7 +27,7 @@ class ReceiveWaits {
   // when the port is closing, stop was requested (also before the call) or
   // waitOnDevice() failed. wake stays the caller's to create and free.
   template <typename WaitOnDevice>
-  bool Run(Wake wake, const std::stop_token* stop, WaitOnDevice waitOnDevice) {
+  bool Run(Wake wake, const StopSignal* stop, WaitOnDevice waitOnDevice) {
     {
       std::lock_guard lock(mutex_);
       if (closing_) return false;
@@ -35,14 +36,16 @@ class ReceiveWaits {
     std::atomic<bool> stopped{false};
     bool ok = false;
     {
-      const auto onStop = [this, &stopped, wake] {
-        stopped = true;
-        signal_(wake);
-      };
-      std::optional<std::stop_callback<decltype(onStop)>> callback;
-      if (stop) callback.emplace(*stop, onStop);  // runs at once if already requested
+      std::optional<StopSignal::OnStop> onStop;
+      if (stop) {
+        // Runs at once if the stop was requested before.
+        onStop.emplace(*stop, [this, &stopped, wake] {
+          stopped = true;
+          signal_(wake);
+        });
+      }
       ok = waitOnDevice();
-    }  // the callback is unregistered here, after any run of it has finished
+    }  // the wake-up is unregistered here, after any run of it has finished
     std::lock_guard lock(mutex_);
     ok = ok && !stopped && !closing_;
     waiters_.erase(std::find(waiters_.begin(), waiters_.end(), wake));

@@ -10,6 +10,20 @@ namespace {
 // makes the watch spin.
 constexpr int kFailuresBeforeReport = 3;
 constexpr int kFailurePauseMs = 10;
+
+// Runs wait(lock) on cv, woken also by a stop request. The wake-up is given
+// under m, so it cannot fall between the waiter's check of the stop and its
+// sleep.
+template <typename Wait>
+void WaitWakingOnStop(std::mutex& m, std::condition_variable& cv, const StopSignal& stop,
+                      Wait wait) {
+  const StopSignal::OnStop wake(stop, [&m, &cv] {
+    std::lock_guard<std::mutex> lock(m);
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(m);
+  wait(lock);
+}
 }  // namespace
 
 void ManualResetEvent::Set() {
@@ -30,9 +44,13 @@ bool ManualResetEvent::IsSet() const {
   return signalled_;
 }
 
-bool ManualResetEvent::Wait(std::stop_token stop) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait(lock, stop, [this] { return signalled_; });
+bool ManualResetEvent::Wait(const StopSignal& stop) {
+  bool signalled = false;
+  WaitWakingOnStop(mutex_, changed_, stop, [&](std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [&] { return signalled_ || stop.Requested(); });
+    signalled = signalled_;
+  });
+  return signalled;
 }
 
 ReceiveWatch::ReceiveWatch(SerialPort& port, ManualResetEvent& rxHandled, int pauseMs,
@@ -44,14 +62,14 @@ ReceiveWatch::~ReceiveWatch() { Kill(); }
 void ReceiveWatch::Resume() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopped_ || thread_.joinable()) return;
-  thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
+  thread_ = std::thread([this] { Execute(); });
 }
 
 void ReceiveWatch::Suspend() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopped_ = true;
   // Wakes the pause, the wait for RxHandledEvent and the wait on the port.
-  thread_.request_stop();
+  stop_.Request();
 }
 
 void ReceiveWatch::Kill() {
@@ -64,30 +82,31 @@ bool ReceiveWatch::Stopped() const {
   return stopped_;
 }
 
-bool ReceiveWatch::Pause(std::stop_token stop, int ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  pause_.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
-  return !stop.stop_requested();
+bool ReceiveWatch::Pause(int ms) {
+  WaitWakingOnStop(pauseMutex_, pause_, stop_, [&](std::unique_lock<std::mutex>& lock) {
+    pause_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.Requested(); });
+  });
+  return !stop_.Requested();
 }
 
-void ReceiveWatch::Execute(std::stop_token stop) {
+void ReceiveWatch::Execute() {
   int failures = 0;
-  while (!stop.stop_requested()) {
+  while (!stop_.Requested()) {
     if (pauseMs_ > 0) {
       Reached(WaitPoint::Pause);
-      if (!Pause(stop, pauseMs_)) return;
+      if (!Pause(pauseMs_)) return;
     }
     // The owner first finishes with the last notification, so that bytes it
     // has not read yet do not wake this wait again.
     Reached(WaitPoint::RxHandled);
-    if (!rxHandled_.Wait(stop)) return;
+    if (!rxHandled_.Wait(stop_)) return;
     Reached(WaitPoint::Port);
-    const bool received = port_.WaitReceiveEventOrStop(stop);
-    if (stop.stop_requested()) return;
+    const bool received = port_.WaitReceiveEventOrStop(stop_);
+    if (stop_.Requested()) return;
     if (received) {
       failures = 0;
     } else if (++failures < kFailuresBeforeReport) {
-      if (!Pause(stop, kFailurePauseMs)) return;
+      if (!Pause(kFailurePauseMs)) return;
       continue;
     }
     std::lock_guard<std::mutex> lock(mutex_);

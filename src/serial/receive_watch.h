@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 #include "serial/serial_port.h"
@@ -22,11 +21,11 @@ class ManualResetEvent {
   void Reset();
   bool IsSet() const;
   // Waits until the event is set (true) or stop is requested (false).
-  bool Wait(std::stop_token stop);
+  bool Wait(const StopSignal& stop);
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable changed_;
   bool signalled_;
 };
 
@@ -59,8 +58,8 @@ class ReceiveWatch {
   bool Stopped() const;
 
  private:
-  void Execute(std::stop_token stop);
-  bool Pause(std::stop_token stop, int ms);
+  void Execute();
+  bool Pause(int ms);
   void Reached(WaitPoint point) const {
     if (waitHook_) waitHook_(point);
   }
@@ -71,9 +70,12 @@ class ReceiveWatch {
   Notify notify_;
   std::function<void(WaitPoint)> waitHook_;
   mutable std::mutex mutex_;  // orders a stop against a notification being sent
-  std::condition_variable_any pause_;
+  // Not mutex_: Suspend holds that while the stop request wakes the pause.
+  std::mutex pauseMutex_;
+  std::condition_variable pause_;
   bool stopped_ = false;
-  std::jthread thread_;
+  StopSignal stop_;
+  std::thread thread_;
 };
 
 }  // namespace lumora

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <stop_token>
 #include <string>
 
 #include "common/bytes.h"
+#include "common/stop_signal.h"
 
 namespace lumora {
 
@@ -55,13 +55,13 @@ class SerialPort {
 
   // WaitReceiveEvent that also ends, with false, when stop is requested, even
   // if it was requested before the call: the cooperative stop of a watch
-  // thread (std::jthread). The backends implement it without a lost wake-up;
-  // this default serves simple test doubles.
-  virtual bool WaitReceiveEventOrStop(std::stop_token stop) {
-    if (stop.stop_requested()) return false;
-    std::stop_callback wake(stop, [this] { RearmReceiveEvent(); });
+  // thread. The backends implement it without a lost wake-up; this default
+  // serves simple test doubles.
+  virtual bool WaitReceiveEventOrStop(const StopSignal& stop) {
+    if (stop.Requested()) return false;
+    const StopSignal::OnStop wake(stop, [this] { RearmReceiveEvent(); });
     const bool ok = WaitReceiveEvent();
-    return ok && !stop.stop_requested();
+    return ok && !stop.Requested();
   }
 };
 

@@ -152,7 +152,7 @@ class Win32SerialPort final : public SerialPort {
   void SetSpeed(int baud) override { ApplyFrame8N1(device_, baud); }
 
   bool WaitReceiveEvent() override { return Wait(nullptr); }
-  bool WaitReceiveEventOrStop(std::stop_token stop) override { return Wait(&stop); }
+  bool WaitReceiveEventOrStop(const StopSignal& stop) override { return Wait(&stop); }
 
   // Setting the mask again ends a pending WaitCommEvent with an empty set.
   void RearmReceiveEvent() override { ::SetCommMask(device_, EV_RXCHAR); }
@@ -169,7 +169,7 @@ class Win32SerialPort final : public SerialPort {
 
   // Each wait has a cancel event of its own, set by a stop request or by the
   // destructor; a stop requested before the wait began is seen as well.
-  bool Wait(const std::stop_token* stop) {
+  bool Wait(const StopSignal* stop) {
     const HANDLE cancel = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!cancel) return false;
     const bool ok =

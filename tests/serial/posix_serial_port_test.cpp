@@ -235,15 +235,14 @@ TEST_F(PortOverPty, HungUpLineMakesTheWaitFailAndTheWriteReportTheSystemsText) {
 }
 
 TEST_F(PortOverPty, StopRequestEndsAWaitAlsoWhenMadeBeforeIt) {
-  std::stop_source early;
-  early.request_stop();
-  EXPECT_FALSE(port->WaitReceiveEventOrStop(early.get_token()));
+  StopSignal early;
+  early.Request();
+  EXPECT_FALSE(port->WaitReceiveEventOrStop(early));
 
-  std::stop_source later;
-  auto wait = std::async(std::launch::async,
-                         [&] { return port->WaitReceiveEventOrStop(later.get_token()); });
+  StopSignal later;
+  auto wait = std::async(std::launch::async, [&] { return port->WaitReceiveEventOrStop(later); });
   EXPECT_EQ(wait.wait_for(50ms), std::future_status::timeout);
-  later.request_stop();
+  later.Request();
   EXPECT_FALSE(wait.get());
 }
 

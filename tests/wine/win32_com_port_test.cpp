@@ -41,7 +41,7 @@ class WaitSpy final : public SerialPort {
     ++waits;
     return port_.WaitReceiveEvent();
   }
-  bool WaitReceiveEventOrStop(std::stop_token stop) override {
+  bool WaitReceiveEventOrStop(const StopSignal& stop) override {
     ++waits;
     return port_.WaitReceiveEventOrStop(stop);
   }
