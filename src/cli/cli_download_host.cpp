@@ -52,6 +52,7 @@ int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
     // Adds the system's reason when the port could not be opened.
     ReportFailure(ctx_, text);
     if (Engine() != nullptr && Engine()->Outcome() == RunOutcome::kTimedOut) ExplainTimeOut(ctx_);
+    if (text.ends_with(kUnknownModelText)) ExplainUnknownModel(ctx_);
     return ID_OK;
   }
   return ctx_.messages->ShowMessageBox(text, flags);

@@ -6,6 +6,7 @@
 #include "download/download_engine.h"
 #include "serial/open_error_text.h"
 #include "serial/serial_link.h"
+#include "transfer/transfer_connection.h"
 
 namespace lumora {
 namespace {
@@ -50,6 +51,14 @@ int ReportFailure(CliContext& ctx, const std::string& message, const std::string
                        std::to_string(kTransferBaud) + "): " + kRecoverySteps);
   }
   return kExitFailure;
+}
+
+void ExplainUnknownModel(CliContext& ctx) {
+  std::string known;
+  for (const std::string& model : ModelTable()) known += (known.empty() ? "" : ", ") + model;
+  ctx.messages->Note("the display on " + ctx.serial.SelectedPort + " named itself \"" +
+                     ctx.serial.LastModelAnswer + "\"; the models this tool writes to are " +
+                     known);
 }
 
 void ExplainTimeOut(CliContext& ctx) {

@@ -42,6 +42,7 @@ bool DetectModel(SerialContext& ctx, std::string& err) {
   }
   TraceReceived(answer);
   answer.pop_back();
+  ctx.LastModelAnswer = answer;
   if (IndexOfString(ModelTable(), answer) < 0) {
     err = "Unknown model !";
     return false;

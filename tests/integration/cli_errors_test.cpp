@@ -194,6 +194,22 @@ TEST(CliInputErrors, SaveIntoAMissingFolderFailsWithTheReason) {
   EXPECT_EQ(result.out, "");
 }
 
+// A display of a model the tool does not know: the system's text, then the
+// name the display gave; nothing is written.
+TEST(CliInputErrors, UnknownModelNamesWhatTheDisplayAnswered) {
+  CliOnSim display({"--model", "XY-1"});
+  const std::string file = display.TempFile("f.bin");
+  WriteFile(file, std::string(600, 'x'));
+  const CliResult result = display.Run({"flash", "CP850", file, "--force"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_TRUE(Contains(result.err, kPrefix + "Not found the devies!Unknown model !\n" + kPrefix +
+                                       "the display on " + display.sim().PortPath() +
+                                       " named itself \"XY-1\"; the models this tool writes to "
+                                       "are HV310--MKA, "))
+      << result.err;
+  EXPECT_EQ(display.sim().State()["flash"].size(), 0u);
+}
+
 // ---- Usage ---------------------------------------------------------------------
 
 struct UsageCase {
