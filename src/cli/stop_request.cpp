@@ -1,13 +1,16 @@
 #include "cli/stop_request.h"
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
 namespace lumora {
 namespace {
 
-// Written only by the handler, read by the run's loop: all a handler may do.
-volatile std::sig_atomic_t gStopSignal = 0;
+// Written only by the handler, read by the run's loops (on several threads
+// when several ports run): a lock-free atomic is safe in a handler.
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteStopSignal(int signal) { gStopSignal = signal; }
 
