@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
@@ -31,6 +33,7 @@ void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
       ->type_name("NAME")
       ->allow_extra_args(false)
       ->envname("LUMORA_PORT");
+  // The speeds are the rows of the catalogue, the same the window lists.
   std::vector<std::string> speeds;
   for (const TBaudRates& row : BaudRates) speeds.emplace_back(row.BaudRateName);
   speeds.emplace_back(kAutoBaud);
@@ -136,7 +139,9 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   }
   if (ctx.ports.size() == 1) ctx.serial.SelectedPort = ctx.ports.front();
   ctx.autoBaud = ctx.baudText == kAutoBaud;
-  if (!ctx.baudText.empty() && !ctx.autoBaud) ctx.serial.SelectedBaud = std::stoi(ctx.baudText);
+  if (!ctx.baudText.empty() && !ctx.autoBaud) {
+    ctx.serial.SelectedBaud = BaudRates[FindBaudRateByName(ctx.baudText)].BitsPerSecond;
+  }
   ctx.progressInPlace = &ctx.messages->out() == &std::cout && StdoutIsTerminal();
   ctx.messages->SetAssumeYes(ctx.assumeYes);
   ctx.serial.LanguageId = SystemLanguageId();

@@ -8,6 +8,7 @@
 #include "display/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
+#include "settings/unlisted_setting.h"
 
 namespace lumora {
 namespace {
@@ -41,6 +42,13 @@ int RunDownload(CliContext& ctx, const std::string& file) {
   SettingsState state;
   if (!file.empty() && !LoadInto(ctx, state, file)) return kExitFailure;
   DisplayInfoChange(state.info, state.controls);
+  // The window cannot send such a value (its list then has no selection);
+  // the command line must not either.
+  if (const auto unlisted = FindUnlistedSetting(state.info)) {
+    return ReportFailure(
+        ctx, file + ": " + std::string(unlisted->member) + " " + std::to_string(unlisted->value) +
+                 " is no " + std::string(unlisted->kind) + " the display knows; nothing was sent");
+  }
   std::string errStr;
   if (!DownloadBasicSet(ctx.serial, state.info, errStr)) {
     return ReportFailure(ctx, "Basic Setting Failed, " + errStr, errStr);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "common/hex.h"
+
 namespace lumora {
 
 namespace {
@@ -29,6 +31,14 @@ void DebugTrace(const std::string& text) {
   // and a sink being replaced is never called half-way.
   std::lock_guard<std::mutex> lock(SinkMutex());
   if (Sink()) Sink()(text);
+}
+
+void TraceSent(const Bytes& frame) {
+  if (!frame.empty()) DebugTrace("----> " + BytesToHex(frame));
+}
+
+void TraceReceived(const Bytes& answer) {
+  if (!answer.empty()) DebugTrace("<---- " + BytesToHex(answer));
 }
 
 }  // namespace lumora

@@ -1,8 +1,11 @@
 #pragma once
-// Debug trace of the transfer frames ("----> " and "<---- " lines). Goes to a
-// pluggable sink; with no sink set nothing is written.
+// Debug trace of the frames sent and received ("----> " and "<---- " lines
+// with upper-case hex). Goes to a pluggable sink; with no sink set nothing is
+// written.
 #include <functional>
 #include <string>
+
+#include "common/bytes.h"
 
 namespace lumora {
 
@@ -12,5 +15,9 @@ using TraceSink = std::function<void(const std::string&)>;
 void SetTraceSink(TraceSink sink);
 // Passes a non-empty text to the sink; an empty text does nothing.
 void DebugTrace(const std::string& text);
+// "----> " / "<---- " followed by the frame in hex; an empty frame gives no
+// line.
+void TraceSent(const Bytes& frame);
+void TraceReceived(const Bytes& answer);
 
 }  // namespace lumora

@@ -4,9 +4,13 @@
 
 namespace lumora {
 
-std::wstring Utf8ToWidePath(const std::string& utf8) {
+std::wstring Utf8ToWide(const std::string& utf8) {
   const Text text = Utf8ToText(utf8);
   return std::wstring(text.begin(), text.end());
+}
+
+std::string WideToUtf8(const std::wstring& wide) {
+  return TextToUtf8(Text(wide.begin(), wide.end()));
 }
 
 std::string Win32ErrorText(DWORD code) {

@@ -65,7 +65,7 @@ HANDLE CreateTempBeside(const std::string& path, std::string& tempPath) {
                            std::to_string(::GetCurrentProcessId()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = stem + std::to_string(counter.fetch_add(1)) + ".tmp";
-    const HANDLE h = ::CreateFileW(Utf8ToWidePath(tempPath).c_str(), GENERIC_WRITE, 0, nullptr,
+    const HANDLE h = ::CreateFileW(Utf8ToWide(tempPath).c_str(), GENERIC_WRITE, 0, nullptr,
                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
   }
@@ -96,7 +96,7 @@ ReadOutcome FaultOfError(DWORD error) {
 // device or a pipe might never end). A folder is told apart before the open,
 // which would refuse it as "access denied".
 ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, Bytes* data) {
-  const std::wstring widePath = Utf8ToWidePath(path);
+  const std::wstring widePath = Utf8ToWide(path);
   const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return {ReadFault::kIsFolder, "", 0};
@@ -131,7 +131,7 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& er
     return false;
   };
   if (path.empty() || IsSeparator(path.back())) return fail(ERROR_DIRECTORY);
-  const std::wstring widePath = Utf8ToWidePath(path);
+  const std::wstring widePath = Utf8ToWide(path);
   const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return fail(ERROR_DIRECTORY);
@@ -140,7 +140,7 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& er
   std::string tempPath;
   FileHandle temp(CreateTempBeside(path, tempPath));
   if (!temp.ok()) return fail(::GetLastError());
-  const std::wstring wideTemp = Utf8ToWidePath(tempPath);
+  const std::wstring wideTemp = Utf8ToWide(tempPath);
   const auto abandon = [&](DWORD error) {
     temp.Close();
     ::DeleteFileW(wideTemp.c_str());

@@ -37,7 +37,7 @@ bool EnsureDisplayPort(SerialContext& ctx, std::string& errStr) {
 }
 
 bool WriteFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr) {
-  if (!frame.empty()) DebugTrace("----> " + BytesToHex(frame));
+  TraceSent(frame);
   return SendComm(ctx.DisplayPort, frame, errStr);
 }
 
@@ -47,7 +47,7 @@ bool ReadAnswer(SerialContext& ctx, Bytes& answer, std::string& errStr) {
     errStr = "Failed to read data";
     return false;
   }
-  DebugTrace("<---- " + BytesToHex(answer));
+  TraceReceived(answer);
   return true;
 }
 

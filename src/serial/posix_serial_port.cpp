@@ -148,11 +148,12 @@ bool PosixSerialPort::ReadWaiting(Bytes& data, size_t maxCount, std::string& err
   return true;
 }
 
-void PosixSerialPort::SetSpeed(int baud) {
+bool PosixSerialPort::SetSpeed(int baud) {
   termios t{};
-  if (::tcgetattr(fd_, &t) != 0) return;
-  SetFrame8N1(t, baud);
-  ::tcsetattr(fd_, TCSANOW, &t);
+  const bool read = ::tcgetattr(fd_, &t) == 0;
+  if (!SetFrame8N1(t, baud)) return false;
+  if (read) ::tcsetattr(fd_, TCSANOW, &t);
+  return true;
 }
 
 int PosixSerialPort::LineSpeed() {
@@ -226,13 +227,18 @@ uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handl
     return kOpenFailed;
   }
   ::ioctl(fd, TIOCEXCL);
-  // As with the driver refusing a setting, a failure here leaves the previous
-  // settings in force and the port open.
+  // A speed with no setting is refused: the port would otherwise stay at
+  // whatever speed it had, and every exchange fail for no visible reason. A
+  // driver refusing the settings, as a failed read of them, leaves the
+  // previous ones in force and the port open.
   termios t{};
-  if (::tcgetattr(fd, &t) == 0) {
-    SetRaw8N1(t, baud);
-    ::tcsetattr(fd, TCSANOW, &t);
+  const bool read = ::tcgetattr(fd, &t) == 0;
+  if (!SetRaw8N1(t, baud)) {
+    ::close(fd);
+    failure = {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"};
+    return kOpenFailed;
   }
+  if (read) ::tcsetattr(fd, TCSANOW, &t);
   handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys));
   return kOpenOk;
 }

@@ -51,7 +51,7 @@ class PosixSerialPort final : public SerialPort {
   bool Write(const Bytes& data, std::string& err) override;
   bool QueryWaiting(size_t& count, std::string& err) override;
   bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override;
-  void SetSpeed(int baud) override;
+  bool SetSpeed(int baud) override;
   int LineSpeed() override;
   bool WaitReadable(std::chrono::milliseconds timeout) override;
   bool WaitReceiveEvent() override;

@@ -51,11 +51,9 @@ uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud, 
 
 void CloseCommHandle(CommHandle& handle) { handle.reset(); }
 
-void SetCommSpeed(CommHandle& handle, int baud) {
-  if (handle) handle->SetSpeed(baud);
-}
+bool SetCommSpeed(CommHandle& handle, int baud) { return !handle || handle->SetSpeed(baud); }
 
-bool WriteComm(CommHandle& handle, const Bytes& data, std::string& err) {
+bool SendComm(CommHandle& handle, const Bytes& data, std::string& err) {
   if (!handle) {
     err = "The serial port is not open";
     return false;
@@ -63,10 +61,6 @@ bool WriteComm(CommHandle& handle, const Bytes& data, std::string& err) {
   if (!handle->Write(data, err)) return false;
   err = "OK";
   return true;
-}
-
-bool SendComm(CommHandle& handle, const Bytes& data, std::string& err, const Bytes& suffix) {
-  return WriteComm(handle, suffix.empty() ? data : data + suffix, err);
 }
 
 bool ReadComm(CommHandle& handle, Bytes& data, std::string& err) {

@@ -37,12 +37,13 @@ uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud,
 // Closes the device and empties handle, so a closed port cannot be used again
 // by mistake and the next OpenCommPort opens afresh. Pending waits end first.
 void CloseCommHandle(CommHandle& handle);
-// Empty handle: nothing happens.
-void SetCommSpeed(CommHandle& handle, int baud);
-// Empty data: true, "OK". A failed write: false, err names the port and gives
-// the system's reason. An empty handle: false, "The serial port is not open".
-bool WriteComm(CommHandle& handle, const Bytes& data, std::string& err);
-bool SendComm(CommHandle& handle, const Bytes& data, std::string& err, const Bytes& suffix = {});
+// Empty handle: nothing happens, true. False, nothing changed, for a speed
+// the port has no setting for.
+bool SetCommSpeed(CommHandle& handle, int baud);
+// Writes all of data and waits until it is on its way. Empty data: true,
+// "OK". A failed write: false, err names the port and gives the system's
+// reason. An empty handle: false, "The serial port is not open".
+bool SendComm(CommHandle& handle, const Bytes& data, std::string& err);
 inline constexpr const char* kReadFailedText = "Failed to read data";
 
 // Rearms the receive event (ending a pending wait), then takes every byte

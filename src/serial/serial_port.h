@@ -33,8 +33,10 @@ class SerialPort {
   virtual bool QueryWaiting(size_t& count, std::string& err) = 0;
   // Takes at most maxCount of the waiting bytes without waiting for more.
   virtual bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) = 0;
-  // Speed change with 8-N-1, other settings unchanged; failures ignored.
-  virtual void SetSpeed(int baud) = 0;
+  // Speed change with 8-N-1, other settings unchanged. False, with nothing
+  // changed, for a speed the port has no setting for; a driver refusing the
+  // settings is not examined (the previous ones stay in force).
+  virtual bool SetSpeed(int baud) = 0;
   // The line's speed in baud; 0 when the port cannot tell.
   virtual int LineSpeed() { return 0; }
 

@@ -149,7 +149,11 @@ class Win32SerialPort final : public SerialPort {
     return true;
   }
 
-  void SetSpeed(int baud) override { ApplyFrame8N1(device_, baud); }
+  // The driver takes any speed it can make; what it refuses is not examined.
+  bool SetSpeed(int baud) override {
+    ApplyFrame8N1(device_, baud);
+    return true;
+  }
 
   bool WaitReceiveEvent() override { return Wait(nullptr); }
   bool WaitReceiveEventOrStop(const StopSignal& stop) override { return Wait(&stop); }

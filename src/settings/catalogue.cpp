@@ -5,11 +5,11 @@
 namespace lumora {
 
 const std::array<TBaudRates, 5> BaudRates = {{
-    {"9600", 0},
-    {"19200", 1},
-    {"38400", 2},
-    {"57600", 3},
-    {"115200", 4},
+    {"9600", 0, 9600},
+    {"19200", 1, 19200},
+    {"38400", 2, 38400},
+    {"57600", 3, 57600},
+    {"115200", 4, 115200},
 }};
 
 // Command sets of other customer displays that the display can emulate.
@@ -96,7 +96,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 // Names as UTF-8, for matching and listing.
 std::string_view NameOf(const TBaudRates& row) { return row.BaudRateName; }
-std::string_view NameOf(const TCommandModes& row) { return row.CommandName; }
 std::string_view NameOf(const TInterChars& row) { return row.DisplayNameEn; }
 std::string NameOf(const TCodePages& row) { return CodePageDisplayNameUtf8(row); }
 
@@ -148,12 +147,9 @@ int32_t IndexOfCodePage(int32_t number) {
 }
 
 int32_t FindBaudRateByName(std::string_view name) { return FindByName(BaudRates, name); }
-int32_t FindCommandModeByName(std::string_view name) { return FindByName(CommandModes, name); }
 int32_t FindInterCharByName(std::string_view name) { return FindByName(InterChars, name); }
 int32_t FindCodePageByName(std::string_view name) { return FindByName(CodePages, name); }
 
-std::string BaudRateNameList() { return JoinNames(BaudRates); }
-std::string CommandModeNameList() { return JoinNames(CommandModes); }
 std::string InterCharNameList() { return JoinNames(InterChars); }
 std::string CodePageNameList() { return JoinNames(CodePages); }
 

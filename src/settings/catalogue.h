@@ -16,6 +16,7 @@ namespace lumora {
 struct TBaudRates {
   std::string_view BaudRateName;  // decimal bits per second, as listed
   int32_t BaudRateNo;             // the display's number for the speed
+  int32_t BitsPerSecond;          // the speed the serial port is set to
 };
 
 struct TCommandModes {
@@ -66,18 +67,15 @@ int32_t IndexOfCommandMode(int32_t number);
 int32_t IndexOfInterChar(int32_t number);
 int32_t IndexOfCodePage(int32_t number);
 
-// Rows by the name a person types on the command line ("115200", "AUTO",
-// "Russia", "CP437"): ASCII letter case is ignored, blanks around the name
-// too; -1 when no row has that name.
+// Rows by the name a person types on the command line ("115200", "Russia",
+// "CP437"): ASCII letter case is ignored, blanks around the name too; -1
+// when no row has that name.
 int32_t FindBaudRateByName(std::string_view name);
-int32_t FindCommandModeByName(std::string_view name);
 int32_t FindInterCharByName(std::string_view name);  // English names
 int32_t FindCodePageByName(std::string_view name);
 
 // The exact names of a table, joined by ", ", for error messages that tell
 // the user what may be chosen.
-std::string BaudRateNameList();
-std::string CommandModeNameList();
 std::string InterCharNameList();
 std::string CodePageNameList();
 

@@ -22,22 +22,14 @@ struct TDisplayInfo {
   Bytes wel_mess2;             // welcome line 2, same code page
   TColor font_Foreground_color_565 = 0;
   TColor font_Background_color_565 = 0;
-  TColor font_Foreground_color_888 = 0;
-  TColor font_Background_color_888 = 0;
   uint8_t back_light = 0;      // brightness code: 6, 5, 4, 3 for 20 %, 40 %, 60 %, 100 %
   uint8_t back_light_set = 0;  // brightness level 1..4, as SetBrightness sends it
   uint16_t pic_reg = 0;
-  uint8_t pic_reg_lo = 0;
-  uint8_t pic_reg_hi = 0;
   uint8_t line_mode = 0;
   TColor bm_back_rgb_565 = 0;
   TColor bm_font_rgb_565 = 0;
   TColor tp_back_rgb_565 = 0;
   TColor tp_font_rgb_565 = 0;
-  TColor bm_back_rgb_888 = 0;
-  TColor bm_font_rgb_888 = 0;
-  TColor tp_back_rgb_888 = 0;
-  TColor tp_font_rgb_888 = 0;
   uint8_t tp_mode = 0;
   Bytes main_str;  // graphic-model text, bytes in the system's ANSI code page
   uint8_t into_lun_bo = 0;

@@ -80,24 +80,11 @@ struct ScalarValue {
 
 ScalarValue OfKind(ScalarValue::Kind kind) { return ScalarValue{kind, 0, true, std::string()}; }
 
-const char* KindName(ScalarValue::Kind kind) {
-  switch (kind) {
-    case ScalarValue::kInteger:
-    case ScalarValue::kFloat:
-      return "a number";
-    case ScalarValue::kString:
-      return "a string";
-    case ScalarValue::kBoolean:
-      return "a boolean";
-    case ScalarValue::kNull:
-      return "null";
-    case ScalarValue::kObject:
-      return "an object";
-    case ScalarValue::kArray:
-      return "an array";
-  }
-  return "a value";
-}
+// Rows in the order of ScalarValue::Kind.
+constexpr const char* kKindNames[] = {"a number", "a number",  "a string", "a boolean",
+                                      "null",     "an object", "an array"};
+
+const char* KindName(ScalarValue::Kind kind) { return kKindNames[kind]; }
 
 // Shows at most the first 40 characters of a number in a message.
 std::string Shortened(const std::string& s) {
@@ -317,6 +304,18 @@ bool ReadSettingsText(CharIterator first, CharIterator last, TDisplayInfo& info,
   return true;
 }
 
+// Both forms of a settings text: an empty one is refused, the blanks and
+// control characters around the object are passed over, read takes the rest.
+template <typename String, typename Read>
+bool ReadTrimmed(const String& text, std::string& ErrStr, Read read) {
+  if (text.empty()) {
+    ErrStr = "Get Settings Error!";
+    return false;
+  }
+  const auto [first, last] = TrimmedRange(text);
+  return read(first, last);
+}
+
 }  // namespace
 
 Text GetDefaultSettings() {
@@ -347,27 +346,20 @@ Text GetDefaultSettings() {
 
 bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& controls,
                      std::string& ErrStr) {
-  if (JSONStr.empty()) {
-    ErrStr = "Get Settings Error!";
-    return false;
-  }
-  const auto [first, last] = TrimmedRange(JSONStr);
-  return ReadSettingsText(JSONStr.begin() + static_cast<std::ptrdiff_t>(first),
-                          JSONStr.begin() + static_cast<std::ptrdiff_t>(last), info, controls,
-                          ErrStr);
+  return ReadTrimmed(JSONStr, ErrStr, [&](size_t first, size_t last) {
+    return ReadSettingsText(JSONStr.begin() + static_cast<std::ptrdiff_t>(first),
+                            JSONStr.begin() + static_cast<std::ptrdiff_t>(last), info, controls,
+                            ErrStr);
+  });
 }
 
+// Blanks and control characters are the bytes 00h..20h in the ANSI code page.
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
                          std::string& ErrStr) {
-  if (ansiText.empty()) {
-    ErrStr = "Get Settings Error!";
-    return false;
-  }
-  // Blanks and control characters are the bytes 00h..20h in the ANSI code page.
-  const auto [first, last] = TrimmedRange(ansiText);
-  const int codePage = SystemAnsiCodePage();
-  return ReadSettingsText(AnsiCharIterator(ansiText, first, last, codePage), AnsiCharIterator(),
-                          info, controls, ErrStr);
+  return ReadTrimmed(ansiText, ErrStr, [&](size_t first, size_t last) {
+    return ReadSettingsText(AnsiCharIterator(ansiText, first, last, SystemAnsiCodePage()),
+                            AnsiCharIterator(), info, controls, ErrStr);
+  });
 }
 
 bool LoadDefaultSettings(TDisplayInfo& info, SettingsControls& controls) {

@@ -213,8 +213,10 @@ void TfrmLumoraMain::cbb_SerialPortChange() {
 }
 
 void TfrmLumoraMain::cbb_BaudRateChange() {
+  // No selection leaves no speed: the next open then reports it.
+  const int row = ui->cbb_BaudRate->currentIndex();
   serial_.SelectedBaud =
-      TextToInt(ValueOrDefault(ui->cbb_BaudRate->currentText().toStdU16String(), u"0"));
+      row >= 0 && row < static_cast<int>(BaudRates.size()) ? BaudRates[row].BitsPerSecond : 0;
 }
 
 void TfrmLumoraMain::btn_ExitClick() { close(); }

@@ -5,6 +5,7 @@
 #include "common/block_padding.h"
 #include "common/errors.h"
 #include "common/hex.h"
+#include "common/trace.h"
 #include "serial/serial_link.h"
 #include "transfer/answer_wait.h"
 #include "transfer/device_crypto.h"

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/string_list.h"
+#include "common/trace.h"
 #include "serial/serial_link.h"
 #include "transfer/answer_wait.h"
 #include "transfer/transfer_exchanges.h"

@@ -26,9 +26,6 @@ bool PortOpen(const SerialContext& ctx, std::string& err) {
 
 }  // namespace
 
-void TraceSent(const Bytes& frame) { DebugTrace("----> " + BytesToHex(frame)); }
-void TraceReceived(const Bytes& answer) { DebugTrace("<---- " + BytesToHex(answer)); }
-
 bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err) {
   if (!PortOpen(ctx, err)) return false;
   return SendComm(ctx.TransferPort, frame, err);

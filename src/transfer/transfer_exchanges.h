@@ -31,8 +31,4 @@ bool SendDownloadBlock(SerialContext& ctx, const Bytes& blockNo, const Bytes& da
 // firmware header, format).
 bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err);
 
-// "----> " / "<---- " trace lines.
-void TraceSent(const Bytes& frame);
-void TraceReceived(const Bytes& answer);
-
 }  // namespace lumora

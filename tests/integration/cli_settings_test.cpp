@@ -84,6 +84,45 @@ TEST(CliSettings, DownloadOfAFileGoesThroughTheControls) {
   ExpectSettingsBlock(display, block);
 }
 
+// A number no catalogue row carries would reach the display as a code it
+// does not know (a speed code may leave it unreachable): refused, naming the
+// member and the number as read (low 8 bits, so -1 is 255).
+TEST(CliSettings, DownloadRefusesValuesNoCatalogueRowCarries) {
+  const struct {
+    const char* content;
+    const char* complaint;
+  } cases[] = {
+      {R"({"Baud_Rate": 99})", "Baud_Rate 99 is no baud rate"},
+      {R"({"Baud_Rate": -1})", "Baud_Rate 255 is no baud rate"},
+      {R"({"Comm_No": 14})", "Comm_No 14 is no command mode"},
+      {R"({"Char_No": 19})", "Char_No 19 is no character set"},
+      {R"({"Expand_Char_No": 6})", "Expand_Char_No 6 is no code page"},
+  };
+  CliOnSim display;
+  const std::string file = display.TempFile("odd.ini");
+  for (const auto& c : cases) {
+    WriteFile(file, c.content);
+    const CliResult result = display.Run({"settings", "download", file});
+    EXPECT_EQ(result.exitCode, 1) << c.content << Describe(result);
+    EXPECT_EQ(result.err, "lumora-cli: " + file + ": " + c.complaint +
+                              " the display knows; nothing was sent\n");
+  }
+  display.ExpectNothingReceived();
+}
+
+// 260 is read as its low 8 bits, 4: the row "115200", which is sent.
+TEST(CliSettings, DownloadSendsAnOutOfRangeNumberAsItsLowByte) {
+  CliOnSim display;
+  const std::string file = display.TempFile("wide.ini");
+  WriteFile(file, R"({"Baud_Rate": 260})");
+  const CliResult result = display.Run({"settings", "download", file});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  const std::string block = BytesToHex(
+      MakeBytes({0xAA, 0x00, 0x04, 0x04, 0x00, 0x00, 0xFF}) + "*** VFD DISPLAY *** " +
+      "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ') + std::string(40, '\0'));
+  display.WaitReceived("1B40" + DateCheckFrameHex() + block);
+}
+
 TEST(CliSettings, SaveWritesTheNineMembersUnderIni) {
   CliOnSim display;
   const std::string asked = display.TempFile("basic.txt");

@@ -63,23 +63,23 @@ class PortOverPty : public ::testing::Test {
 
 TEST_F(PortOverPty, WrittenBytesArriveExactlyIncludingLineControlAndZeroBytes) {
   const Bytes data = AllByteValues() + MakeBytes({0x00, 0x0D, 0x0A, 0x11, 0x13, 0x00});
-  ASSERT_TRUE(WriteComm(port, data, err)) << err;
+  ASSERT_TRUE(SendComm(port, data, err)) << err;
   EXPECT_EQ(err, "OK");
   EXPECT_EQ(BytesToHex(pty.ReadMaster(data.size())), BytesToHex(data));
 }
 
 TEST_F(PortOverPty, EmptyWriteSucceedsAndSendsNothing) {
   err = "stale";
-  EXPECT_TRUE(WriteComm(port, Bytes(), err));
+  EXPECT_TRUE(SendComm(port, Bytes(), err));
   EXPECT_EQ(err, "OK");
-  ASSERT_TRUE(WriteComm(port, MakeBytes({0x0C}), err));
+  ASSERT_TRUE(SendComm(port, MakeBytes({0x0C}), err));
   EXPECT_EQ(BytesToHex(pty.ReadMaster(2, 200ms)), "0C");
 }
 
 TEST_F(PortOverPty, WriteLargerThanTheLineBuffersCompletesWhileTheFarEndReads) {
   const Bytes data = Pattern(200 * 1024);
   auto reader = std::async(std::launch::async, [&] { return pty.ReadMaster(data.size(), 20s); });
-  ASSERT_TRUE(WriteComm(port, data, err)) << err;
+  ASSERT_TRUE(SendComm(port, data, err)) << err;
   EXPECT_TRUE(reader.get() == data);
 }
 
@@ -134,7 +134,7 @@ TEST_F(PortOverPty, ReopenAfterCloseWorks) {
   std::string reason = "stale";
   ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 9600, &reason), kOpenOk);
   EXPECT_EQ(reason, "");
-  ASSERT_TRUE(WriteComm(port, "A", err)) << err;
+  ASSERT_TRUE(SendComm(port, "A", err)) << err;
   EXPECT_EQ(pty.ReadMaster(1), "A");
 }
 
@@ -230,7 +230,7 @@ TEST_F(PortOverPty, ReadEndsAPendingWait) {
 TEST_F(PortOverPty, HungUpLineMakesTheWaitFailAndTheWriteReportTheSystemsText) {
   EXPECT_EQ(WaitEndedBy([&] { pty.HangUp(); }), std::optional<bool>(false));
   EXPECT_FALSE(port->WaitReceiveEvent());  // and every wait after it
-  EXPECT_FALSE(WriteComm(port, "z", err));
+  EXPECT_FALSE(SendComm(port, "z", err));
   EXPECT_EQ(err, "Cannot write to serial port " + pty.SlavePath() + ": Input/output error");
 }
 

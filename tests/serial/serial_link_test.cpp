@@ -64,6 +64,29 @@ TEST(ConnectDisplay, MissingDeviceGivesThreeWithTheReasonForTheCommandLine) {
   EXPECT_EQ(ctx.LastOpenErrno, ENOENT);
 }
 
+// A speed the port has no setting for must not leave the port open at
+// whatever speed it had: the open fails and names the speed, and the device is
+// free again for an open at a real speed.
+TEST(ConnectDisplay, UnknownSpeedFailsAndLeavesThePortFree) {
+  PtyPair pty;
+  SerialContext ctx;
+  std::string err;
+  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 12345, err), PortOpenResult::Failed);
+  EXPECT_EQ(err, " Error opening serial port!");
+  EXPECT_EQ(ctx.LastOpenReason, "Unsupported speed: 12345 baud");
+  EXPECT_FALSE(ctx.DisplayPort);
+
+  const auto speed = [&pty] {
+    const termios t = pty.LineSettings();
+    return cfgetospeed(&t);
+  };
+  ASSERT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 19200, err), PortOpenResult::Opened);
+  EXPECT_FALSE(SetCommSpeed(ctx.DisplayPort, 12345));
+  EXPECT_EQ(speed(), B19200);
+  EXPECT_TRUE(SetCommSpeed(ctx.DisplayPort, 115200));
+  EXPECT_EQ(speed(), B115200);
+}
+
 TEST(ConnectDisplay, ConnectTwiceThenDisconnect) {
   PtyPair pty;
   SerialContext ctx;
@@ -85,26 +108,15 @@ TEST(ConnectDisplay, ConnectTwiceThenDisconnect) {
 TEST(SerialLink, OperationsOnAnEmptyHandle) {
   CommHandle none;
   std::string err;
-  EXPECT_FALSE(WriteComm(none, "A", err));
+  EXPECT_FALSE(SendComm(none, "A", err));
   EXPECT_EQ(err, "The serial port is not open");
-  EXPECT_FALSE(SendComm(none, Bytes(), err));
   Bytes data = "old";
   EXPECT_FALSE(ReadComm(none, data, err));
   EXPECT_EQ(err, "Failed to read data");
   EXPECT_TRUE(data.empty());
-  SetCommSpeed(none, 115200);  // nothing happens, nothing reported
+  EXPECT_TRUE(SetCommSpeed(none, 115200));  // nothing happens
   CloseCommHandle(none);
   EXPECT_FALSE(none);
-}
-
-TEST(SerialLink, SendCommAppendsTheSuffix) {
-  PtyPair pty;
-  CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 9600), kOpenOk);
-  std::string err;
-  ASSERT_TRUE(SendComm(port, std::string("\x1B\x40", 2), err, std::string("\x00\x0D", 2)));
-  EXPECT_EQ(err, "OK");
-  EXPECT_EQ(pty.ReadMaster(4), std::string("\x1B\x40\x00\x0D", 4));
 }
 
 }  // namespace

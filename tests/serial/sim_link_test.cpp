@@ -50,7 +50,7 @@ TEST(SimLink, VanishedDisplayEndsTheWaitAndFailsTheWrite) {
   ASSERT_EQ(wait.wait_for(5s), std::future_status::ready);
   EXPECT_FALSE(wait.get());
   std::string err;
-  EXPECT_FALSE(WriteComm(port, "x", err));
+  EXPECT_FALSE(SendComm(port, "x", err));
   EXPECT_EQ(err, "Cannot write to serial port " + sim.PortPath() + ": Input/output error");
 }
 

@@ -68,7 +68,7 @@ TEST_F(SeamPort, InterruptedAndShortWritesStillSendEveryByteInOrder) {
   };
   Open();
   const Bytes data = MakeBytes({0x1B, 0x40, 0x00, 0x41, 0x0A, 0x0D, 0x00, 0xFF, 0x13, 0x11, 0x42});
-  ASSERT_TRUE(WriteComm(port, data, err)) << err;
+  ASSERT_TRUE(SendComm(port, data, err)) << err;
   EXPECT_EQ(err, "OK");
   EXPECT_EQ(BytesToHex(pty.ReadMaster(data.size())), BytesToHex(data));
   EXPECT_EQ(drains, 2);
@@ -88,7 +88,7 @@ TEST_F(SeamPort, FailedWriteIsAFailureWithTheSystemsText) {
     };
     port.reset();
     Open();
-    EXPECT_FALSE(WriteComm(port, "ABC", err)) << c.text;
+    EXPECT_FALSE(SendComm(port, "ABC", err)) << c.text;
     EXPECT_EQ(err, "Cannot write to serial port " + pty.SlavePath() + ": " + c.text);
   }
 }
@@ -104,7 +104,7 @@ TEST_F(SeamPort, WriteThatCannotProceedTimesOutAfterItsBound) {
     return 0;
   };
   Open();
-  EXPECT_FALSE(WriteComm(port, "12345", err));
+  EXPECT_FALSE(SendComm(port, "12345", err));
   EXPECT_EQ(
       err, "Cannot write to serial port " + pty.SlavePath() + ": timed out with 0 of 5 bytes sent");
   EXPECT_EQ(fakeNow, std::chrono::milliseconds(100 * 5 + 1000));
@@ -122,7 +122,7 @@ TEST_F(SeamPort, OutputThatNeverDrainsTimesOut) {
     return count == 0 ? 0 : ::poll(fds, count, 0);
   };
   Open();
-  EXPECT_FALSE(WriteComm(port, "1234567", err));
+  EXPECT_FALSE(SendComm(port, "1234567", err));
   EXPECT_EQ(err, "Cannot write to serial port " + pty.SlavePath() +
                      ": timed out with 7 bytes not yet sent");
   EXPECT_EQ(fakeNow, std::chrono::milliseconds(100 * 7 + 1000));

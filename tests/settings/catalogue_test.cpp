@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "common/codepage.h"
 
@@ -66,7 +67,11 @@ TEST(Catalogue, TablesKeepTheirRowsAndNumbers) {
   EXPECT_EQ(CodePages.front().DisplayName, u"CP437");
   EXPECT_EQ(CodePages.back().DisplayName, u"WCP1258");
   EXPECT_EQ(CodePages.back().CodePageNoNew, 52);
-  for (size_t i = 0; i < BaudRates.size(); ++i) EXPECT_EQ(BaudRates[i].BaudRateNo, int32_t(i));
+  for (size_t i = 0; i < BaudRates.size(); ++i) {
+    EXPECT_EQ(BaudRates[i].BaudRateNo, int32_t(i));
+    // The port is set to the speed the window and the command line show.
+    EXPECT_EQ(BaudRates[i].BitsPerSecond, std::stoi(std::string(BaudRates[i].BaudRateName)));
+  }
   EXPECT_EQ(BaudRates[4].BaudRateName, "115200");
   EXPECT_EQ(CommandModes[14].CommandName, "AUTO");
   EXPECT_EQ(InterChars[12].DisplayNameZh, "俄罗斯");
@@ -117,11 +122,9 @@ TEST(Catalogue, FindsRowsByTypedName) {
   EXPECT_EQ(FindInterCharByName("Denmark"), -1);
   EXPECT_EQ(FindBaudRateByName("115200"), 4);
   EXPECT_EQ(FindBaudRateByName("115201"), -1);
-  EXPECT_EQ(FindCommandModeByName("epson esc/pos"), 1);
 }
 
 TEST(Catalogue, NameListsShowExactNames) {
-  EXPECT_EQ(BaudRateNameList(), "9600, 19200, 38400, 57600, 115200");
   const std::string pages = CodePageNameList();
   EXPECT_EQ(pages.rfind("CP437, CP737, CP737_S, ", 0), 0u) << pages;
   EXPECT_NE(pages.find(", Katakana, "), std::string::npos);

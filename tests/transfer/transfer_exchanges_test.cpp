@@ -46,7 +46,7 @@ class CountingPort final : public SerialPort {
     taken_ += data.size();
     return ok;
   }
-  void SetSpeed(int baud) override { inner_->SetSpeed(baud); }
+  bool SetSpeed(int baud) override { return inner_->SetSpeed(baud); }
   int LineSpeed() override { return inner_->LineSpeed(); }
   bool WaitReadable(milliseconds timeout) override { return inner_->WaitReadable(timeout); }
   bool WaitReceiveEvent() override { return inner_->WaitReceiveEvent(); }
