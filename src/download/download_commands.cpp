@@ -16,6 +16,15 @@
 
 namespace lumora {
 
+namespace {
+
+bool RowsChosen(const std::vector<int>& rows, int first, int last) {
+  return !rows.empty() && std::all_of(rows.begin(), rows.end(),
+                                      [&](int row) { return row >= first && row <= last; });
+}
+
+}  // namespace
+
 bool DownloadEngine::RefuseWhileRunning() {
   if (!RunActive()) return false;
   host_.ShowMessageBox("A transfer is already under way.", MB_ICONERROR_OK);
@@ -63,8 +72,7 @@ bool DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
 
 bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::string& filePath) {
   if (RefuseWhileRunning()) return false;
-  if (rows.empty() || std::any_of(rows.begin(), rows.end(),
-                                  [](int row) { return row < 1 || row > kDownFileCount; })) {
+  if (!RowsChosen(rows, 1, kDownFileCount)) {
     host_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
     return false;
   }
@@ -73,6 +81,12 @@ bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::strin
     return false;
   }
   if (!PrepareTransfer()) return false;
+  StartPreparedRun(rows, filePath);
+  return true;
+}
+
+void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::string& filePath) {
+  if (!RowsChosen(rows, 1, kDownFileCount)) return;
   BeginRun();
   SetDownListNull();
   for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
@@ -87,7 +101,6 @@ bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::strin
   host_.actBtnDisableExecute();
   run_.DownIndex = *std::min_element(rows.begin(), rows.end());
   NextDownload();
-  return true;
 }
 
 bool DownloadEngine::DownloadAllFonts() {
@@ -98,9 +111,7 @@ bool DownloadEngine::DownloadAllFonts() {
 
 bool DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
   if (RefuseWhileRunning()) return false;
-  if (rows.empty() || std::any_of(rows.begin(), rows.end(), [](int row) {
-        return row < kFirstFontRow || row > kLastFontRow;
-      })) {
+  if (!RowsChosen(rows, kFirstFontRow, kLastFontRow)) {
     host_.ShowMessageBox("No font set is chosen.", MB_ICONERROR_OK);
     return false;
   }

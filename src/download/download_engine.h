@@ -51,6 +51,10 @@ class DownloadEngine {
   bool DownloadSingle(int row, const std::string& filePath);
   // The same for several rows in row order, each from filePath.
   bool DownloadRows(const std::vector<int>& rows, const std::string& filePath);
+  // The run of DownloadRows once the transfer port is ready, without its
+  // checks of the file (rows outside 1..93 start nothing). A program that
+  // readies the line its own way (an in-memory display) starts here.
+  void StartPreparedRun(const std::vector<int>& rows, const std::string& filePath);
   // Downloads font rows 1..76 from the built-in font images.
   bool DownloadAllFonts();
   // The same for the chosen font rows only (each from 1 to 76).

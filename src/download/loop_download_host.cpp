@@ -5,7 +5,12 @@
 namespace lumora {
 
 bool LoopDownloadHost::RunUntilIdle(std::chrono::milliseconds maxWait) {
-  return loop_.RunUntil([this] { return engine_ == nullptr || !engine_->RunActive(); }, maxWait);
+  return RunUntil([this] { return engine_ == nullptr || !engine_->RunActive(); }, maxWait);
+}
+
+bool LoopDownloadHost::RunUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds maxWait) {
+  return loop_.RunUntil(done, maxWait);
 }
 
 int LoopDownloadHost::ShowMessageBox(const std::string& /*text*/, int flags) {

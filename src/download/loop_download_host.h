@@ -22,6 +22,9 @@ class LoopDownloadHost : public DownloadHost {
   // Runs notifications and the reply timer until the run is over; false if
   // it is still under way after maxWait.
   bool RunUntilIdle(std::chrono::milliseconds maxWait);
+  // The same until done() holds (checked between two pieces of work, never
+  // during one); returns done().
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds maxWait);
   // The interval of the latest reply timer start (0 before the first).
   int ReplyTimerInterval() const { return replyTimerMs_; }
 
