@@ -69,7 +69,7 @@ class InMemoryDisplay final : public SerialPort {
     waiting_.erase(0, data.size());
     return true;
   }
-  void SetSpeed(int /*baud*/) override {}
+  bool SetSpeed(int /*baud*/) override { return true; }
   // The clock skips the waits for an answer: there is nothing to wait for.
   bool WaitReadable(std::chrono::milliseconds /*timeout*/) override { return true; }
   bool WaitReceiveEvent() override {
