@@ -72,16 +72,19 @@ class InMemoryDisplay final : public SerialPort {
   bool SetSpeed(int /*baud*/) override { return true; }
   // The clock skips the waits for an answer: there is nothing to wait for.
   bool WaitReadable(std::chrono::milliseconds /*timeout*/) override { return true; }
+  // A rearm is kept until a wait takes it, so that the watch's stop (a rearm)
+  // is not lost when it comes just before the wait begins; a wait that
+  // returns for an earlier rearm finds no bytes, which the watch allows.
   bool WaitReceiveEvent() override {
     std::unique_lock<std::mutex> lock(mutex_);
-    const uint64_t rearms = rearms_;
-    changed_.wait(lock, [&] { return !waiting_.empty() || rearms_ != rearms; });
+    changed_.wait(lock, [&] { return !waiting_.empty() || rearmed_; });
+    rearmed_ = false;
     return true;
   }
   void RearmReceiveEvent() override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++rearms_;
+      rearmed_ = true;
     }
     changed_.notify_all();
   }
@@ -106,7 +109,7 @@ class InMemoryDisplay final : public SerialPort {
   std::mutex mutex_;
   std::condition_variable changed_;
   Bytes waiting_;
-  uint64_t rearms_ = 0;
+  bool rearmed_ = false;
 };
 
 struct Plan {
