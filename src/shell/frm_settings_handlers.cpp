@@ -7,6 +7,7 @@
 #include "display/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
+#include "settings/unlisted_setting.h"
 #include "shell/frm_lumora_main.h"
 #include "ui_frm_lumora_main.h"
 
@@ -19,6 +20,12 @@ const QString kSettingsFilter = QtFileFilter(QStringLiteral("Settings Files(*.in
 
 void TfrmLumoraMain::btn_DownloadSettingClick() {
   DisplayInfoChange(displayInfo_, controls_);
+  // A loaded value that no row carries leaves its list without a selection
+  // and stays in the record: sent, it could leave the display unreachable.
+  if (const auto unlisted = FindUnlistedSetting(displayInfo_)) {
+    dialogs_.ShowMessageBox("Choose a " + std::string(unlisted->kind) + " first.", MB_ICONERROR_OK);
+    return;
+  }
   std::string err;
   if (DownloadBasicSet(serial_, displayInfo_, err)) {
     dialogs_.ShowMessageBox("Done !", MB_ICONINFORMATION_OK);

@@ -2,6 +2,7 @@
 // against lumora-sim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -276,11 +277,16 @@ TEST_F(CliTransfer, SeveralPortsRunAtOnceAndAFailureStopsOnlyItsOwn) {
       << r.out;
   EXPECT_NE(r.err.find(tool + good + ": CP850 [Succeed]\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(tool + bad + ": FAILED CP850"), std::string::npos) << r.err;
+  // The port column is as wide as the longer name (/dev/pts/9 beside
+  // /dev/pts/10).
+  const size_t width = std::max(good.size(), bad.size());
+  const auto padded = [width](const std::string& text) {
+    return text + std::string(width - text.size(), ' ');
+  };
   const std::string table = r.out.substr(r.out.rfind("port"));
-  const std::string pad(good.size() - 4, ' ');
-  EXPECT_EQ(table.substr(0, table.find('\n')), "port" + pad + "  result  time");
-  EXPECT_NE(table.find("\n" + good + "  ok      "), std::string::npos) << table;
-  EXPECT_NE(table.find("\n" + bad + "  failed  "), std::string::npos) << table;
+  EXPECT_EQ(table.substr(0, table.find('\n')), padded("port") + "  result  time");
+  EXPECT_NE(table.find("\n" + padded(good) + "  ok      "), std::string::npos) << table;
+  EXPECT_NE(table.find("\n" + padded(bad) + "  failed  "), std::string::npos) << table;
 }
 
 // On a terminal each port keeps one progress line (a bar, its port first) in

@@ -190,6 +190,30 @@ class SettingsFilesTest : public QObject {
              got.c_str());
   }
 
+  // A file's value that no row carries (the list shows no selection) is not
+  // sent: the display could not be reached again at an unknown speed.
+  void downloadSettingRefusesAValueNoRowCarries_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("speed") << QByteArray(R"({"Baud_Rate": 99})") << "Choose a baud rate first.";
+    QTest::newRow("code page") << QByteArray(R"({"Expand_Char_No": 200})")
+                               << "Choose a code page first.";
+  }
+  void downloadSettingRefusesAValueNoRowCarries() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    SimWindow s;
+    const QString path = QString::fromStdString(s.sim.TempDir()) + "/s.ini";
+    QVERIFY(WriteFile(path, content));
+    s.h.dialogs.fileNames.push_back(path);
+    s.h.Click("btn_loadsettings");
+    s.h.Click("btn_DownloadSetting");
+    QCOMPARE(QString::fromStdString(s.h.dialogs.LastText()), message);
+    QCOMPARE(s.h.dialogs.LastFlags(), int(MB_ICONERROR_OK));
+    std::string got;
+    QVERIFY2(s.NothingReceivedBefore(&got), got.c_str());
+  }
+
   void downloadSettingReportsAFailedDateCheck() {
     SimWindow s({"--wrong-date-check"});
     s.h.Click("btn_DownloadSetting");
