@@ -165,9 +165,9 @@ int Run(const Options& options, const Mode& mode) {
     return 1;
   }
 
-  std::vector<std::string> cliArgs = {"--port", port, "--config", config};
+  // The flags are the fonts command's own, so they follow it.
+  std::vector<std::string> cliArgs = {"--port", port, "--config", config, "fonts"};
   cliArgs.insert(cliArgs.end(), mode.cliFlags.begin(), mode.cliFlags.end());
-  cliArgs.push_back("fonts");
   const CliRun run = RunCli(cliArgs, dir);
   const json state = WaitForState(statePath, 74);
 
