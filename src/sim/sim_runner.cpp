@@ -54,9 +54,7 @@ int SimRunner::Run(int stopFd, int snapshotFd) {
     if (ready.line_out) waiting_writable_ = false;
     DeliverArrivals(now);
     device_.Tick(now);
-    for (Outgoing& piece : device_.TakeOutput()) {
-      out_.push_back({std::move(piece.data), 0, std::nullopt, piece.pause_before});
-    }
+    QueueOutput(now);
     if (!WriteLine(now)) return 1;
     if (ready.snapshot) publisher_.AskSnapshot();
     Publish(now, false);
@@ -64,7 +62,7 @@ int SimRunner::Run(int stopFd, int snapshotFd) {
       Publish(now, true);
       return 0;
     }
-    if (!Wait(stopFd, snapshotFd, NextWake(now), ready)) return 1;
+    if (!Wait(stopFd, snapshotFd, NextWake(), ready)) return 1;
     if (ready.stop) {
       Publish(Clock::now(), true);
       return 0;
@@ -148,13 +146,20 @@ void SimRunner::DeliverArrivals(TimePoint now) {
     } else {
       device_.Receive(arrival.data, arrival.due);
     }
+    QueueOutput(arrival.due);
+  }
+}
+
+void SimRunner::QueueOutput(TimePoint producedAt) {
+  for (Outgoing& piece : device_.TakeOutput()) {
+    out_.push_back({std::move(piece.data), 0, std::nullopt, piece.pause_before, producedAt});
   }
 }
 
 bool SimRunner::WriteLine(TimePoint now) {
   while (!out_.empty() && !waiting_writable_) {
     Pending& piece = out_.front();
-    if (!piece.not_before) piece.not_before = Later(now, tx_free_) + piece.pause;
+    if (!piece.not_before) piece.not_before = Later(piece.produced_at, tx_free_) + piece.pause;
     const TimePoint start = Later(*piece.not_before, tx_free_);
     const size_t left = piece.data.size() - piece.sent;
     const size_t count = options_.line_rate ? std::min(left, kSlice) : left;
@@ -179,13 +184,14 @@ bool SimRunner::WriteLine(TimePoint now) {
   return true;
 }
 
-std::optional<TimePoint> SimRunner::NextWake(TimePoint now) const {
+std::optional<TimePoint> SimRunner::NextWake() const {
   std::optional<TimePoint> wake = device_.Deadline();
   auto consider = [&wake](TimePoint t) { wake = wake ? std::min(*wake, t) : t; };
   if (!in_.empty()) consider(in_.front().due);
   if (!out_.empty() && !waiting_writable_) {
     const Pending& piece = out_.front();
-    const TimePoint start = Later(piece.not_before.value_or(now), tx_free_);
+    const TimePoint start =
+        Later(piece.not_before.value_or(piece.produced_at + piece.pause), tx_free_);
     const size_t count = std::min(piece.data.size() - piece.sent, kSlice);
     consider(options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start);
   }

@@ -31,6 +31,10 @@ class SimRunner {
     size_t sent = 0;
     std::optional<TimePoint> not_before;  // set once the piece before it has gone
     std::chrono::milliseconds pause{0};
+    // When the device made it: the line time of the byte it answers, not
+    // when this loop got round to it, so that the host's wake-up latency
+    // does not lengthen the display's turnaround.
+    TimePoint produced_at{};
   };
   struct Ready {
     bool line_in = false;
@@ -49,8 +53,10 @@ class SimRunner {
   bool Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready);
   bool ReadLine(TimePoint now);
   void DeliverArrivals(TimePoint now);
+  // Queues what the device has to send, made at producedAt.
+  void QueueOutput(TimePoint producedAt);
   bool WriteLine(TimePoint now);
-  std::optional<TimePoint> NextWake(TimePoint now) const;
+  std::optional<TimePoint> NextWake() const;
   // Writes the files that are due (all of them, finished, when force is set)
   // and shows the screen when it changed.
   void Publish(TimePoint now, bool force);
