@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -395,9 +396,13 @@ TEST(Process, RegistersItsPortWhileItRuns) {
   };
   EXPECT_TRUE(listed());
   EXPECT_EQ(sim->State()["port"], port);
+  // Its own entry is what must go: a simulator of a test running beside this
+  // one may take the same pseudo-terminal number as soon as it is free.
+  const std::string entry = VirtualPortDir() + "/" + std::to_string(sim->Pid());
+  ASSERT_EQ(::access(entry.c_str(), F_OK), 0);
   const int status = sim->Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_FALSE(listed());
+  EXPECT_NE(::access(entry.c_str(), F_OK), 0);
 }
 
 }  // namespace
