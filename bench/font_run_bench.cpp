@@ -14,10 +14,12 @@
 // simulator's flash at its catalogue address with its length.
 //
 //   lumora-bench-font-run [--paced] [--fast] [--pause MS] [--no-line-rate]
+//                         [--one-cpu]
 //
 // One run prints the paced default and lumora-cli --fast one after the other;
 // --paced or --fast alone runs only that one. --pause sets the tool's
-// watch_pause_ms instead (a single run).
+// watch_pause_ms instead (a single run). --one-cpu keeps the tool and the
+// simulator on one CPU (see cpu_placement.h).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "cpu_placement.h"
 #include "download/flash_catalogue.h"
 #include "fonts/font_images.h"
 
@@ -53,6 +56,7 @@ struct Mode {
 struct Options {
   std::vector<Mode> modes;
   bool lineRate = true;
+  Placement placement = Placement::kAllCpus;
 };
 
 const Mode kPaced{"paced (the default)", std::nullopt, {}};
@@ -187,8 +191,9 @@ int Run(const Options& options, const Mode& mode) {
       run.err.find("FAILED CP936_GBK [Failed]:not suport\n") != std::string::npos;
   const std::string flashWrong = CheckFlash(state);
 
-  std::printf("Font Download, tool at 9600 baud switching to 115200%s, %s:\n",
-              options.lineRate ? "" : " (no line rate)", mode.name.c_str());
+  std::printf("Font Download, tool at 9600 baud switching to 115200%s, %s, %s:\n",
+              options.lineRate ? "" : " (no line rate)", mode.name.c_str(),
+              PlacementName(options.placement).c_str());
   std::printf("  total time    %8.3f s  (lumora-cli exit code %d)\n", run.seconds, run.exitCode);
   std::printf("  wire time     %8.3f s  (%ld bytes:%s baud)\n", wire, bytes, perSpeed.c_str());
   std::printf("  ratio         %8.3f\n", wire > 0 ? run.seconds / wire : 0.0);
@@ -224,14 +229,20 @@ int main(int argc, char** argv) {
       options.modes.push_back(kFast);
     } else if (arg == "--no-line-rate") {
       options.lineRate = false;
+    } else if (arg == "--one-cpu") {
+      options.placement = Placement::kOneCpu;
     } else {
       std::fprintf(stderr,
                    "usage: lumora-bench-font-run [--paced] [--fast] [--pause MS] "
-                   "[--no-line-rate]\n");
+                   "[--no-line-rate] [--one-cpu]\n");
       return 2;
     }
   }
   if (options.modes.empty()) options.modes = {kPaced, kFast};
+  if (!Place(options.placement)) {
+    std::fprintf(stderr, "cannot run %s\n", PlacementName(options.placement).c_str());
+    return 1;
+  }
   int result = 0;
   for (const Mode& mode : options.modes) result = Run(options, mode) != 0 ? 1 : result;
   return result;

@@ -1,28 +1,36 @@
 // Transfer benchmark: one 102400-byte font item (row 6, "CP850") into a
 // lumora-sim that gives every byte its wire time at 115200 baud, once with the
-// receive watch's pause at 50 ms and once at 0. A relay between tool and
-// simulator times the item on the line.
+// receive watch's pause at 50 ms and once at 0, each with the processes kept
+// on one CPU and then spread over all (see cpu_placement.h). A relay between
+// tool and simulator times the item on the line.
 //
 // Printed per run:
 //   transfer time  from the start-download command to the download end
 //   wire time      of the bytes exchanged in that span (10 bits a byte)
 //   ratio          transfer time / wire time
+//   share          wire time / transfer time: the share of the line's limit
 //   tool CPU       user + system time of this process over the whole run
 //   turnaround     the tool's own work per block: from the last byte of a
 //                  block request to the first byte of its answer
 //
 //   lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]...
+//                         [--one-cpu | --all-cpus] [--repeat N]
+//
+// --repeat runs each setting N times and ends it with the shares of all runs
+// and their median: on a shared or virtual machine single runs scatter.
 //
 // A 20 MB item without wire timing (sent whole, every block answered):
 //   lumora-bench-transfer --size 20971520 --no-line-rate --pause 0
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +38,7 @@
 #include "bench_host.h"
 #include "child_process.h"
 #include "common/tool_settings.h"
+#include "cpu_placement.h"
 #include "download/download_engine.h"
 #include "serial/serial_context.h"
 #include "wire_relay.h"
@@ -57,22 +66,30 @@ struct Options {
   size_t size = 102400;
   bool lineRate = true;
   std::vector<int> pauses = {50, 0};
+  std::vector<Placement> placements = {Placement::kOneCpu, Placement::kAllCpus};
+  int repeat = 1;
 };
 
-bool RunOnce(const Options& options, int pauseMs, const std::string& file) {
+// The item's share of the line's limit, or nullopt when the run failed.
+std::optional<double> RunOnce(const Options& options, int pauseMs, Placement placement,
+                              const std::string& file) {
+  if (!Place(placement)) {
+    std::fprintf(stderr, "cannot run %s\n", PlacementName(placement).c_str());
+    return std::nullopt;
+  }
   std::vector<std::string> simArgs = {"--baud", "9600"};
   if (options.lineRate) simArgs.push_back("--line-rate");
   ChildProcess sim(LUMORA_SIM_PATH, simArgs);
   const std::string simPort = sim.ReadLine();
   if (simPort.empty()) {
     std::fprintf(stderr, "lumora-sim did not start\n");
-    return false;
+    return std::nullopt;
   }
   ChildProcess relay(SelfPath(), {"--relay", simPort});
   const std::string toolPort = relay.ReadLine();
   if (toolPort.empty()) {
     std::fprintf(stderr, "the relay did not start\n");
-    return false;
+    return std::nullopt;
   }
 
   SerialContext ctx;
@@ -98,14 +115,17 @@ bool RunOnce(const Options& options, int pauseMs, const std::string& file) {
 
   const double transfer = itemUs / 1e6;
   const double wire = bytes * 10.0 / kBaud;
-  std::printf("watch pause %d ms, %zu bytes%s:\n", pauseMs, options.size,
-              options.lineRate ? " at 115200 baud" : " (no line rate)");
+  std::printf("watch pause %d ms, %zu bytes%s, %s:\n", pauseMs, options.size,
+              options.lineRate ? " at 115200 baud" : " (no line rate)",
+              PlacementName(placement).c_str());
   for (const std::string& m : host.Messages()) std::printf("  %s\n", m.c_str());
   std::printf("  progress        %d of %d at the end, %ld steps\n", host.ProgressPos(),
               host.ProgressMax(), host.ProgressSteps());
   std::printf("  transfer time   %8.3f s\n", transfer);
   std::printf("  wire time       %8.3f s  (%lld bytes exchanged)\n", wire, bytes);
   std::printf("  ratio           %8.3f\n", wire > 0 ? transfer / wire : 0.0);
+  std::printf("  share           %8.3f  of the line's limit\n",
+              transfer > 0 ? wire / transfer : 0.0);
   const double toolTurnaround = meanUs * static_cast<double>(blocks) / 1e6;
   std::printf("  off the wire    %8.3f s  (tool's turnaround %.3f s, the display's %.3f s)\n",
               transfer - wire, toolTurnaround, transfer - wire - toolTurnaround);
@@ -116,7 +136,18 @@ bool RunOnce(const Options& options, int pauseMs, const std::string& file) {
       "over %zu blocks\n",
       meanUs / 1e3, medianUs / 1e3, p99Us / 1e3, maxUs / 1e3, blocks);
   std::fflush(stdout);
-  return true;
+  if (transfer <= 0) return std::nullopt;
+  return wire / transfer;
+}
+
+void PrintShares(std::vector<double> shares) {
+  std::string list;
+  for (double share : shares) list += " " + std::to_string(share).substr(0, 5);
+  std::sort(shares.begin(), shares.end());
+  const size_t n = shares.size();
+  const double median = n % 2 ? shares[n / 2] : (shares[n / 2 - 1] + shares[n / 2]) / 2;
+  std::printf("  shares of %zu runs:%s\n  median share    %8.3f\n", n, list.c_str(), median);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -134,11 +165,18 @@ int main(int argc, char** argv) {
       options.size = std::strtoul(argv[++i], nullptr, 10);
     } else if (arg == "--no-line-rate") {
       options.lineRate = false;
+    } else if (arg == "--one-cpu") {
+      options.placements = {Placement::kOneCpu};
+    } else if (arg == "--all-cpus") {
+      options.placements = {Placement::kAllCpus};
+    } else if (arg == "--repeat" && i + 1 < argc) {
+      options.repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--pause" && i + 1 < argc) {
       pauses.push_back(std::atoi(argv[++i]));
     } else {
-      std::fprintf(
-          stderr, "usage: lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]...\n");
+      std::fprintf(stderr,
+                   "usage: lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]... "
+                   "[--one-cpu | --all-cpus] [--repeat N]\n");
       return 2;
     }
   }
@@ -154,7 +192,17 @@ int main(int argc, char** argv) {
         .write(data.data(), static_cast<std::streamsize>(data.size()));
   }
   bool ok = true;
-  for (int pause : options.pauses) ok = RunOnce(options, pause, file) && ok;
+  for (int pause : options.pauses) {
+    for (Placement placement : options.placements) {
+      std::vector<double> shares;
+      for (int run = 0; run < options.repeat; ++run) {
+        const std::optional<double> share = RunOnce(options, pause, placement, file);
+        ok = share.has_value() && ok;
+        if (share) shares.push_back(*share);
+      }
+      if (options.repeat > 1 && !shares.empty()) PrintShares(shares);
+    }
+  }
   std::remove(file.c_str());
   ::rmdir(dir);
   return ok ? 0 : 1;
