@@ -1,6 +1,7 @@
 #include "sim/sim_runner.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,11 @@ using std::chrono::nanoseconds;
 // its wire time has passed.
 constexpr size_t kSlice = 16;
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+// With --line-rate, the last stretch before a paced moment is waited out
+// awake: a processor woken from its idle sleep, above all a virtual one,
+// comes back up to milliseconds late, and a display's UART does not. Costs
+// at most this much processor time per paced moment.
+constexpr std::chrono::microseconds kAwakeStretch{1000};
 
 TimePoint Later(TimePoint a, TimePoint b) { return std::max(a, b); }
 
@@ -71,6 +77,16 @@ int SimRunner::Run(int stopFd, int snapshotFd) {
 }
 
 bool SimRunner::Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready) {
+  if (!options_.line_rate || !wake) return Poll(stopFd, snapshotFd, wake, ready);
+  if (!Poll(stopFd, snapshotFd, *wake - kAwakeStretch, ready)) return false;
+  while (!ready.Any() && Clock::now() < *wake) {
+    ::sched_yield();
+    if (!Poll(stopFd, snapshotFd, Clock::now(), ready)) return false;
+  }
+  return true;
+}
+
+bool SimRunner::Poll(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready) {
   // ppoll with a timespec: a millisecond poll() would round every paced byte
   // group up to the next millisecond, and with --line-rate that delay adds up
   // to several per cent of a transfer's wire time.
@@ -103,6 +119,7 @@ bool SimRunner::Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, 
   ready.line_out = (fds[0].revents & POLLOUT) != 0;
   ready.stop = fds[1].revents != 0;
   ready.watch = (fds[2].revents & POLLIN) != 0;
+  ready.published = fds[4].revents != 0 || fds[5].revents != 0;
   if (fds[3].revents & POLLIN) {
     // Requests that came together are served by one picture.
     char drain[64];

@@ -42,6 +42,8 @@ class SimRunner {
     bool stop = false;
     bool watch = false;
     bool snapshot = false;
+    bool published = false;  // a state or picture write has finished
+    bool Any() const { return line_in || line_out || stop || watch || snapshot || published; }
   };
   struct Arrival {
     Bytes data;
@@ -51,6 +53,8 @@ class SimRunner {
 
   // Waits for the line, the signal pipes, an open or close, or wake.
   bool Wait(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready);
+  // One look at all of them, sleeping until wake at most.
+  bool Poll(int stopFd, int snapshotFd, std::optional<TimePoint> wake, Ready& ready);
   bool ReadLine(TimePoint now);
   void DeliverArrivals(TimePoint now);
   // Queues what the device has to send, made at producedAt.
