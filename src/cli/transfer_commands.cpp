@@ -15,7 +15,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
-#include "cli/stop_request.h"
+#include "cli/interrupt_watch.h"
 #include "cli/terminal_messages.h"
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
@@ -71,14 +71,14 @@ int RunDownload(CliContext& ctx, bool fast, const std::function<bool(DownloadEng
   CliDownloadHost host(ctx, ctx.progressInPlace);
   DownloadEngine engine(ctx.serial, tool, host);
   host.Attach(engine);
-  const StopRequestWatch stopRequest;
+  const InterruptWatch interrupts;
   if (!start(engine)) return kExitFailure;
   // The run ends by itself (every wait is guarded by the reply timer) or when
   // a signal asks to stop, which is looked at between short rounds.
   while (!host.RunUntilIdle(kStopCheckInterval)) {
-    if (const int signal = StopRequestWatch::Requested(); signal != 0) {
+    if (const int signal = InterruptWatch::Requested(); signal != 0) {
       engine.StopRun();
-      ctx.messages->Note(std::string("stopped by ") + StopSignalName(signal) +
+      ctx.messages->Note(std::string("stopped by ") + InterruptSignalName(signal) +
                          ": the display was told to go back to " +
                          std::to_string(ctx.serial.SelectedBaud) + " baud and " +
                          ctx.serial.SelectedPort + " was closed");

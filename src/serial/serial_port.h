@@ -57,14 +57,10 @@ class SerialPort {
 
   // WaitReceiveEvent that also ends, with false, when stop is requested, even
   // if it was requested before the call: the cooperative stop of a watch
-  // thread. The backends implement it without a lost wake-up; this default
-  // serves simple test doubles.
-  virtual bool WaitReceiveEventOrStop(const StopSignal& stop) {
-    if (stop.Requested()) return false;
-    const StopSignal::OnStop wake(stop, [this] { RearmReceiveEvent(); });
-    const bool ok = WaitReceiveEvent();
-    return ok && !stop.Requested();
-  }
+  // thread. It must not lose a stop that comes between its check and the
+  // start of the wait, which a rearm alone does not ensure (a rearm while no
+  // wait is pending has no effect), so every port states its own way.
+  virtual bool WaitReceiveEventOrStop(const StopSignal& stop) = 0;
 };
 
 using CommHandle = std::unique_ptr<SerialPort>;

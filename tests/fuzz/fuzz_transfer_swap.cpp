@@ -88,6 +88,14 @@ class InMemoryDisplay final : public SerialPort {
     }
     changed_.notify_all();
   }
+  // The stop wakes the wait by a rearm, which is kept, so a stop just before
+  // the wait begins still ends it.
+  bool WaitReceiveEventOrStop(const StopSignal& stop) override {
+    if (stop.Requested()) return false;
+    const StopSignal::OnStop wake(stop, [this] { RearmReceiveEvent(); });
+    WaitReceiveEvent();
+    return !stop.Requested();
+  }
 
   // Bytes the display sends on its own.
   void Send(const Bytes& bytes) {

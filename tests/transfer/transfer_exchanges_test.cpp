@@ -50,6 +50,9 @@ class CountingPort final : public SerialPort {
   int LineSpeed() override { return inner_->LineSpeed(); }
   bool WaitReadable(milliseconds timeout) override { return inner_->WaitReadable(timeout); }
   bool WaitReceiveEvent() override { return inner_->WaitReceiveEvent(); }
+  bool WaitReceiveEventOrStop(const StopSignal& stop) override {
+    return inner_->WaitReceiveEventOrStop(stop);
+  }
   void RearmReceiveEvent() override { inner_->RearmReceiveEvent(); }
 
  private:

@@ -8,18 +8,18 @@ namespace lumora {
 
 // Catches SIGINT and SIGTERM while at least one object lives (runs on several
 // ports share them); the usual handling comes back when the last one ends.
-class StopRequestWatch {
+class InterruptWatch {
  public:
-  StopRequestWatch();
-  ~StopRequestWatch();
-  StopRequestWatch(const StopRequestWatch&) = delete;
-  StopRequestWatch& operator=(const StopRequestWatch&) = delete;
+  InterruptWatch();
+  ~InterruptWatch();
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
 
   // The signal that asked to stop (SIGINT, SIGTERM), or 0 when none came.
   static int Requested();
 };
 
 // "Ctrl-C (SIGINT)" or "SIGTERM".
-const char* StopSignalName(int signal);
+const char* InterruptSignalName(int signal);
 
 }  // namespace lumora

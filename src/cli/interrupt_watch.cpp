@@ -1,4 +1,4 @@
-#include "cli/stop_request.h"
+#include "cli/interrupt_watch.h"
 
 #include <atomic>
 #include <csignal>
@@ -22,7 +22,7 @@ Handler gOldTerm = SIG_DFL;
 
 }  // namespace
 
-StopRequestWatch::StopRequestWatch() {
+InterruptWatch::InterruptWatch() {
   std::lock_guard<std::mutex> lock(gWatchMutex);
   if (gWatchCount++ > 0) return;
   gStopSignal = 0;
@@ -30,15 +30,17 @@ StopRequestWatch::StopRequestWatch() {
   gOldTerm = std::signal(SIGTERM, NoteStopSignal);
 }
 
-StopRequestWatch::~StopRequestWatch() {
+InterruptWatch::~InterruptWatch() {
   std::lock_guard<std::mutex> lock(gWatchMutex);
   if (--gWatchCount > 0) return;
   std::signal(SIGINT, gOldInt == SIG_ERR ? SIG_DFL : gOldInt);
   std::signal(SIGTERM, gOldTerm == SIG_ERR ? SIG_DFL : gOldTerm);
 }
 
-int StopRequestWatch::Requested() { return gStopSignal; }
+int InterruptWatch::Requested() { return gStopSignal; }
 
-const char* StopSignalName(int signal) { return signal == SIGINT ? "Ctrl-C (SIGINT)" : "SIGTERM"; }
+const char* InterruptSignalName(int signal) {
+  return signal == SIGINT ? "Ctrl-C (SIGINT)" : "SIGTERM";
+}
 
 }  // namespace lumora
