@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds a release and makes the Debian package dist/lumora_<version>_amd64.deb,
 # then checks it: the files it must hold, lintian (no errors) and the desktop
-# entry. Usage: scripts/package.sh [BUILD_DIR]   (default: build-release)
+# entry. Usage: scripts/package.sh   (builds the release preset in build-release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-build-release}
+dir=build-release
 cd "$root"
 
 bash scripts/install-deps.sh
-bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release -DLUMORA_BUILD_TESTS=OFF
+bash scripts/build.sh release
 (cd "$dir" && cpack -G DEB > "$root/$dir.cpack.log" 2>&1) || { cat "$root/$dir.cpack.log"; exit 1; }
 
 version=$(sed -n 's/^project(Lumora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

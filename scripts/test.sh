@@ -3,12 +3,12 @@
 # (with the window tests on Qt's offscreen platform), the same tests of the core
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the serial, transfer,
 # download and integration tests under ThreadSanitizer, a short fault soak, a
-# short run of every fuzz target, and the Windows programs built with mingw-w64
-# with their unit tests and lumora-cli.exe's tests against the simulated
-# display run under Wine. Each step prints its time, and a table
-# of them ends the run: the whole must stay well under 45 minutes on a 2-core
-# machine. The sanitizer trees leave out the window and build only what their
-# tests need.
+# short run of every fuzz target, the Debian package built and checked, and
+# the Windows programs built with mingw-w64 with their unit tests and
+# lumora-cli.exe's tests against the simulated display run under Wine. Each
+# step prints its time, and a table of them ends the run: the whole must stay
+# well under 45 minutes on a 2-core machine. The sanitizer trees leave out the
+# window and build only what their tests need.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,6 +32,7 @@ step "format check" bash scripts/format-check.sh
 step "build (warnings are errors)" bash scripts/build.sh default
 step "tests" ctest --preset default -j"$jobs"
 step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh 30
+step "Debian package (release build, contents, lintian, desktop entry)" bash scripts/package.sh
 
 step "build with AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/build.sh asan
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
