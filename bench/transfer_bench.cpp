@@ -141,12 +141,12 @@ std::optional<double> RunOnce(const Options& options, int pauseMs, Placement pla
 }
 
 void PrintShares(std::vector<double> shares) {
-  std::string list;
-  for (double share : shares) list += " " + std::to_string(share).substr(0, 5);
+  std::printf("  shares of %zu runs:", shares.size());
+  for (double share : shares) std::printf(" %.3f", share);
   std::sort(shares.begin(), shares.end());
   const size_t n = shares.size();
   const double median = n % 2 ? shares[n / 2] : (shares[n / 2 - 1] + shares[n / 2]) / 2;
-  std::printf("  shares of %zu runs:%s\n  median share    %8.3f\n", n, list.c_str(), median);
+  std::printf("\n  median share    %8.3f\n", median);
   std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 #include "cli/port_hint.h"
 #include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
+#include "common/string_list.h"
 #include "download/download_engine.h"
 #include "serial/open_error_text.h"
 #include "serial/serial_link.h"
@@ -54,11 +55,9 @@ int ReportFailure(CliContext& ctx, const std::string& message, const std::string
 }
 
 void ExplainUnknownModel(CliContext& ctx) {
-  std::string known;
-  for (const std::string& model : ModelTable()) known += (known.empty() ? "" : ", ") + model;
   ctx.messages->Note("the display on " + ctx.serial.SelectedPort + " named itself \"" +
                      ctx.serial.LastModelAnswer + "\"; the models this tool writes to are " +
-                     known);
+                     JoinStrings(ModelTable()));
 }
 
 void ExplainTimeOut(CliContext& ctx) {

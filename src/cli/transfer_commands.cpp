@@ -12,11 +12,14 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
 #include "cli/interrupt_watch.h"
 #include "cli/terminal_messages.h"
+#include "common/string_list.h"
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
@@ -148,13 +151,12 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
   for (const std::string& name : args.only) {
     const int row = RowNamed(name);
     if (!IsBuiltInFontSet(row)) {
-      std::string allowed;
+      std::vector<std::string> builtIn;
       for (int r = kFirstFontRow; r <= kLastFontRow; ++r) {
-        if (IsBuiltInFontSet(r))
-          allowed += std::string(allowed.empty() ? "" : ", ") + DownFiles(r).DownName;
+        if (IsBuiltInFontSet(r)) builtIn.emplace_back(DownFiles(r).DownName);
       }
       return ReportUsageError(
-          ctx, "unknown font set \"" + name + "\": the built-in sets are " + allowed);
+          ctx, "unknown font set \"" + name + "\": the built-in sets are " + JoinStrings(builtIn));
     }
     rows.push_back(row);
   }

@@ -1,5 +1,4 @@
 #include "cli/program_arguments.h"
-#include "common/bytes.h"
 #include "common/win32_api_text.h"
 
 // After windows.h, which it needs.
@@ -15,10 +14,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   if (!wide) return std::vector<std::string>(argv, argv + argc);
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const std::wstring argument(wide[i]);
-    arguments.push_back(TextToUtf8(Text(argument.begin(), argument.end())));
-  }
+  for (int i = 0; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
   ::LocalFree(wide);
   return arguments;
 }

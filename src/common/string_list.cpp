@@ -9,4 +9,13 @@ int IndexOfString(const std::vector<std::string>& list, const std::string& s) {
   return -1;
 }
 
+std::string JoinStrings(const std::vector<std::string>& list, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += separator;
+    out += list[i];
+  }
+  return out;
+}
+
 }  // namespace lumora

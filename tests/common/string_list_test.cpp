@@ -14,5 +14,12 @@ TEST(IndexOfString, FirstExactMatchOrMinusOne) {
   EXPECT_EQ(IndexOfString({}, "ab"), -1);
 }
 
+TEST(JoinStrings, SeparatorOnlyBetweenElements) {
+  EXPECT_EQ(JoinStrings({}), "");
+  EXPECT_EQ(JoinStrings({"CP850"}), "CP850");
+  EXPECT_EQ(JoinStrings({"a", "", "c"}), "a, , c");
+  EXPECT_EQ(JoinStrings({"a", "b"}, " / "), "a / b");
+}
+
 }  // namespace
 }  // namespace lumora

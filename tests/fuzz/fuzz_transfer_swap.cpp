@@ -192,8 +192,6 @@ Expected ExpectFromFrames(const Plan& plan) {
   return e;
 }
 
-class FuzzHost final : public LoopDownloadHost {};
-
 // The steady clock, except that pauses and waits for answers pass at once
 // (time jumps past them): the in-memory display answers at once, and a
 // waiting fuzzer finds nothing.
@@ -242,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto port = std::make_unique<InMemoryDisplay>(sent);
   InMemoryDisplay& display = *port;
   ctx.TransferPort = std::move(port);
-  FuzzHost host;
+  LoopDownloadHost host;
   DownloadEngine engine(ctx, settings, host);
   host.Attach(engine);
 
