@@ -7,8 +7,8 @@ int BenchHost::ShowMessageBox(const std::string& text, int /*flags*/) {
   return ID_OK;
 }
 
-void BenchHost::ShowLogOnRichEdit(const std::string& text, bool error) {
-  messages_.push_back((error ? "log (error): " : "log: ") + text);
+void BenchHost::LogLine(const std::string& text, bool failed) {
+  messages_.push_back((failed ? "log (error): " : "log: ") + text);
 }
 
 }  // namespace lumora::bench

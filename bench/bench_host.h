@@ -17,12 +17,15 @@ class BenchHost : public LoopDownloadHost {
   long ProgressSteps() const { return progressSteps_; }
 
   int ShowMessageBox(const std::string& text, int flags) override;
-  void ShowLogOnRichEdit(const std::string& text, bool error) override;
-  void SetProgressPos(int value) override {
-    progressPos_ = value;
+  void LogLine(const std::string& text, bool failed) override;
+  void ProgressChanged(int position) override {
+    progressPos_ = position;
     ++progressSteps_;
   }
-  void SetProgressMax(int value) override { progressMax_ = value; }
+  void ItemStarted(const std::string& /*status*/, const std::string& /*count*/,
+                   int progressMax) override {
+    progressMax_ = progressMax;
+  }
 
  private:
   std::vector<std::string> messages_;

@@ -98,7 +98,7 @@ std::optional<double> RunOnce(const Options& options, int pauseMs, Placement pla
   ToolSettings settings = DefaultToolSettings();
   settings.watch_pause_ms = pauseMs;
   BenchHost host;
-  DownloadEngine engine(ctx, settings, host);
+  DownloadEngine engine(ctx, settings, host, host, host);
   host.Attach(engine);
 
   const double cpuBefore = CpuSeconds();

@@ -74,8 +74,7 @@ int ReportFailure(CliContext& ctx, const std::string& message, const std::string
 // After "Time Out!": what probably happened and how to recover.
 void ExplainTimeOut(CliContext& ctx);
 // After "Unknown model !": the name the display gave and the known ones.
-inline constexpr const char* kUnknownModelText = "Unknown model !";
-void ExplainUnknownModel(CliContext& ctx);
+void ExplainUnknownModel(CliContext& ctx, const std::string& named);
 // A usage error found after parsing (a value out of range): the message and
 // the short usage text on stderr. Returns kExitUsage.
 int ReportUsageError(CliContext& ctx, const std::string& message);

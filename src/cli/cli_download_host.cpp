@@ -38,30 +38,20 @@ CliDownloadHost::CliDownloadHost(CliContext& ctx, bool terminal) : ctx_(ctx), te
 
 int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   FinishItemLine();
-  if (itemsWritten_ > 0 && Engine() != nullptr && !Engine()->RunActive()) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    ctx_.messages->out() << "total: wrote " << runBytes_ << " bytes in " << itemsWritten_
-                         << (itemsWritten_ == 1 ? " item" : " items") << " in "
-                         << FixedText(seconds, 2) << " s ("
-                         << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
-                         << std::flush;
-    itemsWritten_ = 0;
-    runBytes_ = 0;
-  }
   if (flags == MB_ICONERROR_OK) {
     // Adds the system's reason when the port could not be opened.
     ReportFailure(ctx_, text);
-    if (Engine() != nullptr && Engine()->Outcome() == RunOutcome::kTimedOut) ExplainTimeOut(ctx_);
-    if (text.ends_with(kUnknownModelText)) ExplainUnknownModel(ctx_);
+    if (explainTimeOut_) ExplainTimeOut(ctx_);
+    explainTimeOut_ = false;
     return ID_OK;
   }
   return ctx_.messages->ShowMessageBox(text, flags);
 }
 
-void CliDownloadHost::StartProgress(const std::string& text, int max, int /*clearLog*/) {
-  item_ = text;
+void CliDownloadHost::RunStarted() {
+  item_.clear();
   count_.clear();
-  max_ = max;
+  max_ = 100;
   pos_ = 0;
   started_ = Clock::now();
   runDoneBytes_ = 0;
@@ -69,26 +59,23 @@ void CliDownloadHost::StartProgress(const std::string& text, int max, int /*clea
   drawnPercent_ = -1;
 }
 
-void CliDownloadHost::StopProgress() {
+void CliDownloadHost::BusyEnded() {
   FinishItemLine();
   counting_ = false;
 }
 
-void CliDownloadHost::SetProgressPos(int value) {
-  pos_ = value;
+void CliDownloadHost::ProgressChanged(int position) {
+  pos_ = position;
   lastBlockAt_ = Clock::now();
   Draw(false);
 }
 
-void CliDownloadHost::SetProgressMax(int value) {
+void CliDownloadHost::ItemStarted(const std::string& status, const std::string& count,
+                                  int progressMax) {
   FinishItemLine();
-  max_ = value;
-}
-
-void CliDownloadHost::ShowStatusTexts(const std::string& text1, const std::string& text2) {
-  FinishItemLine();
-  item_ = text1;
-  count_ = text2;
+  max_ = progressMax;
+  item_ = status;
+  count_ = count;
   pos_ = 0;
   itemBytes_ = Engine() != nullptr ? Engine()->Run().FileLen : 0;
   itemStarted_ = lastBlockAt_ = Clock::now();
@@ -97,14 +84,27 @@ void CliDownloadHost::ShowStatusTexts(const std::string& text1, const std::strin
   Draw(true);
 }
 
-void CliDownloadHost::ShowLogOnRichEdit(const std::string& text, bool error) {
+void CliDownloadHost::LogLine(const std::string& text, bool failed) {
   FinishItemLine();
-  ctx_.messages->Note((error ? "FAILED " : "") + text);
+  ctx_.messages->Note((failed ? "FAILED " : "") + text);
 }
 
-void CliDownloadHost::StopSecondsCounter() {
+void CliDownloadHost::RunFinished(const RunReport& report) {
+  FinishItemLine();
   frozenSeconds_ = Seconds();
   counting_ = false;
+  explainTimeOut_ = report.outcome == RunOutcome::kTimedOut;
+  // A run the user stopped ends with the note of what was done to the line.
+  if (itemsWritten_ > 0 && report.outcome != RunOutcome::kStopped) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    ctx_.messages->out() << "total: wrote " << runBytes_ << " bytes in " << itemsWritten_
+                         << (itemsWritten_ == 1 ? " item" : " items") << " in "
+                         << FixedText(seconds, 2) << " s ("
+                         << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
+                         << std::flush;
+  }
+  itemsWritten_ = 0;
+  runBytes_ = 0;
 }
 
 int CliDownloadHost::Percent() const {

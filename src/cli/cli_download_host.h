@@ -2,8 +2,9 @@
 // The command line's side of a download run: a progress line on stdout (item,
 // "n of  total", percentage, the whole run's share and time left, seconds;
 // redrawn in place on a terminal, plain lines at each tenth otherwise), the
-// item log on stderr with failures marked, messages through the terminal's
-// message boxes.
+// item log on stderr with failures marked, the run's total at its end, and
+// messages through the terminal's message boxes, with the advice a time-out
+// calls for.
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
@@ -22,14 +23,14 @@ class CliDownloadHost : public LoopDownloadHost {
 
   // Messages and the item log.
   int ShowMessageBox(const std::string& text, int flags) override;
-  void ShowLogOnRichEdit(const std::string& text, bool error) override;
+  void LogLine(const std::string& text, bool failed) override;
   // The progress line: the item and its count, the share sent, the seconds.
-  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
-  void SetProgressMax(int value) override;
-  void SetProgressPos(int value) override;
-  void StartProgress(const std::string& text, int max, int clearLog) override;
-  void StopSecondsCounter() override;
-  void StopProgress() override;
+  void RunStarted() override;
+  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
+  void ProgressChanged(int position) override;
+  // The item's last state and the run's total.
+  void RunFinished(const RunReport& report) override;
+  void BusyEnded() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -66,6 +67,8 @@ class CliDownloadHost : public LoopDownloadHost {
   bool lineShown_ = false;  // a progress line is on the terminal
   int drawnPercent_ = -1;
   long drawnSeconds_ = -1;
+  // The run timed out: its "Time Out!" message gets the advice after it.
+  bool explainTimeOut_ = false;
 };
 
 }  // namespace lumora

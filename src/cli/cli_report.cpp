@@ -54,10 +54,9 @@ int ReportFailure(CliContext& ctx, const std::string& message, const std::string
   return kExitFailure;
 }
 
-void ExplainUnknownModel(CliContext& ctx) {
-  ctx.messages->Note("the display on " + ctx.serial.SelectedPort + " named itself \"" +
-                     ctx.serial.LastModelAnswer + "\"; the models this tool writes to are " +
-                     JoinStrings(ModelTable()));
+void ExplainUnknownModel(CliContext& ctx, const std::string& named) {
+  ctx.messages->Note("the display on " + ctx.serial.SelectedPort + " named itself \"" + named +
+                     "\"; the models this tool writes to are " + JoinStrings(ModelTable()));
 }
 
 void ExplainTimeOut(CliContext& ctx) {

@@ -67,15 +67,18 @@ constexpr std::chrono::milliseconds kStopCheckInterval{100};
 // watch waits again at once after each notification, whatever the settings
 // file says; the display still asks for every block, so only the tool's
 // reaction time changes.
-int RunDownload(CliContext& ctx, bool fast, const std::function<bool(DownloadEngine&)>& start,
+int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
                 bool oneItem) {
   ToolSettings tool = ctx.tool;
   if (fast) tool.watch_pause_ms = 0;
   CliDownloadHost host(ctx, ctx.progressInPlace);
-  DownloadEngine engine(ctx.serial, tool, host);
+  DownloadEngine engine(ctx.serial, tool, host, host, host);
   host.Attach(engine);
   const InterruptWatch interrupts;
-  if (!start(engine)) return kExitFailure;
+  if (const RunStart started = start(engine); !started) {
+    if (!started.unknownModel.empty()) ExplainUnknownModel(ctx, started.unknownModel);
+    return kExitFailure;
+  }
   // The run ends by itself (every wait is guarded by the reply timer) or when
   // a signal asks to stop, which is looked at between short rounds.
   while (!host.RunUntilIdle(kStopCheckInterval)) {
@@ -172,7 +175,7 @@ int RunFormat(CliContext& ctx) {
     return kExitFailure;
   }
   CliDownloadHost host(ctx, false);
-  DownloadEngine engine(ctx.serial, ctx.tool, host);
+  DownloadEngine engine(ctx.serial, ctx.tool, host, host, host);
   std::string errStr;
   if (!engine.FormatStorage(errStr)) return ReportFailure(ctx, errStr);
   ctx.messages->out() << "Format command sent.\n";

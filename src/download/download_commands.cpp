@@ -27,7 +27,7 @@ bool RowsChosen(const std::vector<int>& rows, int first, int last) {
 
 bool DownloadEngine::RefuseWhileRunning() {
   if (!RunActive()) return false;
-  host_.ShowMessageBox("A transfer is already under way.", MB_ICONERROR_OK);
+  messages_.ShowMessageBox("A transfer is already under way.", MB_ICONERROR_OK);
   return true;
 }
 
@@ -42,47 +42,51 @@ void DownloadEngine::BeginRun() {
   outcome_ = RunOutcome::kRunning;
 }
 
-bool DownloadEngine::PrepareTransfer() {
+RunStart DownloadEngine::PrepareTransfer() {
+  RunStart start;
   std::string err;
   if (!CheckDevice(ctx_, settings_, err)) {
-    host_.ShowMessageBox(err, MB_ICONERROR_OK);
-    return false;
+    messages_.ShowMessageBox(err, MB_ICONERROR_OK);
+    return start;
   }
   if (!ctx_.TransferPort &&
       OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != PortOpenResult::Opened) {
-    host_.ShowMessageBox(err, MB_ICONERROR_OK);
-    return false;
+    messages_.ShowMessageBox(err, MB_ICONERROR_OK);
+    return start;
   }
-  if (!DetectDevice(ctx_, err)) {
+  std::string named;
+  if (!DetectDevice(ctx_, err, named)) {
     // Released, so that display commands can use the port again.
     CloseTransferPort(ctx_);
-    host_.ShowMessageBox("Not found the devies!" + err, MB_ICONERROR_OK);
-    return false;
+    if (!named.empty() && !IsKnownModel(named)) start.unknownModel = named;
+    messages_.ShowMessageBox("Not found the devies!" + err, MB_ICONERROR_OK);
+    return start;
   }
   SetTransferSpeed(ctx_, kTransferBaud, err);
   SleepMs(500);
   SetCommSpeed(ctx_.TransferPort, kTransferBaud);
   SleepMs(100);
-  return true;
+  start.started = true;
+  return start;
 }
 
-bool DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
+RunStart DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
   return DownloadRows({row}, filePath);
 }
 
-bool DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::string& filePath) {
-  if (RefuseWhileRunning()) return false;
+RunStart DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::string& filePath) {
+  if (RefuseWhileRunning()) return {};
   if (!RowsChosen(rows, 1, kDownFileCount)) {
-    host_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
-    return false;
+    messages_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
+    return {};
   }
   if (const std::string refused = ChosenFileProblem(rows, filePath); !refused.empty()) {
-    host_.ShowMessageBox(refused, MB_ICONERROR_OK);
-    return false;
+    messages_.ShowMessageBox(refused, MB_ICONERROR_OK);
+    return {};
   }
-  if (!PrepareTransfer()) return false;
-  StartPreparedRun(rows, filePath);
-  return true;
+  RunStart start = PrepareTransfer();
+  if (start) StartPreparedRun(rows, filePath);
+  return start;
 }
 
 void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::string& filePath) {
@@ -97,30 +101,29 @@ void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::s
   run_.CharSetAll = false;
   run_.ChosenFile = filePath;
   run_.RunBytes = PlannedRunBytes();
-  host_.StartProgress("", 100, 1);
-  host_.actBtnDisableExecute();
+  observer_.RunStarted();
   run_.DownIndex = *std::min_element(rows.begin(), rows.end());
   NextDownload();
 }
 
-bool DownloadEngine::DownloadAllFonts() {
+RunStart DownloadEngine::DownloadAllFonts() {
   std::vector<int> rows;
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row) rows.push_back(row);
   return DownloadFonts(rows);
 }
 
-bool DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
-  if (RefuseWhileRunning()) return false;
+RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
+  if (RefuseWhileRunning()) return {};
   if (!RowsChosen(rows, kFirstFontRow, kLastFontRow)) {
-    host_.ShowMessageBox("No font set is chosen.", MB_ICONERROR_OK);
-    return false;
+    messages_.ShowMessageBox("No font set is chosen.", MB_ICONERROR_OK);
+    return {};
   }
-  if (!PrepareTransfer()) return false;
+  RunStart start = PrepareTransfer();
+  if (!start) return start;
   BeginRun();
   run_.CharSetAll = true;
-  host_.StartProgress("", 100, 1);
   run_.sResultText = "Download: \r\n\r\n";
-  host_.actBtnDisableExecute();
+  observer_.RunStarted();
   SetDownListNull();
   for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
   run_.Statistics_S = 0;
@@ -130,7 +133,7 @@ bool DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
   run_.DownCount = 0;
   run_.DownIndex = *std::min_element(rows.begin(), rows.end());
   NextDownload();
-  return true;
+  return start;
 }
 
 int64_t DownloadEngine::PlannedRunBytes() const {

@@ -27,8 +27,15 @@ int ClampToInt(uint64_t value) {
 
 }  // namespace
 
-DownloadEngine::DownloadEngine(SerialContext& ctx, const ToolSettings& settings, DownloadHost& host)
-    : ctx_(ctx), settings_(settings), host_(host), self_(std::make_shared<DownloadEngine*>(this)) {
+DownloadEngine::DownloadEngine(SerialContext& ctx, const ToolSettings& settings,
+                               DownloadObserver& observer, MessageBoxes& messages,
+                               OwnerThread& owner)
+    : ctx_(ctx),
+      settings_(settings),
+      observer_(observer),
+      messages_(messages),
+      owner_(owner),
+      self_(std::make_shared<DownloadEngine*>(this)) {
   SetDownListNull();
 }
 
@@ -41,11 +48,11 @@ void DownloadEngine::CreateTransmitThread() {
   if (!ctx_.TransferPort) return;
   const uint64_t id = ++watchId_;
   std::weak_ptr<DownloadEngine*> weak = self_;
-  DownloadHost* host = &host_;
+  OwnerThread* owner = &owner_;
   watch_ =
       std::make_unique<ReceiveWatch>(*ctx_.TransferPort, RxHandledEvent, settings_.watch_pause_ms,
-                                     [host, weak, id](bool portFailed) {
-                                       host->PostToOwner([weak, id, portFailed] {
+                                     [owner, weak, id](bool portFailed) {
+                                       owner->PostToOwner([weak, id, portFailed] {
                                          if (auto engine = weak.lock())
                                            (*engine)->WMCommNotify(id, portFailed);
                                        });
@@ -99,7 +106,7 @@ void DownloadEngine::WMCommNotify(uint64_t watchId, bool portFailed) {
 
 // ------------------------------------------------------------ reply dispatch
 
-bool DownloadEngine::TransmitSwap(const Bytes& sRead) {
+void DownloadEngine::TransmitSwap(const Bytes& sRead) {
   run_.sReadBuff += sRead;
   itemEnded_ = false;
   while (RunActive() && !itemEnded_) {
@@ -107,39 +114,37 @@ bool DownloadEngine::TransmitSwap(const Bytes& sRead) {
     if (!frame) break;
     TransmitExp(*frame);
   }
-  return true;
 }
 
-bool DownloadEngine::TransmitExp(const Bytes& S) {
-  if (S.size() < kDisplayActFrameSize) return true;
+void DownloadEngine::TransmitExp(const Bytes& S) {
+  if (S.size() < kDisplayActFrameSize) return;
   if (S[4] == kActBlock) {
     const uint32_t block = BigEndian32(S, 12);
     std::string err;
     SendDownloadBlock(ctx_, S.substr(12, 4), FileBlock(run_.sFileBuff, block), err);
-    host_.SetProgressPos(ClampToInt(uint64_t{block} + 1));
+    observer_.ProgressChanged(ClampToInt(uint64_t{block} + 1));
     RestartReplyTimer();
   } else if (S[4] == kActEnd) {
-    host_.StopReplyTimer();
+    owner_.StopReplyTimer();
     SuspendTransmitThread();
     itemEnded_ = true;
     const bool crcMatches = S.substr(14, 2) == run_.sFileCrc;
-    // Counted before the log line, so that a host sees the item as ended.
+    // Counted before the log line, so that an observer sees the item as ended.
     ++(crcMatches ? run_.Statistics_S : run_.Statistics_F);
     if (IsFontRow(run_.DownIndex)) {
       const std::string name = DownFiles(run_.DownIndex).DownName;
       if (crcMatches) {
-        host_.ShowLogOnRichEdit(name + " [" + "Succeed" + "]", false);
+        observer_.LogLine(name + " [" + "Succeed" + "]", false);
       } else {
-        host_.ShowLogOnRichEdit(name + " [" + "Failed" + "]:CRC check error", true);
+        observer_.LogLine(name + " [" + "Failed" + "]:CRC check error", true);
       }
     }
     ++run_.DownIndex;
     NextDownload();
   }
-  return true;
 }
 
-void DownloadEngine::RestartReplyTimer() { host_.RestartReplyTimer(settings_.reply_timeout_ms); }
+void DownloadEngine::RestartReplyTimer() { owner_.RestartReplyTimer(settings_.reply_timeout_ms); }
 
 // --------------------------------------------------------------- run endings
 
@@ -149,44 +154,46 @@ void DownloadEngine::ReleaseTransferPort(int pauseBeforeCloseMs) {
   CloseTransferPort(ctx_);
 }
 
+void DownloadEngine::EndRun(RunOutcome outcome) {
+  outcome_ = outcome;
+  observer_.RunFinished({outcome, run_.Statistics_S, run_.Statistics_F});
+}
+
 void DownloadEngine::timOutTimer() {
   if (!RunActive()) return;
-  host_.StopReplyTimer();
+  owner_.StopReplyTimer();
   SuspendTransmitThread();
   SleepMs(kStopToKillMs);
   ReleaseTransferPort(kKillToCloseMs);
   // The display is left at the transfer speed: it no longer answers.
-  outcome_ = RunOutcome::kTimedOut;
-  host_.actBtnEnableExecute();
-  host_.StopProgress();
-  host_.ShowMessageBox(run_.sResultText + "Time Out!", MB_ICONERROR_OK);
+  EndRun(RunOutcome::kTimedOut);
+  observer_.BusyEnded();
+  messages_.ShowMessageBox(run_.sResultText + "Time Out!", MB_ICONERROR_OK);
 }
 
 void DownloadEngine::StopRun() {
   if (!RunActive()) return;
-  host_.StopReplyTimer();
+  owner_.StopReplyTimer();
   SuspendTransmitThread();
   // Any frame ends the display's transfer; this one also sets its speed.
   std::string ignored;
   SetTransferSpeed(ctx_, ctx_.SelectedBaud, ignored);
   ReleaseTransferPort(kStopPauseMs);
-  outcome_ = RunOutcome::kStopped;
-  host_.actBtnEnableExecute();
-  host_.StopProgress();
+  EndRun(RunOutcome::kStopped);
+  observer_.BusyEnded();
 }
 
 void DownloadEngine::EndRunPortLost(const std::string& reason) {
-  host_.StopReplyTimer();
+  owner_.StopReplyTimer();
   ReleaseTransferPort(0);
-  outcome_ = RunOutcome::kPortLost;
   if (!run_.ItemName.empty()) {
-    host_.ShowLogOnRichEdit(run_.ItemName + " [" + "Failed" + "]:serial port lost", true);
+    observer_.LogLine(run_.ItemName + " [" + "Failed" + "]:serial port lost", true);
   }
-  host_.actBtnEnableExecute();
-  host_.StopProgress();
-  host_.ShowMessageBox(run_.sResultText + "Transfer stopped: the serial port " + ctx_.SelectedPort +
-                           " was lost (" + reason + ")",
-                       MB_ICONERROR_OK);
+  EndRun(RunOutcome::kPortLost);
+  observer_.BusyEnded();
+  messages_.ShowMessageBox(run_.sResultText + "Transfer stopped: the serial port " +
+                               ctx_.SelectedPort + " was lost (" + reason + ")",
+                           MB_ICONERROR_OK);
 }
 
 }  // namespace lumora

@@ -21,6 +21,11 @@ namespace {
 constexpr int kEndPauseMs = 100;
 constexpr int kAbortPauseMs = 300;
 
+// One step per 256-byte block, and one more.
+int ItemProgressMax(int64_t fileLen) {
+  return static_cast<int>(std::min<int64_t>(fileLen / 256 + 1, INT_MAX));
+}
+
 }  // namespace
 
 void DownloadEngine::SetDownListNull() {
@@ -32,20 +37,21 @@ int DownloadEngine::GetDownListTrueTotal() const {
   return static_cast<int>(std::count(run_.DownList.begin(), run_.DownList.end() - 1, true));
 }
 
-bool DownloadEngine::NextDownload() {
+void DownloadEngine::NextDownload() {
   while (true) {
     run_.DownIndex = std::clamp(run_.DownIndex, 0, kDownListEnd);
     while (!run_.DownList[static_cast<size_t>(run_.DownIndex)]) ++run_.DownIndex;
     if (run_.DownIndex != kFirmwareRow) {
       std::string ignored;
-      DetectDevice(ctx_, ignored);
+      std::string named;
+      DetectDevice(ctx_, ignored, named);
     }
     if (run_.DownIndex == kDownListEnd) {
       FinishRun();
-      return true;
+      return;
     }
     if (!IsDownRowSupported(run_.DownIndex)) {
-      host_.ShowLogOnRichEdit(
+      observer_.LogLine(
           std::string(DownFiles(run_.DownIndex).DownName) + " [" + "Failed" + "]:not suport", true);
       ++run_.DownIndex;
       continue;
@@ -64,7 +70,6 @@ bool DownloadEngine::NextDownload() {
   } else {
     StartItem();
   }
-  return true;
 }
 
 bool DownloadEngine::LoadItemData() {
@@ -86,7 +91,7 @@ bool DownloadEngine::LoadItemData() {
   // Written whole, a longer item would overwrite the next one in the flash.
   const std::string tooLong = FlashRoomProblem(run_.DownIndex, run_.sFileBuff.size());
   if (!tooLong.empty()) {
-    host_.ShowLogOnRichEdit(std::string(row.DownName) + " [" + "Failed" + "]:" + tooLong, true);
+    observer_.LogLine(std::string(row.DownName) + " [" + "Failed" + "]:" + tooLong, true);
     ++run_.Statistics_F;
     run_.sFileBuff.clear();
     return false;
@@ -104,10 +109,10 @@ void DownloadEngine::StartItem() {
   }
   CreateTransmitThread();
   ResumeTransmitThread();
-  host_.SetProgressMax(static_cast<int>(std::min<int64_t>(run_.FileLen / 256 + 1, INT_MAX)));
   ++run_.DownCount;
-  host_.ShowStatusTexts("Download " + run_.ItemName,
-                        std::to_string(run_.DownCount) + " of  " + std::to_string(run_.DownTotal));
+  observer_.ItemStarted("Download " + run_.ItemName,
+                        std::to_string(run_.DownCount) + " of  " + std::to_string(run_.DownTotal),
+                        ItemProgressMax(run_.FileLen));
   SleepMs(100);
   SendTransferFrame(ctx_, StartDownloadFrame(), err);
   RestartReplyTimer();
@@ -121,8 +126,8 @@ void DownloadEngine::StartFirmwareItem() {
   }
   CreateTransmitThread();
   ResumeTransmitThread();
-  host_.SetProgressMax(static_cast<int>(std::min<int64_t>(run_.FileLen / 256 + 1, INT_MAX)));
-  host_.ShowStatusTexts("Firmware Updating......", std::to_string(1) + " of  " + std::to_string(1));
+  observer_.ItemStarted("Firmware Updating......", std::to_string(1) + " of  " + std::to_string(1),
+                        ItemProgressMax(run_.FileLen));
   SendTransferFrame(ctx_, FirmwareHeaderFrame(static_cast<uint32_t>(run_.FileLen), run_.sFileCrc),
                     err);
   RestartReplyTimer();
@@ -132,23 +137,20 @@ void DownloadEngine::FinishRun() {
   std::string ignored;
   SetTransferSpeed(ctx_, ctx_.SelectedBaud, ignored);
   ReleaseTransferPort(kEndPauseMs);
-  host_.StopSecondsCounter();
-  outcome_ = RunOutcome::kDone;
-  host_.ShowMessageBox("Done! [Succeed " + std::to_string(run_.Statistics_S) + " / Failed " +
-                           std::to_string(run_.Statistics_F) + "]",
-                       MB_ICONINFORMATION_OK);
-  host_.actBtnEnableExecute();
-  host_.StopProgress();
+  EndRun(RunOutcome::kDone);
+  messages_.ShowMessageBox("Done! [Succeed " + std::to_string(run_.Statistics_S) + " / Failed " +
+                               std::to_string(run_.Statistics_F) + "]",
+                           MB_ICONINFORMATION_OK);
+  observer_.BusyEnded();
 }
 
 void DownloadEngine::AbortRun(const std::string& err) {
   std::string ignored;
   SetTransferSpeed(ctx_, ctx_.SelectedBaud, ignored);
   ReleaseTransferPort(kAbortPauseMs);
-  outcome_ = RunOutcome::kAborted;
-  host_.ShowMessageBox(err, MB_ICONERROR_OK);
-  host_.actBtnEnableExecute();
-  host_.StopProgress();
+  EndRun(RunOutcome::kAborted);
+  messages_.ShowMessageBox(err, MB_ICONERROR_OK);
+  observer_.BusyEnded();
 }
 
 }  // namespace lumora

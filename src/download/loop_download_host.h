@@ -1,20 +1,23 @@
 #pragma once
-// The host of a program without a window (the command line, the benchmark,
-// the tests): an OwnerLoop on the thread that calls RunUntilIdle carries the
-// receive watch's notifications and the reply timer. Everything the run shows
-// does nothing here; a host overrides what it shows.
+// The three sides of a download run for a program without a window (the
+// command line, the benchmark, the tests) in one object: an OwnerLoop on the
+// thread that calls RunUntilIdle carries the receive watch's notifications
+// and the reply timer; the observer's events do nothing and a question is
+// answered "No". A program overrides what it shows.
 #include <chrono>
 #include <functional>
 #include <string>
 
-#include "download/download_host.h"
+#include "common/message_box.h"
+#include "download/download_observer.h"
 #include "download/owner_loop.h"
+#include "download/owner_thread.h"
 
 namespace lumora {
 
 class DownloadEngine;
 
-class LoopDownloadHost : public DownloadHost {
+class LoopDownloadHost : public DownloadObserver, public MessageBoxes, public OwnerThread {
  public:
   // The engine whose run the loop drives and whose time-out the reply timer
   // calls.
@@ -30,22 +33,21 @@ class LoopDownloadHost : public DownloadHost {
 
   // Answers a question with "No", so that nothing is done unasked.
   int ShowMessageBox(const std::string& text, int flags) override;
-  void actBtnDisableExecute() override {}
-  void actBtnEnableExecute() override {}
-  void StartProgress(const std::string& /*text*/, int /*max*/, int /*clearLog*/) override {}
-  void StopProgress() override {}
-  void SetProgressPos(int /*value*/) override {}
-  void SetProgressMax(int /*value*/) override {}
-  void ShowStatusTexts(const std::string& /*text1*/, const std::string& /*text2*/) override {}
-  void ShowLogOnRichEdit(const std::string& /*text*/, bool /*error*/) override {}
-  void StopSecondsCounter() override {}
+
+  void RunStarted() override {}
+  void ItemStarted(const std::string& /*status*/, const std::string& /*count*/,
+                   int /*progressMax*/) override {}
+  void ProgressChanged(int /*position*/) override {}
+  void LogLine(const std::string& /*text*/, bool /*failed*/) override {}
+  void RunFinished(const RunReport& /*report*/) override {}
+  void BusyEnded() override {}
 
   void RestartReplyTimer(int intervalMs) final;
   void StopReplyTimer() final;
   void PostToOwner(std::function<void()> fn) final;
 
  protected:
-  // The attached engine, for what a host shows of the run (nullptr before).
+  // The attached engine, for what a program shows of the run (nullptr before).
   const DownloadEngine* Engine() const { return engine_; }
 
  private:

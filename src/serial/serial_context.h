@@ -19,9 +19,6 @@ struct SerialContext {
   // line's second line; empty when the last open succeeded or had no port name.
   std::string LastOpenReason;
   int LastOpenErrno = 0;
-  // The name the display gave in its last answer to the model query (without
-  // its 00h), for a message about a model the tool does not know.
-  std::string LastModelAnswer;
 };
 
 }  // namespace lumora

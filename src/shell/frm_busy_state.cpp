@@ -120,6 +120,30 @@ void TfrmLumoraMain::ShowLogOnRichEdit(const std::string& text, bool error) {
 
 void TfrmLumoraMain::StopSecondsCounter() { tmr1->stop(); }
 
+void TfrmLumoraMain::RunStarted() {
+  StartProgress("", 100, 1);
+  actBtnDisableExecute();
+}
+
+void TfrmLumoraMain::ItemStarted(const std::string& status, const std::string& count,
+                                 int progressMax) {
+  SetProgressMax(progressMax);
+  ShowStatusTexts(status, count);
+}
+
+void TfrmLumoraMain::ProgressChanged(int position) { SetProgressPos(position); }
+
+void TfrmLumoraMain::LogLine(const std::string& text, bool failed) {
+  ShowLogOnRichEdit(text, failed);
+}
+
+void TfrmLumoraMain::RunFinished(const RunReport& /*report*/) { StopSecondsCounter(); }
+
+void TfrmLumoraMain::BusyEnded() {
+  actBtnEnableExecute();
+  StopProgress();
+}
+
 void TfrmLumoraMain::RestartReplyTimer(int intervalMs) {
   timOut->stop();
   timOut->setInterval(intervalMs);

@@ -95,7 +95,7 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
   connect(timOut, &QTimer::timeout, this, [this] { RunHandler([this] { timOutTimer(); }); });
 
   serial_.LanguageId = languageId;
-  engine_ = std::make_unique<DownloadEngine>(serial_, tool_, *this);
+  engine_ = std::make_unique<DownloadEngine>(serial_, tool_, *this, *this, *this);
   BuildStatusBar();
   BindSettingsControls();
   FormCreate();

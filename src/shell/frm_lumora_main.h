@@ -1,8 +1,8 @@
 #pragma once
 // The main window: a thin shell over the core. Its handlers read the controls,
 // call the core's operations and show the outcome; the busy state, progress,
-// status bar, log and timers are the window's side of a download run
-// (DownloadHost).
+// status bar, log and timers are the window's side of a download run (it
+// observes the run, shows its messages and is the run's owner thread).
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -14,7 +14,8 @@
 
 #include "common/tool_settings.h"
 #include "download/download_engine.h"
-#include "download/download_host.h"
+#include "download/download_observer.h"
+#include "download/owner_thread.h"
 #include "serial/serial_context.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
@@ -38,7 +39,10 @@ inline constexpr int kStatusPanelWidths[4] = {400, 200, 100, 50};
 inline constexpr int kClientWidth = 856;
 inline constexpr int kClientHeight = 671;
 
-class TfrmLumoraMain : public QMainWindow, public DownloadHost {
+class TfrmLumoraMain : public QMainWindow,
+                       public MessageBoxes,
+                       public DownloadObserver,
+                       public OwnerThread {
   Q_OBJECT
 
  public:
@@ -58,20 +62,28 @@ class TfrmLumoraMain : public QMainWindow, public DownloadHost {
   int Fwait() const { return fwait_; }
   RadioGroupBox* RadioGroup(const char* name) const;
 
-  // ---- DownloadHost ------------------------------------------------------
+  // ---- The run's messages, events and owner thread ----------------------
   int ShowMessageBox(const std::string& text, int flags) override;
-  void actBtnDisableExecute() override;
-  void actBtnEnableExecute() override;
-  void StartProgress(const std::string& text, int max, int clearLog) override;
-  void StopProgress() override;
-  void SetProgressPos(int value) override;
-  void SetProgressMax(int value) override;
-  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
-  void ShowLogOnRichEdit(const std::string& text, bool error) override;
-  void StopSecondsCounter() override;
+  void RunStarted() override;
+  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
+  void ProgressChanged(int position) override;
+  void LogLine(const std::string& text, bool failed) override;
+  void RunFinished(const RunReport& report) override;
+  void BusyEnded() override;
   void RestartReplyTimer(int intervalMs) override;
   void StopReplyTimer() override;
   void PostToOwner(std::function<void()> fn) override;
+
+  // ---- Busy state, progress, status bar and log --------------------------
+  void actBtnDisableExecute();
+  void actBtnEnableExecute();
+  void StartProgress(const std::string& text, int max, int clearLog);
+  void StopProgress();
+  void SetProgressPos(int value);
+  void SetProgressMax(int value);
+  void ShowStatusTexts(const std::string& text1, const std::string& text2);
+  void ShowLogOnRichEdit(const std::string& text, bool error);
+  void StopSecondsCounter();
 
   // ---- Handlers (also run by the tests through the controls) -------------
   void actSelectLanguageExecute();

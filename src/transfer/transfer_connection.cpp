@@ -31,7 +31,10 @@ PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName,
 
 bool CloseTransferPort(SerialContext& ctx) { return ClosePort(ctx.TransferPort); }
 
-bool DetectModel(SerialContext& ctx, std::string& err) {
+bool IsKnownModel(const std::string& name) { return IndexOfString(ModelTable(), name) >= 0; }
+
+bool DetectModel(SerialContext& ctx, std::string& err, std::string& named) {
+  named.clear();
   const Bytes query = ModelQueryFrame();
   if (!SendTransferFrame(ctx, query, err)) return false;
   TraceSent(query);
@@ -43,8 +46,8 @@ bool DetectModel(SerialContext& ctx, std::string& err) {
   }
   TraceReceived(answer);
   answer.pop_back();
-  ctx.LastModelAnswer = answer;
-  if (IndexOfString(ModelTable(), answer) < 0) {
+  named = answer;
+  if (!IsKnownModel(named)) {
     err = "Unknown model !";
     return false;
   }
@@ -52,9 +55,9 @@ bool DetectModel(SerialContext& ctx, std::string& err) {
   return true;
 }
 
-bool DetectDevice(SerialContext& ctx, std::string& err) {
+bool DetectDevice(SerialContext& ctx, std::string& err, std::string& named) {
   for (int attempt = 0; attempt < kDetectAttempts; ++attempt) {
-    const bool found = DetectModel(ctx, err);
+    const bool found = DetectModel(ctx, err, named);
     SleepMs(100);
     if (found) return true;
   }

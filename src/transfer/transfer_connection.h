@@ -15,6 +15,8 @@ namespace lumora {
 
 // The model names a display may report, compared byte for byte.
 const std::vector<std::string>& ModelTable();
+// name is in ModelTable.
+bool IsKnownModel(const std::string& name);
 
 // OpenPortByName on TransferPort.
 PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
@@ -25,11 +27,12 @@ bool CloseTransferPort(SerialContext& ctx);
 // 00h ends it and the line goes quiet; nothing by 100 ms after the query
 // fails with "Failed to read data", and once part of a name has come the rest
 // is waited for up to 172.8 ms after that. "OK", "Unknown model !" or
-// "Not found Device : Time out !".
-bool DetectModel(SerialContext& ctx, std::string& err);
-// Up to 51 DetectModel attempts, 100 ms apart; err holds the last attempt's
-// text. The port stays open.
-bool DetectDevice(SerialContext& ctx, std::string& err);
+// "Not found Device : Time out !". named gets the name the display gave
+// (without its 00h), known or not; empty when no whole name came.
+bool DetectModel(SerialContext& ctx, std::string& err, std::string& named);
+// Up to 51 DetectModel attempts, 100 ms apart; err and named hold the last
+// attempt's. The port stays open.
+bool DetectDevice(SerialContext& ctx, std::string& err, std::string& named);
 // Tells the display to change its line speed; reads nothing and leaves the
 // tool's own end as it is.
 bool SetTransferSpeed(SerialContext& ctx, int32_t baud, std::string& err);

@@ -30,17 +30,21 @@ TEST_F(SimRun, Cp850FontGoesIntoFlashAtItsAddress) {
   ASSERT_TRUE(host().RunUntilIdle());
 
   EXPECT_EQ(engine_->Outcome(), RunOutcome::kDone);
-  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Succeed]", false}}));
+  EXPECT_EQ(host().log, (std::vector<LoggedLine>{{"CP850 [Succeed]", false}}));
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 1 / Failed 0]", 64}}));
   EXPECT_EQ(host().statusTexts,
             (std::vector<std::pair<std::string, std::string>>{{"Download CP850", "1 of  1"}}));
   // 400 blocks of a 102400-byte file: maximum 401, the last position 400.
-  EXPECT_NE(std::find(host().calls.begin(), host().calls.end(), "SetProgressMax(401)"),
+  EXPECT_NE(std::find(host().calls.begin(), host().calls.end(), "ItemStarted(401)"),
             host().calls.end());
   EXPECT_EQ(host().progressCalls, 400);
   EXPECT_EQ(host().ReplyTimerInterval(), 1500);
   EXPECT_FALSE(host().busy);
-  EXPECT_EQ(host().calls.back(), "StopProgress");
+  // The end is an event of its own, before "Done!"; the controls come back
+  // after the user has read it.
+  EXPECT_EQ(host().reports, (std::vector<RunReport>{{RunOutcome::kDone, 1, 0}}));
+  EXPECT_EQ(std::vector<std::string>(host().calls.end() - 3, host().calls.end()),
+            (std::vector<std::string>{"RunFinished", "ShowMessageBox", "BusyEnded"}));
   EXPECT_FALSE(ctx_.TransferPort) << "the port is released at the end";
 
   const auto item = WaitFlashItem("00032000");
@@ -97,9 +101,9 @@ TEST_F(SimRun, SeveralRowsWithUnsupportedOnes) {
   ASSERT_TRUE(engine_->DownloadRows({92, kCp850Row, 2, 77}, WriteTestFile("data.bin", data)));
   ASSERT_TRUE(host().RunUntilIdle());
 
-  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP437_40x40 [Failed]:not suport", true},
-                                              {"CP850 [Succeed]", false},
-                                              {"big52gbk [Failed]:not suport", true}}));
+  EXPECT_EQ(host().log, (std::vector<LoggedLine>{{"CP437_40x40 [Failed]:not suport", true},
+                                                 {"CP850 [Succeed]", false},
+                                                 {"big52gbk [Failed]:not suport", true}}));
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 2 / Failed 0]", 64}}));
   EXPECT_EQ(host().statusTexts,
             (std::vector<std::pair<std::string, std::string>>{{"Download CP850", "1 of  4"},
@@ -167,11 +171,11 @@ TEST_F(SimRun, RowWithoutRoomIsSkippedInARunOfSeveral) {
   const Bytes data = PatternFile(9000, 4);  // more than USA's 8192, fits CP850
   ASSERT_TRUE(engine_->DownloadRows({kCp850Row, 51}, WriteTestFile("data.bin", data)));
   ASSERT_TRUE(host().RunUntilIdle());
-  EXPECT_EQ(host().log,
-            (std::vector<LogLine>{{"CP850 [Succeed]", false},
-                                  {"USA [Failed]:9000 bytes, more than the 8192 bytes of room at "
-                                   "0x004C9000 before the next item",
-                                   true}}));
+  EXPECT_EQ(host().log, (std::vector<LoggedLine>{
+                            {"CP850 [Succeed]", false},
+                            {"USA [Failed]:9000 bytes, more than the 8192 bytes of room at "
+                             "0x004C9000 before the next item",
+                             true}}));
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 1 / Failed 1]", 64}}));
   EXPECT_EQ(FramesOfKind(State(), "service_setup"),
             std::vector<std::string>{"02100003200000002328"});
@@ -182,8 +186,8 @@ TEST_F(SimRun, CrcMismatchIsCountedAndTheRunGoesOn) {
   ASSERT_TRUE(
       engine_->DownloadRows({kCp850Row, kCp852Row}, WriteTestFile("f.bin", PatternFile(700))));
   ASSERT_TRUE(host().RunUntilIdle());
-  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Failed]:CRC check error", true},
-                                              {"CP852 [Failed]:CRC check error", true}}));
+  EXPECT_EQ(host().log, (std::vector<LoggedLine>{{"CP850 [Failed]:CRC check error", true},
+                                                 {"CP852 [Failed]:CRC check error", true}}));
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Done! [Succeed 0 / Failed 2]", 64}}));
 }
 
@@ -214,7 +218,10 @@ TEST_F(SimRun, StalledDisplayTimesOutAndIsLeftAtTransferSpeed) {
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Time Out!", 16}}));
   EXPECT_TRUE(host().log.empty());
   EXPECT_FALSE(host().busy);
-  EXPECT_EQ(host().calls.back(), "ShowMessageBox");
+  // The controls are back before "Time Out!" shows.
+  EXPECT_EQ(host().reports, (std::vector<RunReport>{{RunOutcome::kTimedOut, 0, 0}}));
+  EXPECT_EQ(std::vector<std::string>(host().calls.end() - 3, host().calls.end()),
+            (std::vector<std::string>{"RunFinished", "BusyEnded", "ShowMessageBox"}));
   EXPECT_FALSE(ctx_.TransferPort);
   EXPECT_EQ(State()["baud"], 115200);
   EXPECT_EQ(FramesOfKind(State(), "speed_switch").size(), 1u);
@@ -251,7 +258,7 @@ TEST_F(SimRun, AllFontsStartWithTheFirstBuiltInImage) {
 TEST_F(SimRun, FailedServiceSetupAbortsTheRun) {
   StartSim();
   bool firstDone = false;
-  host().onLog = [&](const LogLine&) { firstDone = true; };
+  host().onLog = [&](const LoggedLine&) { firstDone = true; };
   // Once the display has answered the model query before the second item,
   // it is frozen: the service setup that follows finds nothing.
   SetTraceSink([&](const std::string& line) {
@@ -267,8 +274,9 @@ TEST_F(SimRun, FailedServiceSetupAbortsTheRun) {
   ::kill(sim_->Pid(), SIGCONT);
 
   EXPECT_EQ(engine_->Outcome(), RunOutcome::kAborted);
-  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Succeed]", false}}));
+  EXPECT_EQ(host().log, (std::vector<LoggedLine>{{"CP850 [Succeed]", false}}));
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Failed to read data", 16}}));
+  EXPECT_EQ(host().reports, (std::vector<RunReport>{{RunOutcome::kAborted, 1, 0}}));
   EXPECT_FALSE(host().busy);
   EXPECT_FALSE(ctx_.TransferPort);
   EXPECT_TRUE(WaitDisplayBaud(kUserBaud)) << "switched back to the selected speed";
@@ -287,8 +295,12 @@ TEST_F(SimRun, FailedDeviceCheckStartsNothing) {
 // 51 model queries answered with a name the tool does not know.
 TEST_F(SimRun, UnknownModelStartsNothingAndReleasesThePort) {
   StartSim({"--model", "HV999-XX"});
-  EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(100))));
+  const RunStart start =
+      engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(100)));
+  EXPECT_FALSE(start);
+  EXPECT_EQ(start.unknownModel, "HV999-XX");
   EXPECT_EQ(host().messages, (std::vector<Message>{{"Not found the devies!Unknown model !", 16}}));
+  EXPECT_TRUE(host().calls == std::vector<std::string>{"ShowMessageBox"}) << "no run events";
   EXPECT_FALSE(ctx_.TransferPort);
   EXPECT_TRUE(WaitFrameCount("model_query", 51));
   EXPECT_TRUE(FramesOfKind(State(), "speed_switch").empty());
@@ -307,7 +319,7 @@ TEST_F(SimRun, PortThatDisappearsEndsTheRun) {
   EXPECT_EQ(host().messages[0].flags, 16);
   EXPECT_NE(host().messages[0].text.find("serial port"), std::string::npos)
       << host().messages[0].text;
-  EXPECT_EQ(host().log, (std::vector<LogLine>{{"CP850 [Failed]:serial port lost", true}}));
+  EXPECT_EQ(host().log, (std::vector<LoggedLine>{{"CP850 [Failed]:serial port lost", true}}));
   EXPECT_FALSE(host().busy);
   EXPECT_FALSE(ctx_.TransferPort);
 

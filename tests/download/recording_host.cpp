@@ -8,50 +8,41 @@ int RecordingHost::ShowMessageBox(const std::string& text, int flags) {
   return flags == MB_ICONQUESTION_YESNO ? ID_YES : ID_OK;
 }
 
-void RecordingHost::actBtnDisableExecute() {
-  calls.push_back("actBtnDisableExecute");
+void RecordingHost::RunStarted() {
+  calls.push_back("RunStarted");
+  log.clear();
+  progressMax = 100;
+  progressPos = 0;
   busy = true;
 }
 
-void RecordingHost::actBtnEnableExecute() {
-  calls.push_back("actBtnEnableExecute");
-  busy = false;
+void RecordingHost::ItemStarted(const std::string& status, const std::string& count,
+                                int progressMax_) {
+  calls.push_back("ItemStarted(" + std::to_string(progressMax_) + ")");
+  statusTexts.emplace_back(status, count);
+  progressMax = progressMax_;
 }
 
-void RecordingHost::StartProgress(const std::string& text, int max, int clearLog) {
-  calls.push_back("StartProgress(" + text + "," + std::to_string(max) + "," +
-                  std::to_string(clearLog) + ")");
-  if (clearLog == 1) log.clear();
-  progressMax = max;
-  progressPos = 0;
-}
-
-void RecordingHost::StopProgress() {
-  calls.push_back("StopProgress");
-  progressPos = 0;
-}
-
-void RecordingHost::SetProgressPos(int value) {
+void RecordingHost::ProgressChanged(int position) {
   ++progressCalls;
-  progressPos = value;
+  progressPos = position;
 }
 
-void RecordingHost::SetProgressMax(int value) {
-  calls.push_back("SetProgressMax(" + std::to_string(value) + ")");
-  progressMax = value;
-}
-
-void RecordingHost::ShowStatusTexts(const std::string& text1, const std::string& text2) {
-  calls.push_back("ShowStatusTexts");
-  statusTexts.emplace_back(text1, text2);
-}
-
-void RecordingHost::ShowLogOnRichEdit(const std::string& text, bool error) {
-  calls.push_back("ShowLogOnRichEdit");
-  log.push_back({text, error});
+void RecordingHost::LogLine(const std::string& text, bool failed) {
+  calls.push_back("LogLine");
+  log.push_back({text, failed});
   if (onLog) onLog(log.back());
 }
 
-void RecordingHost::StopSecondsCounter() { calls.push_back("StopSecondsCounter"); }
+void RecordingHost::RunFinished(const RunReport& report) {
+  calls.push_back("RunFinished");
+  reports.push_back(report);
+}
+
+void RecordingHost::BusyEnded() {
+  calls.push_back("BusyEnded");
+  busy = false;
+  progressPos = 0;
+}
 
 }  // namespace lumora

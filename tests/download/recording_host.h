@@ -12,10 +12,10 @@
 
 namespace lumora {
 
-struct LogLine {
+struct LoggedLine {
   std::string text;
-  bool error;
-  bool operator==(const LogLine&) const = default;
+  bool failed;
+  bool operator==(const LoggedLine&) const = default;
 };
 
 struct Message {
@@ -31,27 +31,25 @@ class RecordingHost : public LoopDownloadHost {
   bool RunUntilIdle() { return RunUntilIdle(std::chrono::seconds(30)); }
 
   int ShowMessageBox(const std::string& text, int flags) override;
-  void actBtnDisableExecute() override;
-  void actBtnEnableExecute() override;
-  void StartProgress(const std::string& text, int max, int clearLog) override;
-  void StopProgress() override;
-  void SetProgressPos(int value) override;
-  void SetProgressMax(int value) override;
-  void ShowStatusTexts(const std::string& text1, const std::string& text2) override;
-  void ShowLogOnRichEdit(const std::string& text, bool error) override;
-  void StopSecondsCounter() override;
+  void RunStarted() override;
+  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
+  void ProgressChanged(int position) override;
+  void LogLine(const std::string& text, bool failed) override;
+  void RunFinished(const RunReport& report) override;
+  void BusyEnded() override;
 
-  // Everything recorded, in call order ("SetProgressPos" only counted).
+  // Every event and message, in order ("ProgressChanged" only counted).
   std::vector<std::string> calls;
-  std::vector<LogLine> log;
+  std::vector<LoggedLine> log;
   std::vector<Message> messages;
   std::vector<std::pair<std::string, std::string>> statusTexts;
+  std::vector<RunReport> reports;
   int progressMax = 0;
   int progressPos = 0;
   int progressCalls = 0;
   bool busy = false;
   // Called after each log line is recorded, on the owner's thread.
-  std::function<void(const LogLine&)> onLog;
+  std::function<void(const LoggedLine&)> onLog;
 };
 
 }  // namespace lumora

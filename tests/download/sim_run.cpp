@@ -20,7 +20,7 @@ void SimRun::StartSim(std::vector<std::string> args) {
 void SimRun::NewEngine() {
   engine_.reset();
   host_ = std::make_unique<RecordingHost>();
-  engine_ = std::make_unique<DownloadEngine>(ctx_, settings_, *host_);
+  engine_ = std::make_unique<DownloadEngine>(ctx_, settings_, *host_, *host_, *host_);
   host_->Attach(*engine_);
 }
 

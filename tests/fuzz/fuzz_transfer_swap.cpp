@@ -241,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InMemoryDisplay& display = *port;
   ctx.TransferPort = std::move(port);
   LoopDownloadHost host;
-  DownloadEngine engine(ctx, settings, host);
+  DownloadEngine engine(ctx, settings, host, host, host);
   host.Attach(engine);
 
   engine.StartPreparedRun(plan.rows, file.Path());

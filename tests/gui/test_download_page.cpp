@@ -17,19 +17,16 @@ namespace {
 class ObservedWindow : public TfrmLumoraMain {
  public:
   using TfrmLumoraMain::TfrmLumoraMain;
-  void SetProgressMax(int value) override {
-    maxima.push_back(value);
-    TfrmLumoraMain::SetProgressMax(value);
+  void ItemStarted(const std::string& text1, const std::string& text2, int progressMax) override {
+    maxima.push_back(progressMax);
+    status.push_back(text1 + "|" + text2);
+    TfrmLumoraMain::ItemStarted(text1, text2, progressMax);
   }
-  void SetProgressPos(int value) override {
+  void ProgressChanged(int value) override {
     positions.push_back(value);
     progressShown = progressShown || findChild<QProgressBar*>("cxProgressBar1")->isVisible();
     pagesDisabled = pagesDisabled || !findChild<QWidget*>("PageControl1")->isEnabled();
-    TfrmLumoraMain::SetProgressPos(value);
-  }
-  void ShowStatusTexts(const std::string& text1, const std::string& text2) override {
-    status.push_back(text1 + "|" + text2);
-    TfrmLumoraMain::ShowStatusTexts(text1, text2);
+    TfrmLumoraMain::ProgressChanged(value);
   }
   std::vector<int> maxima, positions;
   std::vector<std::string> status;

@@ -19,6 +19,11 @@ namespace {
 
 using Exchange = std::function<bool(SerialContext&, std::string&)>;
 
+bool ModelQuery(SerialContext& ctx, std::string& err) {
+  std::string named;
+  return DetectModel(ctx, err, named);
+}
+
 bool ServiceSetup(SerialContext& ctx, std::string& err) {
   return SendServiceSetup(ctx, "001A9000", "0000012C", err);
 }
@@ -59,13 +64,12 @@ TEST_P(ReplyTiming, DecidesAsTheLooksAtTheLineSay) {
 INSTANTIATE_TEST_SUITE_P(
     Transfer, ReplyTiming,
     testing::Values(
-        TimingCase{"ModelAtOnce", DetectModel, {}, true, "OK"},
+        TimingCase{"ModelAtOnce", ModelQuery, {}, true, "OK"},
+        TimingCase{"ModelLate", ModelQuery, {"--reply-delay", "500"}, false, "Failed to read data"},
         TimingCase{
-            "ModelLate", DetectModel, {"--reply-delay", "500"}, false, "Failed to read data"},
-        TimingCase{
-            "ModelInPieces", DetectModel, {"--reply-split", "4", "--reply-gap", "60"}, true, "OK"},
+            "ModelInPieces", ModelQuery, {"--reply-split", "4", "--reply-gap", "60"}, true, "OK"},
         TimingCase{"ModelTooLong",
-                   DetectModel,
+                   ModelQuery,
                    {"--reply-extra", "1"},
                    false,
                    "Not found Device : Time out !"},

@@ -238,7 +238,8 @@ TEST_P(ModelAnswers, AreJudgedByTheModelTable) {
     Play(pty, GetParam().pieces);
   });
   std::string err;
-  EXPECT_EQ(DetectModel(ctx_, err), GetParam().ok);
+  std::string named;
+  EXPECT_EQ(DetectModel(ctx_, err, named), GetParam().ok);
   EXPECT_EQ(err, GetParam().err);
   ExpectTook(clock_, GetParam().took);
 }
@@ -280,8 +281,10 @@ TEST_F(ScriptedLine, DetectDeviceSucceedsOnTheThirdQuery) {
     }
   });
   std::string err;
-  EXPECT_TRUE(DetectDevice(ctx_, err));
+  std::string named;
+  EXPECT_TRUE(DetectDevice(ctx_, err, named));
   EXPECT_EQ(err, "OK");
+  EXPECT_EQ(named, "HV310-MK");
   peer_.join();
   EXPECT_EQ(queries, 3);
   EXPECT_TRUE(pty_.ReadMaster(1, 100ms).empty()) << "no fourth query";
@@ -346,12 +349,13 @@ TEST_F(ScriptedLine, DeviceCheckFailsWhenTheAnswerUsesAnotherKey) {
 TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
   SerialContext ctx;
   std::string err;
+  std::string named;
   const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
       {"SendServiceSetup", [&] { return SendServiceSetup(ctx, "00000000", "00000001", err); }},
       {"WaitUpgradeReady", [&] { return WaitUpgradeReady(ctx, err); }},
       {"SendDownloadBlock", [&] { return SendDownloadBlock(ctx, Bytes(4, '\0'), "", err); }},
       {"SetTransferSpeed", [&] { return SetTransferSpeed(ctx, 115200, err); }},
-      {"DetectModel", [&] { return DetectModel(ctx, err); }},
+      {"DetectModel", [&] { return DetectModel(ctx, err, named); }},
   };
   for (const auto& [name, call] : calls) {
     err.clear();
