@@ -11,8 +11,10 @@ struct CliContext;
 
 // ports, catalogue
 void RegisterInfoCommands(CLI::App& app, CliContext& ctx);
-// version, clear, text, pattern, brightness, charset, restart
+// version, clear, text, preview, pattern, brightness, charset, restart
 void RegisterDisplayCommands(CLI::App& app, CliContext& ctx);
+// text, preview (called by RegisterDisplayCommands, in the order of the help)
+void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 // settings defaults | download | save
 void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);
 

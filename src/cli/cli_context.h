@@ -78,5 +78,9 @@ void ExplainUnknownModel(CliContext& ctx, const std::string& named);
 // A usage error found after parsing (a value out of range): the message and
 // the short usage text on stderr. Returns kExitUsage.
 int ReportUsageError(CliContext& ctx, const std::string& message);
+// A name that no row of a table carries ("Unknown code page \"X\"; choose one
+// of: ..."), as a usage error.
+int ReportUnknownName(CliContext& ctx, const std::string& what, const std::string& name,
+                      const std::string& choices);
 
 }  // namespace lumora

@@ -70,4 +70,9 @@ int ReportUsageError(CliContext& ctx, const std::string& message) {
   return kExitUsage;
 }
 
+int ReportUnknownName(CliContext& ctx, const std::string& what, const std::string& name,
+                      const std::string& choices) {
+  return ReportUsageError(ctx, "Unknown " + what + " \"" + name + "\"; choose one of: " + choices);
+}
+
 }  // namespace lumora

@@ -169,7 +169,7 @@ std::array<char32_t, kInternationalGlyphs> InternationalChars(Country country) {
   return chars;
 }
 
-bool GlyphDot(const Bytes& image, GlyphCell cell, int glyph, int x, int y) {
+bool GlyphDot(std::string_view image, GlyphCell cell, int glyph, int x, int y) {
   const size_t index = static_cast<size_t>(glyph) * static_cast<size_t>(cell.BytesPerGlyph()) +
                        static_cast<size_t>(y * cell.BytesPerRow() + x / 8);
   return (static_cast<uint8_t>(image[index]) & (0x80u >> (x % 8))) != 0;

@@ -96,6 +96,6 @@ std::vector<char32_t> SetCharacters(const FontSetRow& set);
 
 // True when dot (x, y) of glyph index `glyph` in image is set. The image must
 // hold the glyph (callers check the size first).
-bool GlyphDot(const Bytes& image, GlyphCell cell, int glyph, int x, int y);
+bool GlyphDot(std::string_view image, GlyphCell cell, int glyph, int x, int y);
 
 }  // namespace lumora

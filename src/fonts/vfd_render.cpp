@@ -1,5 +1,7 @@
 #include "fonts/vfd_render.h"
 
+#include <cstring>
+
 #include "fonts/font_sets.h"
 
 namespace lumora {
@@ -23,51 +25,74 @@ constexpr double kGlowCorner = 0.45;
 // Brightness levels 1..4 as a share of full light.
 constexpr double kLevels[4] = {0.35, 0.55, 0.78, 1.0};
 
+constexpr int kDotSide = Layout::kDotPitch;
+constexpr size_t kDotRowBytes = kDotSide * 3;  // one pixel row of a dot, RGB
+
 uint8_t Channel(double glass, double light) {
   const double v = glass + light;
   return static_cast<uint8_t>(v > 255.0 ? 255.0 : v);
 }
 
-void PaintDot(RgbImage& image, int cx, int cy, bool lit, double level) {
+// The pixels of one dot, row by row: a typing preview draws 64000 of them, so
+// they are worked out once and copied.
+struct DotPixels {
+  uint8_t rows[kDotSide][kDotRowBytes];
+};
+
+DotPixels MakeDot(bool lit, double level) {
+  DotPixels dot{};
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       const bool centre = dx == 0 && dy == 0;
+      uint8_t* px = &dot.rows[dy + 1][static_cast<size_t>(dx + 1) * 3];
       if (!lit) {
         const Rgb& c = centre ? kUnlitDot : kGlass;
-        image.Set(cx + dx, cy + dy, Channel(c.r, 0), Channel(c.g, 0), Channel(c.b, 0));
+        px[0] = Channel(c.r, 0);
+        px[1] = Channel(c.g, 0);
+        px[2] = Channel(c.b, 0);
         continue;
       }
       const double share = centre ? 1.0 : (dx == 0 || dy == 0) ? kGlowSide : kGlowCorner;
       const double k = share * level;
-      image.Set(cx + dx, cy + dy, Channel(kGlass.r, kPhosphor.r * k),
-                Channel(kGlass.g, kPhosphor.g * k), Channel(kGlass.b, kPhosphor.b * k));
+      px[0] = Channel(kGlass.r, kPhosphor.r * k);
+      px[1] = Channel(kGlass.g, kPhosphor.g * k);
+      px[2] = Channel(kGlass.b, kPhosphor.b * k);
     }
+  }
+  return dot;
+}
+
+void FillWithGlass(RgbImage& image) {
+  const uint8_t glass[3] = {Channel(kGlass.r, 0), Channel(kGlass.g, 0), Channel(kGlass.b, 0)};
+  const size_t rowBytes = static_cast<size_t>(image.width) * 3;
+  for (size_t i = 0; i < rowBytes; i += 3) std::memcpy(&image.pixels[i], glass, 3);
+  for (int y = 1; y < image.height; ++y) {
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * rowBytes], image.pixels.data(), rowBytes);
   }
 }
 
-bool CheckInputs(const std::array<Bytes, 2>& lines, const Bytes& codePageFont,
-                 const Bytes& interFont, int brightness, std::string& err) {
+bool CheckInputs(const GlassScreen& screen, std::string& err) {
   const size_t codePageSize = static_cast<size_t>(kCodePageGlyphs * kLargeCell.BytesPerGlyph());
   const size_t interSize = static_cast<size_t>(kInternationalGlyphs * kLargeCell.BytesPerGlyph());
-  if (codePageFont.size() != codePageSize) {
-    err = "the code-page font image has " + std::to_string(codePageFont.size()) +
+  if (screen.codePageFont.size() != codePageSize) {
+    err = "the code-page font image has " + std::to_string(screen.codePageFont.size()) +
           " bytes; a large set has " + std::to_string(codePageSize);
     return false;
   }
-  if (!interFont.empty() && interFont.size() != interSize) {
-    err = "the international font image has " + std::to_string(interFont.size()) +
+  if (!screen.internationalFont.empty() && screen.internationalFont.size() != interSize) {
+    err = "the international font image has " + std::to_string(screen.internationalFont.size()) +
           " bytes; a large international set has " + std::to_string(interSize);
     return false;
   }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].size() > static_cast<size_t>(Layout::kColumns)) {
-      err = "line " + std::to_string(i + 1) + " has " + std::to_string(lines[i].size()) +
+  for (size_t i = 0; i < screen.lines.size(); ++i) {
+    if (screen.lines[i].size() > static_cast<size_t>(Layout::kColumns)) {
+      err = "line " + std::to_string(i + 1) + " has " + std::to_string(screen.lines[i].size()) +
             " bytes; the screen shows " + std::to_string(Layout::kColumns);
       return false;
     }
   }
-  if (brightness < 1 || brightness > 4) {
-    err = "brightness must be 1 to 4, not " + std::to_string(brightness);
+  if (screen.brightness < 1 || screen.brightness > 4) {
+    err = "brightness must be 1 to 4, not " + std::to_string(screen.brightness);
     return false;
   }
   return true;
@@ -75,28 +100,39 @@ bool CheckInputs(const std::array<Bytes, 2>& lines, const Bytes& codePageFont,
 
 }  // namespace
 
-bool RenderVfdScreen(const std::array<Bytes, 2>& lines, const Bytes& codePageFont,
-                     const Bytes& interFont, int brightness, RgbImage& image, std::string& err) {
-  if (!CheckInputs(lines, codePageFont, interFont, brightness, err)) return false;
-  const double level = kLevels[brightness - 1];
+GlassGlyph GlyphOfByte(const GlassScreen& screen, uint8_t code) {
+  const int slot = screen.internationalFont.empty() ? -1 : InternationalSlot(code);
+  if (slot >= 0) return {screen.internationalFont, slot};
+  return {screen.codePageFont, code};
+}
+
+uint8_t GlassByteAt(const GlassScreen& screen, int line, int column) {
+  const Bytes& text = screen.lines[static_cast<size_t>(line)];
+  const auto at = static_cast<size_t>(column);
+  return static_cast<uint8_t>(at < text.size() ? text[at] : ' ');
+}
+
+bool RenderVfdScreen(const GlassScreen& screen, RgbImage& image, std::string& err) {
+  if (!CheckInputs(screen, err)) return false;
+  const double level = kLevels[screen.brightness - 1];
+  const DotPixels lit = MakeDot(true, level);
+  const DotPixels unlit = MakeDot(false, level);
   RgbImage out(Layout::Width(), Layout::Height());
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      out.Set(x, y, Channel(kGlass.r, 0), Channel(kGlass.g, 0), Channel(kGlass.b, 0));
-    }
-  }
+  FillWithGlass(out);
+  const size_t rowBytes = static_cast<size_t>(out.width) * 3;
   for (int line = 0; line < Layout::kLines; ++line) {
-    const Bytes& text = lines[static_cast<size_t>(line)];
     for (int column = 0; column < Layout::kColumns; ++column) {
-      const auto code = static_cast<uint8_t>(
-          static_cast<size_t>(column) < text.size() ? text[static_cast<size_t>(column)] : ' ');
-      const int slot = interFont.empty() ? -1 : InternationalSlot(code);
-      const Bytes& font = slot >= 0 ? interFont : codePageFont;
-      const int glyph = slot >= 0 ? slot : code;
+      const GlassGlyph glyph = GlyphOfByte(screen, GlassByteAt(screen, line, column));
+      const size_t left = static_cast<size_t>(Layout::DotCentreX(column, 0) - kDotSide / 2) * 3;
       for (int dy = 0; dy < kLargeCell.height; ++dy) {
+        const size_t top = static_cast<size_t>(Layout::DotCentreY(line, dy) - kDotSide / 2);
         for (int dx = 0; dx < kLargeCell.width; ++dx) {
-          PaintDot(out, Layout::DotCentreX(column, dx), Layout::DotCentreY(line, dy),
-                   GlyphDot(font, kLargeCell, glyph, dx, dy), level);
+          const DotPixels& dot =
+              GlyphDot(glyph.font, kLargeCell, glyph.index, dx, dy) ? lit : unlit;
+          const size_t x = left + static_cast<size_t>(dx) * kDotRowBytes;
+          for (size_t r = 0; r < kDotSide; ++r) {
+            std::memcpy(&out.pixels[(top + r) * rowBytes + x], dot.rows[r], kDotRowBytes);
+          }
         }
       }
     }
@@ -105,11 +141,9 @@ bool RenderVfdScreen(const std::array<Bytes, 2>& lines, const Bytes& codePageFon
   return true;
 }
 
-bool RenderVfdScreenPng(const std::string& path, const std::array<Bytes, 2>& lines,
-                        const Bytes& codePageFont, const Bytes& interFont, int brightness,
-                        std::string& err) {
+bool RenderVfdScreenPng(const std::string& path, const GlassScreen& screen, std::string& err) {
   RgbImage image;
-  if (!RenderVfdScreen(lines, codePageFont, interFont, brightness, image, err)) return false;
+  if (!RenderVfdScreen(screen, image, err)) return false;
   return WritePngFile(path, image, err);
 }
 

@@ -36,8 +36,11 @@ bool DrawSnapshot(const std::string& path, const SnapshotJob& job, std::string& 
     err = "snapshot: no font set to draw the screen with (" + job.key.code_page_font + ")";
     return false;
   }
-  if (!RenderVfdScreenPng(path, job.key.lines, job.code_page_font, job.international_font,
-                          job.key.brightness, err)) {
+  // The tool's preview draws through the same function, so what it shows
+  // before sending is what this picture shows after.
+  const GlassScreen screen{job.key.lines, job.code_page_font, job.international_font,
+                           job.key.brightness};
+  if (!RenderVfdScreenPng(path, screen, err)) {
     err = "snapshot: " + err;
     return false;
   }

@@ -87,7 +87,7 @@ TEST_F(VfdRenderTest, EveryDotOfThePngMatchesItsGlyph) {
       TextToCodePage(u"Total:  \u00C4\u00DF 12,50 \u2588\u2591", 437),
       Bytes("AB")};  // short line: blanks follow
   const std::string path = File("screen.png");
-  ASSERT_TRUE(RenderVfdScreenPng(path, lines, cp437_, Bytes(), 4, err_)) << err_;
+  ASSERT_TRUE(RenderVfdScreenPng(path, {lines, cp437_, {}, 4}, err_)) << err_;
   Picture picture;
   ASSERT_TRUE(ReadPng(path, picture));
   EXPECT_EQ(picture.width, Layout::Width());
@@ -101,7 +101,7 @@ TEST_F(VfdRenderTest, InternationalSetReplacesItsTwelveCharacters) {
   const std::array<Bytes, 2> lines = {Bytes("#$@[\\]^`{|}~ A#Z"), Bytes("Price #12")};
   for (const Bytes* inter : {&uk, &germany}) {
     const std::string path = File("inter.png");
-    ASSERT_TRUE(RenderVfdScreenPng(path, lines, cp437_, *inter, 2, err_)) << err_;
+    ASSERT_TRUE(RenderVfdScreenPng(path, {lines, cp437_, *inter, 2}, err_)) << err_;
     Picture picture;
     ASSERT_TRUE(ReadPng(path, picture));
     ExpectScreen(picture, lines, *inter);
@@ -116,7 +116,7 @@ TEST_F(VfdRenderTest, BrighterLevelsLightTheDotsMore) {
   int unlit = -1;
   for (int level = 1; level <= 4; ++level) {
     RgbImage image;
-    ASSERT_TRUE(RenderVfdScreen(lines, cp437_, Bytes(), level, image, err_)) << err_;
+    ASSERT_TRUE(RenderVfdScreen({lines, cp437_, {}, level}, image, err_)) << err_;
     auto green = [&](int x, int y) {
       return image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
                            static_cast<size_t>(x)) *
@@ -160,8 +160,8 @@ TEST_F(VfdRenderTest, BadInputIsRefusedWithAMessageAndNoFile) {
     const Bytes font = cp437_.substr(0, c.fontSize);
     const Bytes inter(c.interSize, '\0');
     err_.clear();
-    EXPECT_FALSE(RenderVfdScreenPng(path, {Bytes(c.lineLength, 'A'), Bytes()}, font, inter,
-                                    c.brightness, err_));
+    EXPECT_FALSE(RenderVfdScreenPng(
+        path, {{Bytes(c.lineLength, 'A'), Bytes()}, font, inter, c.brightness}, err_));
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_FALSE(std::filesystem::exists(path));
   }
@@ -169,7 +169,7 @@ TEST_F(VfdRenderTest, BadInputIsRefusedWithAMessageAndNoFile) {
 
 TEST_F(VfdRenderTest, UnwritableFolderIsReported) {
   const std::string missing = File("no-such-folder/screen.png");
-  EXPECT_FALSE(RenderVfdScreenPng(missing, {Bytes("A"), Bytes()}, cp437_, Bytes(), 1, err_));
+  EXPECT_FALSE(RenderVfdScreenPng(missing, {{Bytes("A"), Bytes()}, cp437_, {}, 1}, err_));
   EXPECT_NE(err_.find("no-such-folder"), std::string::npos) << err_;
 }
 

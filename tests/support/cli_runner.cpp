@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,17 +70,17 @@ bool Drain(int outFd, int errFd, CliResult& result,
   return true;
 }
 
-// Starts the program with stdin from /dev/null and stdout/stderr into the
+// Starts the program with stdin from stdinPath and stdout/stderr into the
 // pipes; as nobody when dropPrivileges. Returns the child's pid or -1.
 pid_t StartChild(std::vector<std::string>& argv, std::vector<std::string>& env, int outFd,
-                 int errFd, bool dropPrivileges) {
+                 int errFd, bool dropPrivileges, const std::string& stdinPath) {
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envPointers = Pointers(env);
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // In the child only async-signal-safe calls until exec.
-  const int devNull = open("/dev/null", O_RDONLY);
-  if (devNull < 0 || dup2(devNull, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+  const int input = open(stdinPath.c_str(), O_RDONLY);
+  if (input < 0 || dup2(input, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
   if (dropPrivileges) {
     const gid_t nogroup = 65534;
     if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0) _exit(126);
@@ -121,14 +122,15 @@ class ReachableCopy {
 
 CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& environment,
               std::chrono::milliseconds timeout, bool dropPrivileges,
-              const std::function<void(pid_t)>& whileRunning = {}) {
+              const std::function<void(pid_t)>& whileRunning = {},
+              const std::string& stdinPath = "/dev/null") {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> env = ChildEnvironment(environment);
-  const pid_t pid = StartChild(argv, env, outPipe[1], errPipe[1], dropPrivileges);
+  const pid_t pid = StartChild(argv, env, outPipe[1], errPipe[1], dropPrivileges, stdinPath);
   close(outPipe[1]);
   close(errPipe[1]);
   if (pid < 0) {
@@ -179,6 +181,24 @@ CliResult RunCliWhile(const std::vector<std::string>& args, const std::string& c
                       std::chrono::milliseconds timeout) {
   std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome};
   return Run(CliArgv(args), env, timeout, false, whileRunning);
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& configHome,
+                           const std::string& typed, std::chrono::milliseconds timeout) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || fcntl(master, F_SETFD, FD_CLOEXEC) != 0 || grantpt(master) != 0 ||
+      unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    throw std::runtime_error("cannot open a pseudo-terminal");
+  }
+  const std::string terminal = ptsname(master);
+  // The terminal keeps the line until the program reads it.
+  const bool written =
+      write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome};
+  CliResult result = written ? Run(CliArgv(args), env, timeout, false, {}, terminal) : CliResult{};
+  close(master);
+  return result;
 }
 
 CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,

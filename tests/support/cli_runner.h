@@ -22,6 +22,12 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// RunCli with stdin on a pseudo-terminal, on which typed (for example "n\n")
+// waits to be read, as if a person had typed it.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& configHome,
+                           const std::string& typed,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // RunCli with the NAME=VALUE entries of env in its environment (LUMORA_PORT
 // and LUMORA_BAUD are empty unless env sets them).
 CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,

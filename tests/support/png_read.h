@@ -1,0 +1,12 @@
+#pragma once
+// Reads a PNG picture back (libpng) for the tests that compare pictures.
+#include <string>
+
+#include "fonts/png_image.h"
+
+namespace lumora {
+
+// The picture at path as 8-bit RGB; false when it cannot be read.
+bool ReadPngFile(const std::string& path, RgbImage& image);
+
+}  // namespace lumora
