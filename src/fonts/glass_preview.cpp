@@ -1,8 +1,10 @@
 #include "fonts/glass_preview.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/codepage.h"
+#include "common/text.h"
 #include "fonts/font_images.h"
 #include "fonts/font_sets.h"
 
@@ -98,6 +100,22 @@ bool PreviewTestText(const Text& text, const std::optional<GlassPosition>& at,
   if (!GlassLinesOfText(TextToCodePage(text, set.codePage), at, lines, err)) return false;
   if (!PreviewGlass(lines, set, brightness, preview, err)) return false;
   preview.fit = FitText(text, set.codePage, static_cast<size_t>(kGlassCells));
+  return true;
+}
+
+bool PreviewWelcome(const Text& line1, const Text& line2, const GlassCharacterSet& set,
+                    int brightness, GlassPreview& preview, std::string& err) {
+  if (!IsKnownCodePage(set.codePage)) {
+    err = "unknown code page " + std::to_string(set.codePage);
+    return false;
+  }
+  // In the settings block line 2 follows line 1's bytes directly.
+  const Bytes sent = TextToCodePage(PadRight(line1, Layout::kColumns, u' '), set.codePage) +
+                     TextToCodePage(PadRight(line2, Layout::kColumns, u' '), set.codePage);
+  const std::array<Bytes, 2> lines = {sent.substr(0, Layout::kColumns),
+                                      sent.substr(Layout::kColumns, Layout::kColumns)};
+  if (!PreviewGlass(lines, set, brightness, preview, err)) return false;
+  preview.fit.lacking = FitText(line1 + line2, set.codePage, SIZE_MAX).lacking;
   return true;
 }
 

@@ -74,4 +74,13 @@ bool PreviewTestText(const Text& text, const std::optional<GlassPosition>& at,
                      const GlassCharacterSet& set, int brightness, GlassPreview& preview,
                      std::string& err);
 
+// The welcome message as the display shows it after a restart: the lines are
+// padded with blanks as they are sent (line 1 to 20 characters, so that line 2
+// starts where the display looks for it) and converted into set's code page;
+// the display shows the first 20 bytes of line 1 and of line 2 (a line 2 of
+// more than 20 characters is drawn cut, not scrolled). preview.fit.lacking
+// names the characters the code page lacks in either line; fit.cut stays empty.
+bool PreviewWelcome(const Text& line1, const Text& line2, const GlassCharacterSet& set,
+                    int brightness, GlassPreview& preview, std::string& err);
+
 }  // namespace lumora

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "cli_fixture.h"
 #include "common/bytes.h"
+#include "common/codepage.h"
 #include "common/hex.h"
 #include "fonts/glass_preview.h"
 #include "png_read.h"
@@ -159,6 +161,58 @@ INSTANTIATE_TEST_SUITE_P(
                     {"2", "15"},
                     "100",
                     ""}));
+
+struct WelcomeCase {
+  const char* name;
+  std::string settings;  // a settings file's text; empty: the defaults
+  Text line1;
+  Text line2;
+  GlassCharacterSet set;
+};
+
+// The welcome message as PreviewWelcome draws it, and as the display shows it
+// after the settings are downloaded and it restarts.
+TEST(PreviewWelcome, EqualsTheDisplayAfterARestart) {
+  const WelcomeCase cases[] = {
+      {"defaults",
+       "",
+       u"*** VFD DISPLAY *** ",
+       u"**HAVE A NICE DAY AND THANK YOU**",
+       {"CP437", 437, 0}},
+      // The file holds the lines as CP866 bytes, one byte a character.
+      {"Cyrillic",
+       R"({"Char_No": 12, "Expand_Char_No": 17, "wel_mess1": ")" +
+           TextToCodePage(u"  Добро пожаловать", 866) + R"(", "wel_mess2": ")" +
+           TextToCodePage(u"Спасибо за покупку!", 866) + "\"}",
+       u"  Добро пожаловать",
+       u"Спасибо за покупку!",
+       {"CP866", 866, 12}},
+  };
+  for (const WelcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string snapshotPath = SnapshotPath();
+    CliOnSim sim({"--snapshot", snapshotPath});
+    std::vector<std::string> download = {"settings", "download"};
+    if (!c.settings.empty()) {
+      std::ofstream(sim.TempFile("welcome.ini"), std::ios::binary) << c.settings;
+      download.push_back(sim.TempFile("welcome.ini"));
+    }
+    CliResult r = sim.Run(download);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+    r = sim.Run({"restart"});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+
+    GlassPreview preview;
+    std::string err;
+    ASSERT_TRUE(PreviewWelcome(c.line1, c.line2, c.set, 4, preview, err)) << err;
+    EXPECT_EQ(preview.fit.lacking, u"");
+    RgbImage snapshot;
+    const bool shown = SnapshotShowing(sim.sim(), preview.screen.lines, snapshotPath, snapshot);
+    std::filesystem::remove(snapshotPath);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(snapshot.pixels == preview.image.pixels) << "the pictures differ";
+  }
+}
 
 TEST(CliPreview, DrawsOnTheTerminalInBlockCharacters) {
   CliOnSim display;
