@@ -6,7 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
-bash scripts/build.sh default -DLUMORA_WERROR=OFF
+# The same build as the test command's (scripts/test.sh), so that either after the
+# other has nothing to rebuild.
+bash scripts/build.sh default
 bin="$root/build/src"
 
 state=$(mktemp -d)/sim-state.json
