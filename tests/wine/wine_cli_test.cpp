@@ -12,6 +12,8 @@
 #include "display/download_basic_set.h"
 #include "download/flash_catalogue.h"
 #include "fonts/font_images.h"
+#include "fonts/glass_preview.h"
+#include "png_read.h"
 #include "wine_com_port.h"
 
 namespace lumora::winetest {
@@ -252,6 +254,26 @@ TEST(WineFonts, EveryBuiltInSetLandsAtItsAddress) {
     EXPECT_EQ(it->second["len"], image.size()) << DownFiles(row).DownName;
     EXPECT_EQ(it->second["crc"], BytesToHex(CRC16Bytes(CRC16(image)))) << DownFiles(row).DownName;
   }
+}
+
+// The Windows program writes its PNG with the system's imaging codecs: the
+// picture must still be the one drawn on Linux, pixel for pixel.
+TEST(WinePreview, ThePngIsTheLinuxPicture) {
+  WineComPort port;
+  const std::string png = port.sim().TempDir() + "/preview.png";
+  const CliResult r = port.CliBare({"preview", "--codepage", "CP866", "--interchar", "Russia",
+                                    "--png", WindowsPath(png), "Привет, мир! @ 5€"});
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_TRUE(Contains(r.err, "CP866 lacks \"€\"")) << r.err;
+  RgbImage windows;
+  ASSERT_TRUE(ReadPngFile(png, windows));
+  GlassPreview drawn;
+  std::string err;
+  ASSERT_TRUE(
+      PreviewTestText(u"Привет, мир! @ 5€", std::nullopt, {"CP866", 866, 12}, 4, drawn, err))
+      << err;
+  EXPECT_EQ(windows.width, drawn.image.width);
+  EXPECT_TRUE(windows.pixels == drawn.image.pixels) << "the pictures differ";
 }
 
 }  // namespace
