@@ -31,15 +31,29 @@ bool DownloadEngine::RefuseWhileRunning() {
   return true;
 }
 
-void DownloadEngine::BeginRun() {
+void DownloadEngine::StartRun(const std::vector<int>& rows, bool charSetAll,
+                              const std::string& chosenFile) {
   // Nothing of an earlier run (left-over bytes, a notification that was
-  // never handled) may reach this one.
+  // never handled, the file of an earlier command) may reach this one.
   KillTransmitThread();
   run_.sReadBuff.clear();
   RxHandledEvent.Set();
   itemEnded_ = false;
   run_.ItemName.clear();
   outcome_ = RunOutcome::kRunning;
+
+  SetDownListNull();
+  for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
+  run_.DownTotal = GetDownListTrueTotal();
+  run_.Statistics_S = 0;
+  run_.Statistics_F = 0;
+  run_.DownCount = 0;
+  run_.CharSetAll = charSetAll;
+  run_.ChosenFile = chosenFile;
+  run_.RunBytes = PlannedRunBytes();
+  observer_.RunStarted();
+  run_.DownIndex = *std::min_element(rows.begin(), rows.end());
+  NextDownload();
 }
 
 RunStart DownloadEngine::PrepareTransfer() {
@@ -90,20 +104,7 @@ RunStart DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::s
 }
 
 void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::string& filePath) {
-  if (!RowsChosen(rows, 1, kDownFileCount)) return;
-  BeginRun();
-  SetDownListNull();
-  for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
-  run_.DownTotal = GetDownListTrueTotal();
-  run_.Statistics_S = 0;
-  run_.Statistics_F = 0;
-  run_.DownCount = 0;
-  run_.CharSetAll = false;
-  run_.ChosenFile = filePath;
-  run_.RunBytes = PlannedRunBytes();
-  observer_.RunStarted();
-  run_.DownIndex = *std::min_element(rows.begin(), rows.end());
-  NextDownload();
+  if (RowsChosen(rows, 1, kDownFileCount)) StartRun(rows, false, filePath);
 }
 
 RunStart DownloadEngine::DownloadAllFonts() {
@@ -120,19 +121,9 @@ RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
   }
   RunStart start = PrepareTransfer();
   if (!start) return start;
-  BeginRun();
-  run_.CharSetAll = true;
+  // Only this command sets the report text; the others leave it as it is.
   run_.sResultText = "Download: \r\n\r\n";
-  observer_.RunStarted();
-  SetDownListNull();
-  for (int row : rows) run_.DownList[static_cast<size_t>(row)] = true;
-  run_.Statistics_S = 0;
-  run_.Statistics_F = 0;
-  run_.DownTotal = GetDownListTrueTotal();
-  run_.RunBytes = PlannedRunBytes();
-  run_.DownCount = 0;
-  run_.DownIndex = *std::min_element(rows.begin(), rows.end());
-  NextDownload();
+  StartRun(rows, true, "");
   return start;
 }
 

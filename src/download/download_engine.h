@@ -85,7 +85,9 @@ class DownloadEngine {
  private:
   // Device check, open, model query and both speed switches.
   RunStart PrepareTransfer();
-  void BeginRun();
+  // The set-up every run shares: the rows chosen, the counts at 0, where
+  // the data comes from; then its first step.
+  void StartRun(const std::vector<int>& rows, bool charSetAll, const std::string& chosenFile);
   // The bytes of every item the chosen rows will write (RunBytes).
   int64_t PlannedRunBytes() const;
 

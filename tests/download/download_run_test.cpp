@@ -209,6 +209,22 @@ TEST_F(SimRun, AwkwardReplyFramesStillDeliverTheFile) {
   }
 }
 
+// Regression: the font command set up its run apart from the others and
+// kept the file of the single download before it.
+TEST_F(SimRun, RegressionFontRunKeptTheFileOfTheDownloadBefore) {
+  StartSim();
+  ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(300))));
+  ASSERT_TRUE(host().RunUntilIdle());
+  ASSERT_FALSE(engine_->Run().ChosenFile.empty());
+
+  ASSERT_TRUE(engine_->DownloadFonts({kCp850Row}));
+  EXPECT_TRUE(engine_->Run().CharSetAll);
+  EXPECT_EQ(engine_->Run().ChosenFile, "");
+  EXPECT_EQ(engine_->Run().DownTotal, 1);
+  EXPECT_EQ(engine_->Run().Statistics_S, 0);
+  engine_->StopRun();
+}
+
 TEST_F(SimRun, StalledDisplayTimesOutAndIsLeftAtTransferSpeed) {
   StartSim({"--stall-after-blocks", "5"});
   ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(102400))));
