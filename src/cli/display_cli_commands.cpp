@@ -15,6 +15,7 @@
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
 #include "settings/catalogue.h"
+#include "settings/display_info_sync.h"
 #include "settings/settings_json.h"
 
 namespace lumora {

@@ -6,6 +6,7 @@
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
 #include "display/download_basic_set.h"
+#include "settings/display_info_sync.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
 #include "settings/unlisted_setting.h"

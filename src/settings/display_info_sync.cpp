@@ -6,12 +6,13 @@
 // list as it is (the loaded number survives a later save or download), and the
 // welcome lines, which need a code page, are decoded and encoded with the
 // system's ANSI code page, whose every byte value maps to its own character.
+#include "settings/display_info_sync.h"
+
 #include <cstddef>
 
 #include "common/codepage.h"
 #include "common/text.h"
 #include "settings/catalogue.h"
-#include "settings/settings_json.h"
 
 namespace lumora {
 
@@ -32,12 +33,14 @@ constexpr uint8_t kBackLightOfItem[] = {6, 5, 4, 3};  // "20%", "40%", "60%", "1
 
 bool IsBrightnessItem(int item) { return item >= 0 && item < 4; }
 
-}  // namespace
-
+// back_light written for a brightness item (0..3 -> 6, 5, 4, 3); 0 for any
+// other item.
 uint8_t BackLightOfBrightnessItem(int item) {
   return IsBrightnessItem(item) ? kBackLightOfItem[item] : 0;
 }
 
+// back_light_set for a stored back_light: 1, 2, 3 -> 4; 4 -> 3; 5 -> 2;
+// 6 -> 1; anything else -> 3 (so every saved brightness loads back as itself).
 // The code 3 is what "100%" is saved as, so it reads back as level 4; the
 // other codes of the brightness table read back as the level they came from,
 // and codes outside it give the middle level 3.
@@ -58,10 +61,14 @@ uint8_t BackLightSetOfBackLight(uint8_t backLight) {
   }
 }
 
+// The Windows code page in which the welcome lines are kept for a row of the
+// code-page lists; the system's ANSI code page when row is no row.
 int WelcomeCodePage(int codePageRow) {
   const TCodePages* row = SelectedRow(CodePages, codePageRow);
   return row != nullptr ? row->CodePageName : SystemAnsiCodePage();
 }
+
+}  // namespace
 
 void ShowDisplayInfo(TDisplayInfo& info, SettingsControls& controls) {
   SettingsControls::ChangeBatch batch(controls);

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "common/codepage.h"
+#include "settings/display_info_sync.h"
 
 namespace lumora {
 

@@ -38,32 +38,8 @@ bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& 
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
                          std::string& ErrStr);
 
-// Shows the record in the controls: speed, scroll marks, character set (with
-// its click-handler chain), code page, command mode, welcome lines decoded in
-// the code page of the code-page group, and the brightness (back_light_set is
-// derived from back_light on the way). A number that no catalogue row carries
-// leaves its list without a selection.
-void ShowDisplayInfo(TDisplayInfo& info, SettingsControls& controls);
-
-// Copies the controls' choices into info: speed, line flags, character set,
-// code page, command mode, the welcome lines (padded with blanks to 20 and 60
-// characters in the edits as well, then encoded in the code page of
-// cbb_CodePage) and the brightness.
-void DisplayInfoChange(TDisplayInfo& info, SettingsControls& controls);
-
 // Puts the built-in defaults into info and the controls (silent: the result
 // is for the caller that wants it).
 bool LoadDefaultSettings(TDisplayInfo& info, SettingsControls& controls);
-
-// back_light written for a brightness item (0..3 -> 6, 5, 4, 3); 0 for any
-// other item.
-uint8_t BackLightOfBrightnessItem(int item);
-// back_light_set for a stored back_light: 1, 2, 3 -> 4; 4 -> 3; 5 -> 2;
-// 6 -> 1; anything else -> 3 (so every saved brightness loads back as itself).
-uint8_t BackLightSetOfBackLight(uint8_t backLight);
-
-// The Windows code page in which the welcome lines are kept for a row of the
-// code-page lists; the system's ANSI code page when row is no row.
-int WelcomeCodePage(int codePageRow);
 
 }  // namespace lumora

@@ -5,6 +5,7 @@
 
 #include "common/version.h"
 #include "display/download_basic_set.h"
+#include "settings/display_info_sync.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
 #include "settings/unlisted_setting.h"

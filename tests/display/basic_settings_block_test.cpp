@@ -5,6 +5,7 @@
 
 #include "common/hex.h"
 #include "display/download_basic_set.h"
+#include "settings/display_info_sync.h"
 #include "settings/settings_json.h"
 
 namespace lumora {

@@ -12,6 +12,7 @@
 
 #include "common/file_io.h"
 #include "common/message_box.h"
+#include "settings/display_info_sync.h"
 #include "settings/settings_json.h"
 #include "settings_test_support.h"
 

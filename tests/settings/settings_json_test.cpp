@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "settings/display_info_sync.h"
 #include "settings_test_support.h"
 
 namespace lumora {
