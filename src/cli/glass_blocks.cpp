@@ -11,8 +11,10 @@ using Layout = VfdScreenLayout;
 
 constexpr int kMinCellColumns = 2;
 constexpr int kMaxCellColumns = 8;
-// A sample is lit when lit dots * kLitShare >= its dots.
-constexpr int kLitShare = 3;
+// A sample is lit when at least k / kLitShareBase of its dots are (k: columns
+// a cell): a stroke of the 40-dot cell is some 5 dots wide, so the larger the
+// samples the smaller the share a stroke covers.
+constexpr int kLitShareBase = 16;
 
 // Whether sample (sx, sy) of a glyph is lit; a cell of k columns has k
 // samples across and 2k down, each (40 / k) dots square.
@@ -26,7 +28,7 @@ bool SampleLit(const GlassGlyph& glyph, int k, int sx, int sy) {
     for (int x = x0; x < x1; ++x)
       lit += GlyphDot(glyph.font, kLargeCell, glyph.index, x, y) ? 1 : 0;
   }
-  return lit * kLitShare >= (x1 - x0) * (y1 - y0);
+  return lit * kLitShareBase >= (x1 - x0) * (y1 - y0) * k;
 }
 
 const char* Block(bool upper, bool lower) {
