@@ -2,7 +2,6 @@
 // dot by dot with the glyphs of the font sets the display holds, from flash or
 // built in.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "fonts/font_images.h"
 #include "fonts/font_sets.h"
 #include "fonts/vfd_render.h"
+#include "png_read.h"
 #include "sim_fixture.h"
 #include "transfer_fixture.h"
 
@@ -43,16 +43,9 @@ struct Picture {
 };
 
 std::optional<Picture> LoadPicture(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return std::nullopt;
-  png.format = PNG_FORMAT_RGB;
-  Picture picture{static_cast<int>(png.width), static_cast<int>(png.height), {}};
-  picture.rgb.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-    return std::nullopt;
-  }
-  return picture;
+  RgbImage image;
+  if (!ReadPngFile(path, image)) return std::nullopt;
+  return Picture{image.width, image.height, std::move(image.pixels)};
 }
 
 // A lit dot's centre is far brighter than an unlit one at every brightness.
