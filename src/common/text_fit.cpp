@@ -29,7 +29,11 @@ TextFit FitText(const Text& text, int codePage, size_t maxBytes) {
   size_t bytes = 0;
   for (const Text& character : Characters(text)) {
     const Bytes converted = TextToCodePage(character, codePage);
-    if (character != u"?" && converted == "?" && fit.lacking.find(character) == Text::npos) {
+    // A character outside the code page becomes "?", a surrogate pair "??"
+    // where the conversion replaces each half.
+    const bool replaced =
+        character != u"?" && !converted.empty() && converted.find_first_not_of('?') == Bytes::npos;
+    if (replaced && fit.lacking.find(character) == Text::npos) {
       fit.lacking += character;
     }
     if (bytes + converted.size() > maxBytes) fit.cut += character;
