@@ -38,7 +38,7 @@ step "build with AddressSanitizer and UndefinedBehaviorSanitizer" bash scripts/b
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
 
 step "build with ThreadSanitizer" bash scripts/build.sh tsan
-step "serial, transfer, download and integration tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
+step "serial, transfer, download, integration and form tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
 
 step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz.sh 20
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the tests of the tsan preset (serial, transfer, download, integration)
+# Runs the tests of the tsan preset (serial, transfer, download, integration,
+# and the form layer with its posted work and timers)
 # and fails when ThreadSanitizer reported anything:
 #   scripts/tsan-tests.sh [ctest args...]
 # The preset writes every report to build-tsan/tsan-reports/, because many

@@ -15,7 +15,6 @@
 namespace lumora {
 namespace {
 
-constexpr int kStatusBarHeight = 24;
 const QColor kErrorLineColour(0xFF, 0x00, 0x00);
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "common/version.h"
+#include "form/control_table.h"
 #include "serial/port_description.h"
 #include "serial/serial_link.h"
 #include "settings/catalogue.h"
@@ -177,7 +178,7 @@ void TfrmLumoraMain::FillPortList(const QString& keep) {
 void TfrmLumoraMain::actSelectLanguageExecute() {
   const uint32_t lang = serial_.LanguageId;
   for (const CaptionRow& row : CaptionTable()) {
-    SetControlCaption(this, row.control, CaptionText(row, lang));
+    SetControlCaption(this, ControlRowOf(row.control).name, CaptionQText(row, lang));
   }
   const int selected = ui->rg_Down_InterChar->itemIndex();
   QStringList names;
@@ -189,8 +190,8 @@ void TfrmLumoraMain::actSelectLanguageExecute() {
     ui->rg_Down_InterChar->setItems(names);
     ui->rg_Down_InterChar->setItemIndex(selected);
   }
-  SetControlCaption(this, FirmwareVersionCaption().control,
-                    CaptionText(FirmwareVersionCaption(), lang));
+  SetControlCaption(this, ControlRowOf(FirmwareVersionCaption().control).name,
+                    CaptionQText(FirmwareVersionCaption(), lang));
 }
 
 void TfrmLumoraMain::actDefaultSettingExecute() { LoadDefaultSettings(displayInfo_, controls_); }

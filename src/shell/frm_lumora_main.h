@@ -16,6 +16,7 @@
 #include "download/download_engine.h"
 #include "download/download_observer.h"
 #include "download/owner_thread.h"
+#include "form/control_table.h"
 #include "serial/serial_context.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
@@ -32,12 +33,6 @@ class TfrmLumoraMain;
 namespace lumora {
 
 class RadioGroupBox;
-
-// Status bar panel widths (panel 0 hosts the progress bar).
-inline constexpr int kStatusPanelWidths[4] = {400, 200, 100, 50};
-// Client area of the window; it is not resizable.
-inline constexpr int kClientWidth = 856;
-inline constexpr int kClientHeight = 671;
 
 class TfrmLumoraMain : public QMainWindow,
                        public MessageBoxes,

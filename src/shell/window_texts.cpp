@@ -5,55 +5,8 @@
 #include <QLabel>
 #include <QTabWidget>
 
-#include "common/language.h"
-
 namespace lumora {
 namespace {
-
-// Blanks at either end and the full-width punctuation are part of the texts.
-constexpr CaptionRow kCaptions[] = {
-    {"grp_Settings", "串口设置", "COM Settings"},
-    {"lab_SerialPort", "端口号：", "Serial Port:"},
-    {"lab_BaudRate", "波特率：", "Baud Rate:"},
-    {"tsBasicSet", " 基本设置 ", " Basic Setting"},
-    {"tsDisplayTest", " 客显测试 ", "Display Testing"},
-    {"tsCodepageSet", " 代码页设置 ", "CodePage Setting"},
-    {"tsDownloadFile", "  文件下载 ", "Download File"},
-    {"lab_Set_BaudRate", "波特率：", "Baud Rate:"},
-    {"lab_commandmode", "指令集：", "Command Mode:"},
-    {"grp_WelcomeMessage", "欢迎语设置", "Welcome Message Set"},
-    {"lab_Line1", "第一行：", "Line 1:"},
-    {"lab_Line2", "第二行：", "Line 2:"},
-    {"chk_Scroll1", "滚动", "Scroll"},
-    {"chk_Scroll2", "滚动", "Scroll"},
-    {"btn_Default", "默认设置", "Default Setting"},
-    {"btn_RestartDisplay", "重启客显", "Restart Display"},
-    {"btn_loadsettings", "载入设置", "Load Setting"},
-    {"btn_savesettings", "保存设置", "Save Setting"},
-    {"btn_DownloadSetting", "下载设置", "Download Setting"},
-    {"grp_TestText", "显示测试", "Display Test"},
-    {"lab_TestContent", "文本：", "Text:"},
-    {"chk_PositionAt", "指定位置显示", "Position at"},
-    {"lab_Row", "行：", "Row:"},
-    {"lab_Column", "列：", "Column:"},
-    {"btn_TextSend", "显示文本", "Display Text"},
-    {"btn_ClearDisplay", "清屏", "Clear Display"},
-    {"rg_Down_InterChar", "国家", "InterChar"},
-    {"rg_Down_CodePage", "代码页", "CodePage"},
-    {"btn_DownloadCodePage", "设置", "Setting"},
-    {"grp_Test_InterChar", "国家", "InterChar"},
-    {"grp_Test_CodePage", "代码页", "CodePage"},
-    {"btn_Exit", "退出", "Exit"},
-    {"btn_welText_center", "居中", "Center"},
-    {"btn_textText_center", "居中", "Center"},
-    {"rg_brightness", "亮度调节", "Brightness adjustment"},
-    {"btn_brightness_set", "设置", "Setting"},
-    {"lbl_codepage_welmsg", "代码页：", "Code Page:"},
-    {"lbl_codeage_test", "代码页：", "Code Page:"},
-    {"lbl_codepage_hint_welmsg", "（仅为文本做编码转换）", "(For text encoding conversion only)"},
-    {"lbl_codepage_hint_test", "（仅为文本做编码转换）", "(For text encoding conversion only)"},
-};
-constexpr CaptionRow kFirmwareVersionCaption = {"lbl_ver", "固件版本：", "Firmware version:"};
 
 QTabWidget* TabOfPage(QWidget* page, int& index) {
   for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
@@ -67,13 +20,8 @@ QTabWidget* TabOfPage(QWidget* page, int& index) {
 
 }  // namespace
 
-std::span<const CaptionRow> CaptionTable() { return kCaptions; }
-const CaptionRow& FirmwareVersionCaption() { return kFirmwareVersionCaption; }
-
-bool UsesChineseTexts(uint32_t languageId) { return languageId == kLanguageChinesePrc; }
-
-QString CaptionText(const CaptionRow& row, uint32_t languageId) {
-  return QString::fromUtf8(UsesChineseTexts(languageId) ? row.zh : row.en);
+QString CaptionQText(const CaptionRow& row, uint32_t languageId) {
+  return QString::fromUtf8(CaptionText(row, languageId));
 }
 
 bool SetControlCaption(QWidget* root, const char* name, const QString& text) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "gui_tests.h"
+#include "lumora_version.h"
 #include "shell/window_texts.h"
 #include "window_harness.h"
 
@@ -78,6 +79,11 @@ constexpr std::pair<const char*, const char*> kFormCaptions[] = {
     {"btn_Format", "Format"},
 };
 
+// The caption the build's version gives: "Lumora v" and major.minor.
+QString ExpectedWindowTitle() {
+  return QStringLiteral("Lumora v%1.%2").arg(LUMORA_VERSION_MAJOR).arg(LUMORA_VERSION_MINOR);
+}
+
 }  // namespace
 
 class WindowTextsTest : public QObject {
@@ -111,7 +117,7 @@ class WindowTextsTest : public QObject {
       QCOMPARE(ControlCaption(h.window.get(), control), QString::fromLatin1(caption));
     }
     QCOMPARE(h.Group("rg_brightness")->items(), QStringList({"20%", "40%", "60%", "100%"}));
-    QCOMPARE(h.window->windowTitle(), QStringLiteral("Lumora v1.0"));
+    QCOMPARE(h.window->windowTitle(), ExpectedWindowTitle());
   }
 
   void characterSetNamesFollowTheLanguage_data() {
@@ -145,7 +151,7 @@ class WindowTextsTest : public QObject {
   void startUpState() {
     WindowHarness h;
     TfrmLumoraMain& w = *h.window;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Lumora v1.0"));
+    QCOMPARE(w.windowTitle(), ExpectedWindowTitle());
     QCOMPARE(w.size(), QSize(856, 671));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     auto* pages = h.Get<QTabWidget>("PageControl1");

@@ -1,0 +1,95 @@
+#pragma once
+// The window's controls, one identifier each, in the order of the control
+// table (control_table.h). The names are the window's own: a toolkit names its
+// widgets after them, and tests find the widgets by them.
+#include <cstddef>
+
+namespace lumora {
+
+enum class ControlId : int {
+  grp_Settings,
+  lab_SerialPort,
+  cbb_SerialPort,
+  lab_BaudRate,
+  cbb_BaudRate,
+  PageControl1,
+  tsBasicSet,
+  grp_BasicSettings,
+  lab_Set_BaudRate,
+  cbb_down_BaudRate,
+  lab_commandmode,
+  cbb_down_CommandMode,
+  grp_WelcomeMessage,
+  lbl_codepage_welmsg,
+  cbb_CodePage,
+  lbl_codepage_hint_welmsg,
+  lab_Line1,
+  edt_line1,
+  lbl_mess1_count,
+  chk_Scroll1,
+  lab_Line2,
+  edt_line2,
+  lbl_mess2_count,
+  chk_Scroll2,
+  btn_welText_center,
+  rg_brightness,
+  btn_brightness_set,
+  btn_DownloadSetting,
+  tsCodepageSet,
+  rg_Down_InterChar,
+  rg_Down_CodePage,
+  lbl_ver,
+  cbb_ver,
+  btn_DownloadCodePage,
+  tsDisplayTest,
+  grp_TestText,
+  lbl_codeage_test,
+  cbb_codepage_test,
+  lbl_codepage_hint_test,
+  lab_TestContent,
+  edt_Text,
+  btn_textText_center,
+  chk_PositionAt,
+  lab_Row,
+  ud_Row,
+  lab_Column,
+  ud_Column,
+  btn_ClearDisplay,
+  btn_TextSend,
+  grp_Test_InterChar,
+  btn_203F,
+  btn_405F,
+  btn_607F,
+  grp_Test_CodePage,
+  btn_809F,
+  btn_A0BF,
+  btn_C0DF,
+  btn_E0FF,
+  tsDownloadFile,
+  cbbCharset,
+  btn_CharacterSetSelectFile,
+  pnlCharsetFilename,
+  lbl_addr,
+  edt_addr,
+  lbl_filename,
+  edt_filename,
+  btn_CharacterSetDownSingle,
+  btn_CharacterSetDownAll,
+  btn_Format,
+  redt_log,
+  btn_Default,
+  btn_loadsettings,
+  btn_savesettings,
+  btn_RestartDisplay,
+  btn_Exit,
+  StatusBar1,
+  cxProgressBar1,
+  kCount  // not a control: the window's client area, as a parent
+};
+
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::kCount);
+inline constexpr ControlId kWindowArea = ControlId::kCount;
+
+inline constexpr std::size_t Index(ControlId id) { return static_cast<std::size_t>(id); }
+
+}  // namespace lumora

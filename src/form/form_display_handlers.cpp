@@ -1,0 +1,106 @@
+// Handlers of the Display Testing and CodePage Setting pages, the brightness
+// setting, the welcome-message centring and the restart button. The frames
+// and the rules behind them live in the core (display/screen_actions.h).
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "common/message_box.h"
+#include "display/display_commands.h"
+#include "display/screen_actions.h"
+#include "form/main_form.h"
+#include "settings/catalogue.h"
+#include "settings/display_info_sync.h"
+#include "settings/settings_json.h"
+
+namespace lumora {
+namespace {
+
+// Said when a handler needs a row of a list that has none (possible after
+// loading numbers that no catalogue row carries).
+constexpr const char* kChooseCodePage = "Choose a code page first.";
+constexpr const char* kChooseCharacterSet = "Choose an InterChar and a CodePage first.";
+
+bool IsRow(int row, size_t rows) { return row >= 0 && static_cast<size_t>(row) < rows; }
+
+}  // namespace
+
+void MainForm::btn_TextSendClick() {
+  const int row = state_[ControlId::cbb_codepage_test].itemIndex;
+  if (!IsRow(row, CodePages.size())) {
+    ShowMessageBox(kChooseCodePage, MB_ICONERROR_OK);
+    return;
+  }
+  std::optional<TextPosition> position;
+  if (state_[ControlId::chk_PositionAt].checked) {
+    position = TextPosition{state_[ControlId::ud_Row].value, state_[ControlId::ud_Column].value};
+  }
+  std::string err;
+  const bool ok = SendTestText(serial_, state_[ControlId::edt_Text].text,
+                               CodePages[static_cast<size_t>(row)].CodePageName, position, err);
+  ReportFailure(ok, err);
+}
+
+void MainForm::btn_ClearDisplayClick() {
+  std::string err;
+  ReportFailure(ClearDisplay(serial_, err), err);
+}
+
+void MainForm::btn_textText_centerClick() {
+  state_.SetText(ControlId::edt_Text, CenterTestText(state_[ControlId::edt_Text].text));
+  edt_TextChange();
+}
+
+void MainForm::edt_TextChange() {
+  // The service access code reveals the Download File page for the rest of the run.
+  if (!tool_.service_code.empty() &&
+      state_[ControlId::edt_Text].text == Utf8ToText(tool_.service_code)) {
+    state_.SetVisible(ControlId::tsDownloadFile, true);
+  }
+}
+
+void MainForm::actCodePageTestExecute(int tag) {
+  std::string err;
+  ReportFailure(SendTestPattern(serial_, tag, err), err);
+}
+
+void MainForm::btn_DownloadCodePageClick() {
+  const int interRow = state_[ControlId::rg_Down_InterChar].itemIndex;
+  const int pageRow = state_[ControlId::rg_Down_CodePage].itemIndex;
+  if (!IsRow(interRow, InterChars.size()) || !IsRow(pageRow, CodePages.size())) {
+    ShowMessageBox(kChooseCharacterSet, MB_ICONERROR_OK);
+    return;
+  }
+  const TCodePages& page = CodePages[static_cast<size_t>(pageRow)];
+  CharacterSetChoice choice;
+  choice.interCharNo = static_cast<uint8_t>(InterChars[static_cast<size_t>(interRow)].InterCharNo);
+  choice.codePageNoOld = static_cast<uint8_t>(page.CodePageNoOld);
+  choice.codePageNoNew = static_cast<uint8_t>(page.CodePageNoNew);
+  CharacterSetOutcome outcome;
+  std::string err;
+  if (!SendCharacterSet(serial_, choice, state_[ControlId::cbb_ver].itemIndex, outcome, err)) {
+    ShowMessageBox(err, MB_ICONERROR_OK);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
+  ShowMessageBox(kCharacterSetSuccessText, MB_ICONINFORMATION_OK);
+}
+
+void MainForm::btn_brightness_setClick() {
+  DisplayInfoChange(displayInfo_, controls_);
+  std::string err;
+  ReportFailure(SetBrightness(serial_, displayInfo_.back_light_set, err), err);
+}
+
+void MainForm::btn_welText_centerClick() {
+  controls_.edt_line1 = CenterWelcomeLine1(controls_.edt_line1);
+  controls_.edt_line2 = CenterWelcomeLine2(controls_.edt_line2);
+  ShowSettingsControls();
+}
+
+void MainForm::btn_RestartDisplayClick() {
+  std::string err;
+  ReportFailure(RestartDisplay(serial_, err), err);
+}
+
+}  // namespace lumora

@@ -1,0 +1,76 @@
+// Handlers of the Download File page: the item list, the file choice and the
+// commands that start a download run.
+#include "common/message_box.h"
+#include "download/chosen_file.h"
+#include "download/flash_catalogue.h"
+#include "form/chosen_paths.h"
+#include "form/main_form.h"
+
+namespace lumora {
+namespace {
+
+constexpr const char* kDownloadFilter = "Bin Files(*.bin)|*.bin|JPEG Image File (*.jpg)|*.jpg";
+
+}  // namespace
+
+int MainForm::SelectedDownRow() const {
+  const int entry = state_[ControlId::cbbCharset].itemIndex;
+  return entry >= 0 ? entry + 1 : 0;
+}
+
+void MainForm::cbbCharsetChange() {
+  const int row = SelectedDownRow();
+  if (row == 0) {
+    state_.SetEnabled(ControlId::btn_CharacterSetSelectFile, false);
+    state_.SetEnabled(ControlId::btn_CharacterSetDownSingle, false);
+    state_.SetText(ControlId::edt_addr, Text());
+    state_.SetText(ControlId::edt_filename, Text());
+    return;
+  }
+  state_.SetEnabled(ControlId::btn_CharacterSetSelectFile, true);
+  state_.SetEnabled(ControlId::btn_CharacterSetDownSingle,
+                    !state_[ControlId::pnlCharsetFilename].text.empty());
+  state_.SetText(ControlId::edt_addr, Utf8ToText(DownFiles(row).DownAddr));
+  state_.SetText(ControlId::edt_filename, Utf8ToText(DownFiles(row).DownFile));
+}
+
+void MainForm::btn_CharacterSetSelectFileClick() {
+  FileDialogRequest request;
+  request.name = "OpenDialog2";
+  request.filter = kDownloadFilter;
+  request.folder = StartFolder(downloadFolder_);
+  Draw();
+  const std::optional<std::string> chosen = view_.ChooseFile(request);
+  chosenFile_ = chosen ? FullPath(*chosen) : std::string();
+  if (chosen) downloadFolder_ = FolderOf(chosenFile_);
+  state_.SetText(ControlId::pnlCharsetFilename, Utf8ToText(chosenFile_));
+  state_.SetEnabled(ControlId::btn_CharacterSetDownSingle, !chosenFile_.empty());
+}
+
+void MainForm::btn_CharacterSetDownSingleClick() {
+  const int row = SelectedDownRow();
+  // A font file of another size than its set's is written only on "Yes"; a
+  // file the engine refuses anyway is not asked about.
+  if (row > 0 && ChosenFileProblem({row}, chosenFile_).empty()) {
+    const std::string wrongSize = FontSizeProblem(row, FileSize(chosenFile_).value_or(0));
+    if (!wrongSize.empty() &&
+        ShowMessageBox(wrongSize + ".\nWrite it anyway?", MB_ICONQUESTION_YESNO) != ID_YES) {
+      return;
+    }
+  }
+  engine_->DownloadSingle(row, chosenFile_);
+}
+
+void MainForm::btn_CharacterSetDownAllClick() { engine_->DownloadAllFonts(); }
+
+void MainForm::btn_FormatClick() {
+  if (Box("Ask", "Are you sure you want to format the storage?", "", MB_ICONQUESTION_YESNO) !=
+      ID_YES) {
+    return;
+  }
+  // Nothing is reported afterwards, whatever happened.
+  std::string err;
+  engine_->FormatStorage(err);
+}
+
+}  // namespace lumora

@@ -1,0 +1,84 @@
+// Handlers of the basic settings: download to the display, defaults, and the
+// settings files. The record, its JSON form and the files are the core's
+// (settings/); the form asks for the files and shows the outcome.
+#include "common/message_box.h"
+#include "common/version.h"
+#include "display/download_basic_set.h"
+#include "form/chosen_paths.h"
+#include "form/main_form.h"
+#include "settings/display_info_sync.h"
+#include "settings/settings_file.h"
+#include "settings/settings_json.h"
+#include "settings/unlisted_setting.h"
+
+namespace lumora {
+namespace {
+
+constexpr const char* kSettingsFilter = "Settings Files(*.ini)|*.ini";
+
+}  // namespace
+
+void MainForm::actDefaultSettingExecute() { LoadDefaultSettings(displayInfo_, controls_); }
+
+void MainForm::btn_DownloadSettingClick() {
+  DisplayInfoChange(displayInfo_, controls_);
+  // A loaded value that no row carries leaves its list without a selection
+  // and stays in the record: sent, it could leave the display unreachable.
+  if (const auto unlisted = FindUnlistedSetting(displayInfo_)) {
+    ShowMessageBox("Choose a " + std::string(unlisted->kind) + " first.", MB_ICONERROR_OK);
+    return;
+  }
+  std::string err;
+  if (DownloadBasicSet(serial_, displayInfo_, err)) {
+    ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
+  } else {
+    ShowMessageBox("Basic Setting Failed, " + err, MB_ICONERROR_OK);
+  }
+}
+
+void MainForm::btn_DefaultClick() { actDefaultSettingExecute(); }
+
+void MainForm::btn_savesettingsClick() {
+  DisplayInfoChange(displayInfo_, controls_);
+  FileDialogRequest request;
+  request.name = "dlgSave_settings";
+  request.filter = kSettingsFilter;
+  request.folder = StartFolder(settingsFolder_);
+  request.fileName = kApplicationTitle;
+  request.save = true;
+  // The file written carries ".ini" whatever was picked, so the question
+  // before replacing is about that name, not the picked one.
+  request.confirmOverwrite = false;
+  Draw();
+  const std::optional<std::string> chosen = view_.ChooseFile(request);
+  if (!chosen) return;
+  settingsFolder_ = FolderOf(*chosen);
+  const std::string fileName = SettleSettingsFileName(FullPath(*chosen));
+  if (FileExists(fileName) &&
+      ShowMessageBox(FileNameOf(fileName) + " already exists.\nDo you want to replace it?",
+                     MB_ICONQUESTION_YESNO) != ID_YES) {
+    return;
+  }
+  std::string err;
+  const SettingsFileResult result = SaveSettingsFile(fileName, displayInfo_, err);
+  ShowMessageBox(result.message, result.icon);
+}
+
+void MainForm::btn_loadsettingsClick() {
+  // Members the file lacks keep what the window shows now, also on cancel.
+  DisplayInfoChange(displayInfo_, controls_);
+  FileDialogRequest request;
+  request.name = "dlgOpen_settings";
+  request.filter = kSettingsFilter;
+  request.folder = StartFolder(settingsFolder_);
+  Draw();
+  const std::optional<std::string> chosen = view_.ChooseFile(request);
+  if (!chosen) return;
+  settingsFolder_ = FolderOf(*chosen);
+  std::string err;
+  const SettingsFileResult result = LoadSettingsFile(*chosen, displayInfo_, controls_, err);
+  ShowSettingsControls();
+  Box(kApplicationTitle, result.message, result.detail, result.icon);
+}
+
+}  // namespace lumora

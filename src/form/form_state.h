@@ -1,0 +1,100 @@
+#pragma once
+// The state of every control of the window as plain data, and what changed
+// since the last drawing. The form changes it; a toolkit draws it.
+#include <array>
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "form/control_table.h"
+
+namespace lumora {
+
+struct ControlState {
+  Text text;                // caption, edit text, panel text, tab text
+  std::vector<Text> items;  // drop-down and radio-group entries
+  std::vector<Text> notes;  // beside an entry in the open list ("lumora-sim")
+  int itemIndex = -1;       // -1: none chosen; PageControl1: the page shown
+  int value = 0;            // up-downs
+  int maxLength = 0;        // edits; 0 no limit
+  bool checked = false;
+  bool enabled = true;
+  bool visible = true;
+};
+
+struct LogLine {
+  Text text;
+  bool error = false;  // drawn in pure red
+};
+
+struct FormChanges {
+  std::bitset<kControlCount> controls;
+  bool caption = false;
+  bool status = false;    // the status panels' texts
+  bool progress = false;  // the progress bar
+  bool log = false;
+  bool Any() const { return controls.any() || caption || status || progress || log; }
+};
+
+class FormState {
+ public:
+  // Every control as the control table starts it.
+  FormState();
+
+  const ControlState& operator[](ControlId id) const { return controls_[Index(id)]; }
+
+  // Each setter records a change only when the value differs.
+  void SetText(ControlId id, const Text& text);
+  void SetItems(ControlId id, std::vector<Text> items, std::vector<Text> notes = {});
+  void SetItemIndex(ControlId id, int index);
+  void SetValue(ControlId id, int value);
+  void SetMaxLength(ControlId id, int maxLength);
+  void SetChecked(ControlId id, bool checked);
+  void SetEnabled(ControlId id, bool enabled);
+  void SetVisible(ControlId id, bool visible);
+
+  const Text& Caption() const { return caption_; }
+  void SetCaption(const Text& caption);
+
+  // Panels 1 to 3 of the status bar (panel 0 hosts the progress bar).
+  const Text& StatusPanel(int panel) const { return panels_[static_cast<size_t>(panel)]; }
+  void SetStatusPanel(int panel, const Text& text);
+
+  int ProgressMax() const { return progressMax_; }
+  int ProgressPos() const { return progressPos_; }
+  bool ProgressVisible() const { return (*this)[ControlId::cxProgressBar1].visible; }
+  void SetProgress(int max, int pos);
+
+  int Fwait() const { return fwait_; }
+  void SetFwait(int seconds) { fwait_ = seconds; }
+
+  bool Busy() const { return busy_; }
+  void SetBusy(bool busy) { busy_ = busy; }
+
+  // The log: its lines, and a count that grows each time it is emptied, so a
+  // toolkit that appends knows when to start again.
+  const std::vector<LogLine>& Log() const { return log_; }
+  int LogGeneration() const { return logGeneration_; }
+  void AddLogLine(const Text& text, bool error);
+  void ClearLog();
+
+  const FormChanges& Changes() const { return changes_; }
+  void ClearChanges() { changes_ = FormChanges(); }
+
+ private:
+  ControlState& Mutable(ControlId id, bool changed);
+
+  std::array<ControlState, kControlCount> controls_;
+  Text caption_;
+  std::array<Text, 4> panels_;
+  int progressMax_ = 100;
+  int progressPos_ = 0;
+  int fwait_ = 0;
+  bool busy_ = false;
+  std::vector<LogLine> log_;
+  int logGeneration_ = 0;
+  FormChanges changes_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,380 @@
+#include "form/main_form.h"
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "common/message_box.h"
+#include "common/version.h"
+#include "form/catalogue_lists.h"
+#include "form/window_texts.h"
+#include "serial/port_description.h"
+#include "serial/serial_link.h"
+#include "settings/catalogue.h"
+#include "settings/settings_json.h"
+
+namespace lumora {
+namespace {
+
+// What the open port list says beside a port's name: a simulator, or the
+// name a USB adapter gives itself.
+Text PortNote(const PortDescription& d) {
+  if (d.simulator) return u"lumora-sim";
+  if (!d.usb) return {};
+  const std::string name = d.vendor + (d.vendor.empty() ? "" : " ") + d.product;
+  return name.empty() ? u"USB" : Utf8ToText(name);
+}
+
+// The number each code-page test button carries (its tag), which picks its
+// pattern.
+constexpr std::pair<ControlId, int> kTestButtonTags[] = {
+    {ControlId::btn_203F, 101}, {ControlId::btn_405F, 102}, {ControlId::btn_607F, 103},
+    {ControlId::btn_809F, 201}, {ControlId::btn_A0BF, 202}, {ControlId::btn_C0DF, 203},
+    {ControlId::btn_E0FF, 204},
+};
+
+}  // namespace
+
+MainForm::MainForm(FormView& view, const ToolSettings& tool, uint32_t languageId)
+    : view_(view), tool_(tool) {
+  serial_.LanguageId = languageId;
+  engine_ = std::make_unique<DownloadEngine>(serial_, tool_, *this, *this, *this);
+  controls_.onChanged = [this] { ShowSettingsControls(); };
+}
+
+MainForm::~MainForm() {
+  controls_.onChanged = nullptr;
+  engine_.reset();
+  CloseCommHandle(serial_.DisplayPort);
+  CloseCommHandle(serial_.TransferPort);
+}
+
+void MainForm::FormCreate() {
+  RunEvent([this] {
+    state_.SetCaption(Utf8ToText(ApplicationCaption()));
+    StopProgress();
+    state_.SetItemIndex(ControlId::PageControl1, 0);
+    state_.SetVisible(ControlId::tsDownloadFile, false);
+    FillCatalogueLists();
+    actSelectLanguageExecute();
+    actDefaultSettingExecute();
+    FillPortList(Text());
+    cbb_BaudRateChange();
+    state_.SetEnabled(ControlId::grp_Settings, true);
+    state_.SetVisible(ControlId::chk_Scroll1, false);
+    state_.SetMaxLength(ControlId::edt_line2, kLine2MaxLength);
+  });
+}
+
+// ---- Events ----------------------------------------------------------------
+
+void MainForm::RunEvent(const std::function<void()>& handler) {
+  if (drawing_) return;
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    Box(kApplicationTitle, e.what(), "", MB_ICONERROR_OK);
+  }
+  Draw();
+}
+
+void MainForm::Draw() {
+  if (drawing_ || !state_.Changes().Any()) return;
+  drawing_ = true;
+  view_.Draw(state_);
+  state_.ClearChanges();
+  drawing_ = false;
+}
+
+void MainForm::PaintNow() {
+  Draw();
+  view_.PaintNow();
+}
+
+std::function<void()> MainForm::ClickHandler(ControlId id) {
+  using Handler = void (MainForm::*)();
+  static constexpr std::pair<ControlId, Handler> kClicks[] = {
+      {ControlId::btn_Exit, &MainForm::btn_ExitClick},
+      {ControlId::btn_TextSend, &MainForm::btn_TextSendClick},
+      {ControlId::btn_ClearDisplay, &MainForm::btn_ClearDisplayClick},
+      {ControlId::btn_textText_center, &MainForm::btn_textText_centerClick},
+      {ControlId::btn_DownloadCodePage, &MainForm::btn_DownloadCodePageClick},
+      {ControlId::btn_brightness_set, &MainForm::btn_brightness_setClick},
+      {ControlId::btn_welText_center, &MainForm::btn_welText_centerClick},
+      {ControlId::btn_RestartDisplay, &MainForm::btn_RestartDisplayClick},
+      {ControlId::btn_DownloadSetting, &MainForm::btn_DownloadSettingClick},
+      {ControlId::btn_Default, &MainForm::btn_DefaultClick},
+      {ControlId::btn_savesettings, &MainForm::btn_savesettingsClick},
+      {ControlId::btn_loadsettings, &MainForm::btn_loadsettingsClick},
+      {ControlId::btn_CharacterSetSelectFile, &MainForm::btn_CharacterSetSelectFileClick},
+      {ControlId::btn_CharacterSetDownSingle, &MainForm::btn_CharacterSetDownSingleClick},
+      {ControlId::btn_CharacterSetDownAll, &MainForm::btn_CharacterSetDownAllClick},
+      {ControlId::btn_Format, &MainForm::btn_FormatClick},
+  };
+  for (const auto& [button, handler] : kClicks) {
+    if (button == id) return [this, h = handler] { (this->*h)(); };
+  }
+  for (const auto& [button, tag] : kTestButtonTags) {
+    if (button == id) return [this, t = tag] { actCodePageTestExecute(t); };
+  }
+  return {};
+}
+
+void MainForm::Click(ControlId id) {
+  // A disabled control takes no click, whatever a toolkit lets through.
+  if (!state_[id].enabled) return;
+  if (const auto handler = ClickHandler(id)) RunEvent(handler);
+}
+
+void MainForm::TextEdited(ControlId id, const Text& text) {
+  RunEvent([this, id, &text] {
+    if (state_[id].text == text) return;
+    state_.SetText(id, text);
+    if (id == ControlId::edt_Text) edt_TextChange();
+    if (id == ControlId::edt_line1 || id == ControlId::edt_line2) TakeSettingsInput(id);
+  });
+}
+
+void MainForm::ItemChosen(ControlId id, int index) {
+  RunEvent([this, id, index] {
+    // Choosing the entry already chosen changes nothing, so nothing runs: the
+    // settings chain would otherwise undo choices made in the code-page lists.
+    if (state_[id].itemIndex == index) return;
+    state_.SetItemIndex(id, index);
+    switch (id) {
+      case ControlId::cbb_SerialPort:
+        cbb_SerialPortChange();
+        break;
+      case ControlId::cbb_BaudRate:
+        cbb_BaudRateChange();
+        break;
+      case ControlId::rg_Down_InterChar:
+        rg_Down_InterCharClick();
+        break;
+      case ControlId::rg_Down_CodePage:
+        rg_Down_CodePageClick();
+        break;
+      case ControlId::cbbCharset:
+        cbbCharsetChange();
+        break;
+      default:
+        TakeSettingsInput(id);
+        break;
+    }
+  });
+}
+
+void MainForm::CheckChanged(ControlId id, bool checked) {
+  RunEvent([this, id, checked] {
+    state_.SetChecked(id, checked);
+    TakeSettingsInput(id);
+  });
+}
+
+void MainForm::ValueChanged(ControlId id, int value) {
+  RunEvent([this, id, value] {
+    const ControlStart& limits = ControlRowOf(id).start;
+    if (value < limits.minimum || value > limits.maximum) return;
+    state_.SetValue(id, value);
+  });
+}
+
+void MainForm::DropDownOpening(ControlId id) {
+  // Ports come and go while the window is open: the list is read again each
+  // time it opens, keeping the port chosen.
+  if (id != ControlId::cbb_SerialPort) return;
+  RunEvent([this] {
+    const ControlState& ports = state_[ControlId::cbb_SerialPort];
+    FillPortList(ports.itemIndex >= 0 ? ports.items[static_cast<size_t>(ports.itemIndex)] : Text());
+  });
+}
+
+void MainForm::TimerFired(FormTimer timer) {
+  RunEvent([this, timer] { timer == FormTimer::tmr1 ? tmr1Timer() : timOutTimer(); });
+}
+
+void MainForm::PostToOwner(std::function<void()> fn) {
+  {
+    const std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+  }
+  view_.Wake();
+}
+
+void MainForm::RunPosted() {
+  // Each item leaves the queue before it runs: a message box inside it lets
+  // the toolkit wake the form again, and that run must not see it twice.
+  for (;;) {
+    std::function<void()> work;
+    {
+      const std::lock_guard<std::mutex> lock(postedMutex_);
+      if (posted_.empty()) return;
+      work = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    RunEvent(work);
+  }
+}
+
+// ---- Messages ----------------------------------------------------------------
+
+int MainForm::Box(const std::string& caption, const std::string& text, const std::string& detail,
+                  int flags) {
+  // The window behind the box shows where things stand.
+  Draw();
+  return view_.ShowMessageBox({caption, text, detail, flags});
+}
+
+int MainForm::ShowMessageBox(const std::string& text, int flags) {
+  return Box(kApplicationTitle, text, "", flags);
+}
+
+void MainForm::ReportFailure(bool ok, const std::string& err) {
+  if (!ok) Box(kApplicationTitle, err, "", MB_ICONERROR_OK);
+}
+
+// ---- Start-up, language, ports ---------------------------------------------
+
+void MainForm::FillCatalogueLists() {
+  state_.SetItems(ControlId::cbb_down_BaudRate, BaudRateNames());
+  state_.SetItems(ControlId::cbb_BaudRate, BaudRateNames());
+  state_.SetItemIndex(ControlId::cbb_BaudRate, 0);
+  state_.SetItems(ControlId::cbb_down_CommandMode, CommandModeNames());
+  for (ControlId list :
+       {ControlId::rg_Down_CodePage, ControlId::cbb_CodePage, ControlId::cbb_codepage_test}) {
+    state_.SetItems(list, CodePageNames());
+  }
+  state_.SetItems(ControlId::cbbCharset, DownloadItemNames());
+  state_.SetItemIndex(ControlId::cbbCharset, -1);
+  ShowSettingsControls();
+}
+
+void MainForm::actSelectLanguageExecute() {
+  const uint32_t lang = serial_.LanguageId;
+  for (const CaptionRow& row : CaptionTable()) {
+    state_.SetText(row.control, Utf8ToText(CaptionText(row, lang)));
+  }
+  const int selected = state_[ControlId::rg_Down_InterChar].itemIndex;
+  state_.SetItems(ControlId::rg_Down_InterChar, InterCharNames(lang));
+  state_.SetItemIndex(ControlId::rg_Down_InterChar, selected);
+  const CaptionRow& version = FirmwareVersionCaption();
+  state_.SetText(version.control, Utf8ToText(CaptionText(version, lang)));
+}
+
+void MainForm::FillPortList(const Text& keep) {
+  std::vector<std::string> ports;
+  std::string err;
+  const bool listed = ListCommPorts(ports, err);
+  std::vector<Text> names;
+  std::vector<Text> notes;
+  bool anyNote = false;
+  int kept = -1;
+  for (const std::string& port : ports) {
+    if (!keep.empty() && Utf8ToText(port) == keep) kept = static_cast<int>(names.size());
+    names.push_back(Utf8ToText(port));
+    notes.push_back(PortNote(DescribePort(port)));
+    anyNote = anyNote || !notes.back().empty();
+  }
+  const int chosen = kept >= 0 ? kept : names.empty() ? -1 : 0;
+  state_.SetItems(ControlId::cbb_SerialPort, std::move(names),
+                  anyNote ? std::move(notes) : std::vector<Text>());
+  state_.SetItemIndex(ControlId::cbb_SerialPort, chosen);
+  if (!listed) Box(kApplicationTitle, err, "", MB_ICONERROR_OK);
+  cbb_SerialPortChange();
+}
+
+void MainForm::cbb_SerialPortChange() {
+  const ControlState& ports = state_[ControlId::cbb_SerialPort];
+  serial_.SelectedPort =
+      ports.itemIndex >= 0 ? TextToUtf8(ports.items[static_cast<size_t>(ports.itemIndex)]) : "";
+}
+
+void MainForm::cbb_BaudRateChange() {
+  // No selection leaves no speed: the next open then reports it.
+  const int row = state_[ControlId::cbb_BaudRate].itemIndex;
+  serial_.SelectedBaud =
+      row >= 0 && row < static_cast<int>(BaudRates.size()) ? BaudRates[row].BitsPerSecond : 0;
+}
+
+void MainForm::btn_ExitClick() { view_.Close(); }
+
+// ---- Settings controls -------------------------------------------------------
+
+void MainForm::ShowSettingsControls() {
+  const std::pair<ControlId, int> selections[] = {
+      {ControlId::cbb_down_BaudRate, controls_.cbb_down_BaudRate},
+      {ControlId::cbb_down_CommandMode, controls_.cbb_down_CommandMode},
+      {ControlId::cbb_CodePage, controls_.cbb_CodePage},
+      {ControlId::cbb_codepage_test, controls_.cbb_codepage_test},
+      {ControlId::rg_Down_InterChar, controls_.rg_Down_InterChar},
+      {ControlId::rg_Down_CodePage, controls_.rg_Down_CodePage},
+      {ControlId::rg_brightness, controls_.rg_brightness},
+  };
+  for (const auto& [control, row] : selections) state_.SetItemIndex(control, row);
+  state_.SetChecked(ControlId::chk_Scroll1, controls_.chk_Scroll1);
+  state_.SetChecked(ControlId::chk_Scroll2, controls_.chk_Scroll2);
+  // A text longer than the edit's limit (read from a settings file) widens
+  // the limit instead of being cut.
+  const std::pair<ControlId, const Text*> lines[] = {{ControlId::edt_line1, &controls_.edt_line1},
+                                                     {ControlId::edt_line2, &controls_.edt_line2}};
+  for (const auto& [edit, text] : lines) {
+    const int limit = ControlRowOf(edit).start.maxLength;
+    const int length = static_cast<int>(text->size());
+    state_.SetMaxLength(edit, length > limit ? length : limit);
+    state_.SetText(edit, *text);
+  }
+  state_.SetText(ControlId::lbl_mess1_count,
+                 Utf8ToText(std::to_string(controls_.edt_line1.size())));
+  state_.SetText(ControlId::lbl_mess2_count,
+                 Utf8ToText(std::to_string(controls_.edt_line2.size())));
+}
+
+void MainForm::TakeSettingsInput(ControlId id) {
+  const ControlState& c = state_[id];
+  switch (id) {
+    case ControlId::cbb_down_BaudRate:
+      controls_.cbb_down_BaudRate = c.itemIndex;
+      break;
+    case ControlId::cbb_down_CommandMode:
+      controls_.cbb_down_CommandMode = c.itemIndex;
+      break;
+    case ControlId::cbb_CodePage:
+      controls_.cbb_CodePage = c.itemIndex;
+      break;
+    case ControlId::cbb_codepage_test:
+      controls_.cbb_codepage_test = c.itemIndex;
+      break;
+    case ControlId::rg_brightness:
+      controls_.rg_brightness = c.itemIndex;
+      break;
+    case ControlId::chk_Scroll1:
+      controls_.chk_Scroll1 = c.checked;
+      break;
+    case ControlId::chk_Scroll2:
+      controls_.chk_Scroll2 = c.checked;
+      break;
+    case ControlId::edt_line1:
+      controls_.edt_line1 = c.text;
+      break;
+    case ControlId::edt_line2:
+      controls_.edt_line2 = c.text;
+      break;
+    default:
+      return;
+  }
+  ShowSettingsControls();
+}
+
+void MainForm::rg_Down_InterCharClick() {
+  controls_.rg_Down_InterChar = state_[ControlId::rg_Down_InterChar].itemIndex;
+  controls_.rg_Down_InterCharClick();
+  ShowSettingsControls();
+}
+
+void MainForm::rg_Down_CodePageClick() {
+  controls_.rg_Down_CodePage = state_[ControlId::rg_Down_CodePage].itemIndex;
+  controls_.rg_Down_CodePageClick();
+  ShowSettingsControls();
+}
+
+}  // namespace lumora

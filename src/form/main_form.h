@@ -1,0 +1,161 @@
+#pragma once
+// The main window's behaviour without a toolkit: every handler under its own
+// name, the window texts, the busy state, the timers, the settings controls
+// and the Download File page. A toolkit reports a person's actions through
+// the event calls (Click, TextEdited, ...) and draws what the form hands to
+// FormView::Draw. The rules it keeps are written down in README.md.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "common/message_box.h"
+#include "common/tool_settings.h"
+#include "download/download_engine.h"
+#include "download/download_observer.h"
+#include "download/owner_thread.h"
+#include "form/form_state.h"
+#include "form/form_view.h"
+#include "serial/serial_context.h"
+#include "settings/display_info.h"
+#include "settings/settings_controls.h"
+
+namespace lumora {
+
+class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThread {
+ public:
+  // languageId decides the window's language (2052 Chinese); tool holds the
+  // service access code and the reply time-out.
+  MainForm(FormView& view, const ToolSettings& tool, uint32_t languageId);
+  ~MainForm() override;
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // Fills the window and draws it; the toolkit calls it once, before showing it.
+  void FormCreate();
+
+  // ---- A person's actions, reported by the toolkit ------------------------
+  // Each runs the control's handler, then draws what changed. Calls made while
+  // the form draws are ignored: they are the drawing's own changes.
+  void Click(ControlId id);
+  void TextEdited(ControlId id, const Text& text);
+  void ItemChosen(ControlId id, int index);  // drop-downs, radio groups, pages
+  void CheckChanged(ControlId id, bool checked);
+  void ValueChanged(ControlId id, int value);
+  // The port list is about to open: the ports are read again.
+  void DropDownOpening(ControlId id);
+
+  // ---- What the toolkit wakes --------------------------------------------
+  void TimerFired(FormTimer timer);
+  // Runs the work posted from other threads, each item once, in order.
+  void RunPosted();
+
+  // ---- State for the toolkit and the tests -------------------------------
+  const FormState& State() const { return state_; }
+  SerialContext& Serial() { return serial_; }
+  const TDisplayInfo& DisplayInfo() const { return displayInfo_; }
+  const SettingsControls& Controls() const { return controls_; }
+  const DownloadEngine& Engine() const { return *engine_; }
+
+  // ---- The run's messages, events and owner thread ----------------------
+  int ShowMessageBox(const std::string& text, int flags) override;
+  void RunStarted() override;
+  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
+  void ProgressChanged(int position) override;
+  void LogLine(const std::string& text, bool failed) override;
+  void RunFinished(const RunReport& report) override;
+  void BusyEnded() override;
+  void RestartReplyTimer(int intervalMs) override;
+  void StopReplyTimer() override;
+  void PostToOwner(std::function<void()> fn) override;
+
+  // ---- Busy state, progress, status bar and log --------------------------
+  void actBtnDisableExecute();
+  void actBtnEnableExecute();
+  void StartProgress(const std::string& text, int max, int clearLog);
+  void StopProgress();
+  void SetProgressPos(int value);
+  void SetProgressMax(int value);
+  void ShowStatusTexts(const std::string& text1, const std::string& text2);
+  void ShowLogOnRichEdit(const std::string& text, bool error);
+  void StopSecondsCounter();
+
+  // ---- Handlers ------------------------------------------------------------
+  void actSelectLanguageExecute();
+  void actDefaultSettingExecute();
+  // The seven test buttons' click handler; tag (101-103, 201-204) picks the pattern.
+  void actCodePageTestExecute(int tag);
+
+  void cbb_SerialPortChange();
+  void cbb_BaudRateChange();
+  void btn_ExitClick();
+
+  void btn_TextSendClick();
+  void btn_ClearDisplayClick();
+  void btn_textText_centerClick();
+  void edt_TextChange();
+  void rg_Down_InterCharClick();
+  void rg_Down_CodePageClick();
+  void btn_DownloadCodePageClick();
+  void btn_brightness_setClick();
+  void btn_welText_centerClick();
+  void btn_RestartDisplayClick();
+
+  void btn_DownloadSettingClick();
+  void btn_DefaultClick();
+  void btn_savesettingsClick();
+  void btn_loadsettingsClick();
+
+  void cbbCharsetChange();
+  void btn_CharacterSetSelectFileClick();
+  void btn_CharacterSetDownSingleClick();
+  void btn_CharacterSetDownAllClick();
+  void btn_FormatClick();
+
+  void tmr1Timer();
+  void timOutTimer();
+
+ private:
+  // Runs one event: the handler (an error it throws is shown with the error
+  // icon, as the window's general error report does), then the drawing.
+  void RunEvent(const std::function<void()>& handler);
+  void Draw();
+  void PaintNow();
+  // The button's click handler, or nothing for a control without one.
+  std::function<void()> ClickHandler(ControlId id);
+  int Box(const std::string& caption, const std::string& text, const std::string& detail,
+          int flags);
+  void ReportFailure(bool ok, const std::string& err);
+
+  void FillCatalogueLists();
+  // Reads the ports into cbb_SerialPort; keep stays chosen while it is
+  // listed, else the first port is.
+  void FillPortList(const Text& keep);
+  int SelectedDownRow() const;
+  // settings controls -> the state of their controls and the line counters.
+  void ShowSettingsControls();
+  // A person's change of a settings control -> the settings model.
+  void TakeSettingsInput(ControlId id);
+
+  FormView& view_;
+  ToolSettings tool_;
+  SerialContext serial_;
+  TDisplayInfo displayInfo_;
+  SettingsControls controls_;
+  std::unique_ptr<DownloadEngine> engine_;
+  FormState state_;
+  bool drawing_ = false;
+
+  std::mutex postedMutex_;
+  std::deque<std::function<void()>> posted_;
+
+  // The folders the settings dialogs and the download page's dialog start in
+  // (the last one used while it exists), and the file chosen for download.
+  std::string settingsFolder_;
+  std::string downloadFolder_;
+  std::string chosenFile_;
+};
+
+}  // namespace lumora

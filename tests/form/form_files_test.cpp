@@ -1,0 +1,302 @@
+// The settings files (save, load, the question before replacing, the
+// failures) and the Download File page (item list, file choice, a run
+// against lumora-sim, a stalled run, the format question).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "form_rig.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+  TempFolder() {
+    char pattern[] = "/tmp/lumora-form-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string File(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a settings file carries, as the window shows it.
+struct Basic {
+  int speed, commandMode, interChar, codePage, brightness;
+  bool scroll1, scroll2;
+  Text line1, line2;
+  bool operator==(const Basic&) const = default;
+};
+
+Basic BasicOf(const FormRig& f) {
+  return {f[ControlId::cbb_down_BaudRate].itemIndex,
+          f[ControlId::cbb_down_CommandMode].itemIndex,
+          f[ControlId::rg_Down_InterChar].itemIndex,
+          f[ControlId::rg_Down_CodePage].itemIndex,
+          f[ControlId::rg_brightness].itemIndex,
+          f[ControlId::chk_Scroll1].checked,
+          f[ControlId::chk_Scroll2].checked,
+          f[ControlId::edt_line1].text,
+          f[ControlId::edt_line2].text};
+}
+
+TEST(FormSettingsFilesTest, SavedFileRestoresTheWindow) {
+  TempFolder dir;
+  FormRig f;
+  f.Choose(ControlId::cbb_down_BaudRate, 4);
+  f.Choose(ControlId::cbb_down_CommandMode, 7);
+  f.Choose(ControlId::rg_Down_InterChar, 12);
+  f.Choose(ControlId::rg_brightness, 3);
+  f.form->CheckChanged(ControlId::chk_Scroll2, false);
+  f.Type(ControlId::edt_line1, u"Привет");
+  f.Type(ControlId::edt_line2, u"Second line");
+  f.view.fileNames.push_back(dir.File("basic.txt"));
+  f.Click(ControlId::btn_savesettings);
+  const std::string saved = dir.File("basic.ini");
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(fs::exists(dir.File("basic.txt")));
+  EXPECT_EQ(f.view.LastText(), "Save Settings File Success:" + saved);
+  EXPECT_EQ(f.view.LastFlags(), MB_ICONINFORMATION_OK);
+  const FileDialogRequest& request = f.view.fileRequests.back();
+  EXPECT_EQ(request.name, "dlgSave_settings");
+  EXPECT_EQ(request.fileName, "Lumora");
+  EXPECT_EQ(request.filter, "Settings Files(*.ini)|*.ini");
+  EXPECT_TRUE(request.save);
+  EXPECT_FALSE(request.confirmOverwrite);
+  // Saving padded the lines (20 and 60 characters).
+  const Basic before = BasicOf(f);
+  EXPECT_EQ(before.line1.size(), 20u);
+  EXPECT_EQ(before.line2.size(), 60u);
+  f.Click(ControlId::btn_Default);
+  EXPECT_EQ(f[ControlId::cbb_down_BaudRate].itemIndex, 0);
+  f.view.fileNames.push_back(saved);
+  f.Click(ControlId::btn_loadsettings);
+  EXPECT_EQ(f.view.LastText(), "Load Settings Success!");
+  EXPECT_EQ(f.view.fileRequests.back().name, "dlgOpen_settings");
+  EXPECT_EQ(BasicOf(f), before);
+  EXPECT_EQ(BasicOf(f).line1, f.view.drawn[ControlId::edt_line1].text);
+  // The next save starts in the folder of the last one.
+  f.Click(ControlId::btn_savesettings);
+  EXPECT_EQ(f.view.fileRequests.back().folder, dir.path);
+}
+
+TEST(FormSettingsFilesTest, SaveAsksAboutTheNameThatIsWritten) {
+  struct Case {
+    const char* existing;
+    const char* picked;
+    int answer;  // 0: no question
+    bool written;
+  };
+  const Case cases[] = {
+      {"basic.txt", "basic.txt", 0, true},
+      {"basic.ini", "basic", ID_NO, false},
+      {"basic.ini", "basic", ID_YES, true},
+      {"basic.ini", "basic.json", ID_YES, true},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    WriteFile(dir.File(c.existing), "old");
+    FormRig f;
+    if (c.answer != 0) f.view.answers.push_back(c.answer);
+    f.view.fileNames.push_back(dir.File(c.picked));
+    f.Click(ControlId::btn_savesettings);
+    int questions = 0;
+    for (const MessageBoxRequest& m : f.view.messages) {
+      if (m.flags != MB_ICONQUESTION_YESNO) continue;
+      ++questions;
+      EXPECT_EQ(m.text, "basic.ini already exists.\nDo you want to replace it?");
+    }
+    EXPECT_EQ(questions, c.answer != 0 ? 1 : 0) << c.picked;
+    EXPECT_EQ(ReadFile(dir.File("basic.ini")).rfind('{', 0) == 0, c.written) << c.picked;
+  }
+}
+
+TEST(FormSettingsFilesTest, LoadFailuresKeepTheWindow) {
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no file
+    const char* message;
+    int flags;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"missing.ini", nullptr, "Load Settings Error!", MB_ICONWARNING_OK, "no such file"},
+      {"empty.ini", "", "Load Settings Error!", MB_ICONWARNING_OK, "the file is empty"},
+      {"text.ini", "Baud_Rate=4", "Parsing failed!", MB_ICONWARNING_OK, ""},
+      {"empty-object.ini", "{}", "Load Settings Success!", MB_ICONINFORMATION_OK, ""},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    if (c.content) WriteFile(dir.File(c.name), c.content);
+    FormRig f;
+    f.Choose(ControlId::rg_Down_InterChar, 5);
+    f.view.fileNames.push_back(dir.File(c.name));
+    f.Click(ControlId::btn_loadsettings);
+    EXPECT_EQ(f.view.LastText(), c.message) << c.name;
+    EXPECT_EQ(f.view.LastFlags(), c.flags) << c.name;
+    if (*c.detail) {
+      EXPECT_EQ(f.view.messages.back().detail, "cannot read " + dir.File(c.name) + ": " + c.detail);
+    }
+    EXPECT_EQ(f[ControlId::rg_Down_InterChar].itemIndex, 5) << c.name;
+  }
+}
+
+TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {
+  FormRig f;
+  f.Click(ControlId::btn_loadsettings);
+  f.Click(ControlId::btn_savesettings);
+  EXPECT_EQ(f.view.fileRequests.size(), 2u);
+  EXPECT_TRUE(f.view.messages.empty());
+}
+
+TEST(FormDownloadPageTest, ItemListAndFileChoice) {
+  FormRig f;
+  EXPECT_EQ(f[ControlId::cbbCharset].items[5], u"CP850");
+  f.Choose(ControlId::cbbCharset, 5);
+  EXPECT_EQ(f.Utf8(ControlId::edt_addr), "0x00032000");
+  EXPECT_FALSE(f[ControlId::edt_filename].text.empty());
+  EXPECT_TRUE(f[ControlId::btn_CharacterSetSelectFile].enabled);
+  EXPECT_FALSE(f[ControlId::btn_CharacterSetDownSingle].enabled);
+  f.view.fileNames.push_back("/tmp/font.bin");
+  f.Click(ControlId::btn_CharacterSetSelectFile);
+  EXPECT_EQ(f.view.fileRequests.back().name, "OpenDialog2");
+  EXPECT_EQ(f.view.fileRequests.back().filter,
+            "Bin Files(*.bin)|*.bin|JPEG Image File (*.jpg)|*.jpg");
+  EXPECT_EQ(f.Utf8(ControlId::pnlCharsetFilename), "/tmp/font.bin");
+  EXPECT_TRUE(f[ControlId::btn_CharacterSetDownSingle].enabled);
+  // Another row keeps the file; a cancelled dialog forgets it.
+  f.Choose(ControlId::cbbCharset, 0);
+  EXPECT_TRUE(f[ControlId::btn_CharacterSetDownSingle].enabled);
+  f.Click(ControlId::btn_CharacterSetSelectFile);
+  EXPECT_TRUE(f[ControlId::pnlCharsetFilename].text.empty());
+  EXPECT_FALSE(f[ControlId::btn_CharacterSetDownSingle].enabled);
+  f.Choose(ControlId::cbbCharset, -1);
+  EXPECT_FALSE(f[ControlId::btn_CharacterSetSelectFile].enabled);
+  EXPECT_TRUE(f[ControlId::edt_addr].text.empty());
+}
+
+// Chooses catalogue row (1-based) and a file of size bytes for it.
+void ChooseDownload(SimFormRig& s, int row, int size) {
+  const std::string path = s.sim.TempDir() + "/item.bin";
+  std::string data(static_cast<size_t>(size), '\0');
+  for (int i = 0; i < size; ++i) data[static_cast<size_t>(i)] = static_cast<char>(i * 7);
+  WriteFile(path, data);
+  s.rig.Choose(ControlId::cbbCharset, row - 1);
+  s.rig.view.fileNames.push_back(path);
+  s.rig.Click(ControlId::btn_CharacterSetSelectFile);
+  s.rig.view.answers.push_back(ID_YES);  // "Write it anyway?": a short file is quicker
+}
+
+bool Idle(const FormRig& f) {
+  return !f.form->Engine().RunActive() && !f.view.drawn.ProgressVisible() &&
+         f.view.drawn[ControlId::PageControl1].enabled;
+}
+
+// The run's end shows "Done!" while the window is still busy, then the
+// controls come back; ticks and late work during the box run once.
+TEST(FormDownloadPageTest, RunEndsWithDoneBeforeTheControlsComeBack) {
+  SimFormRig s;
+  ChooseDownload(s, 6, 1000);  // CP850: four blocks
+  std::vector<int> positions;
+  bool pagesDisabled = false;
+  bool busyBehindDone = false;
+  int doneBoxes = 0;
+  s.rig.view.onDraw = [&](const FormState& st) {
+    if (st.ProgressVisible()) positions.push_back(st.ProgressPos());
+    pagesDisabled = pagesDisabled || !st[ControlId::PageControl1].enabled;
+  };
+  s.rig.view.whileBoxOpen = [&](const MessageBoxRequest& box) {
+    if (box.text.rfind("Done!", 0) != 0) return;
+    ++doneBoxes;
+    busyBehindDone = !s.rig.view.drawn[ControlId::PageControl1].enabled;
+    s.rig.form->TimerFired(FormTimer::tmr1);
+    s.rig.form->RunPosted();
+  };
+  s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+  ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] { return Idle(s.rig); }));
+  EXPECT_EQ(s.rig.view.LastText(), "Done! [Succeed 1 / Failed 0]");
+  EXPECT_EQ(doneBoxes, 1);
+  EXPECT_TRUE(busyBehindDone);
+  EXPECT_TRUE(pagesDisabled);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(positions.back(), 4);
+  ASSERT_EQ(s.rig.view.drawn.Log().size(), 1u);
+  EXPECT_EQ(s.rig.view.drawn.Log()[0].text, u"CP850 [Succeed]");
+  EXPECT_FALSE(s.rig.view.drawn.Log()[0].error);
+  for (int panel = 1; panel < 4; ++panel) EXPECT_TRUE(s.rig.view.drawn.StatusPanel(panel).empty());
+  EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::tmr1));
+  EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
+}
+
+TEST(FormDownloadPageTest, StalledRunEndsWithTimeOut) {
+  ToolSettings tool = DefaultToolSettings();
+  tool.reply_timeout_ms = 300;
+  SimFormRig s({"--stall-after-blocks", "2"}, tool);
+  ChooseDownload(s, 6, 2000);
+  s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+  ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] { return Idle(s.rig); }));
+  EXPECT_EQ(s.rig.view.LastText(), "Time Out!");
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+  EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
+  EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::tmr1));
+  EXPECT_TRUE(s.rig[ControlId::btn_RestartDisplay].enabled);
+}
+
+TEST(FormDownloadPageTest, FormatAsksFirst) {
+  for (const int answer : {int(ID_NO), int(ID_YES)}) {
+    SimFormRig s;
+    s.rig.view.answers.push_back(answer);
+    s.rig.Click(ControlId::btn_Format);
+    ASSERT_EQ(s.rig.view.messages.size(), 1u);
+    const MessageBoxRequest& asked = s.rig.view.messages.back();
+    EXPECT_EQ(asked.caption, "Ask");
+    EXPECT_EQ(asked.text, "Are you sure you want to format the storage?");
+    EXPECT_EQ(asked.flags, MB_ICONQUESTION_YESNO);
+    if (answer == ID_NO) s.rig.Click(ControlId::btn_ClearDisplay);
+    nlohmann::json last;
+    EXPECT_TRUE(s.sim.WaitReceived(answer == ID_YES ? "02070500" : "0C", &last)) << last.dump();
+    EXPECT_FALSE(s.rig.form->Serial().TransferPort);
+  }
+}
+
+TEST(FormDownloadPageTest, PreparationFailuresLeaveTheWindowIdle) {
+  struct Case {
+    std::vector<std::string> simArgs;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--wrong-auth"}, "Check failed !"},
+      {{"--model", "HV999-XX"}, "Not found the devies!Unknown model !"},
+  };
+  for (const Case& c : cases) {
+    SimFormRig s(c.simArgs);
+    ChooseDownload(s, 64, 1728);  // mini_USA
+    s.rig.view.answers.clear();
+    s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+    ASSERT_EQ(s.rig.view.messages.size(), 1u);
+    EXPECT_EQ(s.rig.view.LastText(), c.message);
+    EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+    EXPECT_TRUE(Idle(s.rig));
+    EXPECT_FALSE(s.rig.form->Serial().TransferPort);
+  }
+}
+
+}  // namespace
+}  // namespace lumora
