@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "common/language.h"
+#include "common/message_box.h"
 #include "common/tool_settings.h"
 #include "common/version.h"
 #include "shell/frm_lumora_main.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
     window.move(frame.topLeft());
   }
   window.show();
-  if (!toolSettingsRead) dialogs.ShowMessageBox(err, lumora::MB_ICONWARNING_OK);
+  if (!toolSettingsRead) {
+    dialogs.ShowMessageBox({lumora::kApplicationTitle, err, "", lumora::MB_ICONWARNING_OK});
+  }
   return QApplication::exec();
 }

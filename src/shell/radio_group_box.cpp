@@ -57,7 +57,6 @@ void RadioGroupBox::setItemIndex(int index) {
     return;
   }
   buttons_[index]->setChecked(true);
-  emit itemClicked();
 }
 
 QRadioButton* RadioGroupBox::button(int i) const {
@@ -65,11 +64,9 @@ QRadioButton* RadioGroupBox::button(int i) const {
 }
 
 void RadioGroupBox::OnButtonClicked(int id) {
-  // Clicking the item already chosen changes nothing, so nothing runs: the
-  // settings chain would otherwise undo choices made in the code-page lists.
-  if (id == index_) return;
+  // The form decides what a click on the item already chosen means.
   index_ = id;
-  emit itemClicked();
+  emit itemClicked(id);
 }
 
 }  // namespace lumora

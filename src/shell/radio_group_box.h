@@ -1,9 +1,7 @@
 #pragma once
 // A titled group of radio buttons laid out in a grid of a given number of
-// columns, with one item index (-1: none). itemClicked runs when the index
-// changes to an item, by a person's click or from code alike,
-// because the settings chain (character set -> code page -> code-page lists)
-// relies on that.
+// columns, with one item index (-1: none). itemClicked reports a person's
+// click, on any item; setting the index from code reports nothing.
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,9 +12,6 @@ namespace lumora {
 
 class RadioGroupBox : public QGroupBox {
   Q_OBJECT
-  Q_PROPERTY(int columns READ columns WRITE setColumns)
-  Q_PROPERTY(QStringList items READ items WRITE setItems)
-  Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex)
 
  public:
   explicit RadioGroupBox(QWidget* parent = nullptr);
@@ -30,13 +25,13 @@ class RadioGroupBox : public QGroupBox {
   int count() const { return static_cast<int>(buttons_.size()); }
 
   int itemIndex() const { return index_; }
-  // Selects item index (-1: none). A change to an item emits itemClicked.
+  // Selects item index (-1: none), silently.
   void setItemIndex(int index);
   // Item i's button, named "<group name>_item<i>" so that tests can pick it.
   QRadioButton* button(int i) const;
 
  signals:
-  void itemClicked();
+  void itemClicked(int index);
 
  private:
   void Relayout();

@@ -2,18 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
-#include "common/version.h"
+#include "common/message_box.h"
 
 namespace lumora {
-
-QString StartFolder(const QString& lastUsed) {
-  if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir()) return lastUsed;
-  return QDir::homePath();
-}
 
 QString QtFileFilter(const QString& barFilter) {
   const QStringList parts = barFilter.split(QLatin1Char('|'));
@@ -22,26 +16,12 @@ QString QtFileFilter(const QString& barFilter) {
   return names.join(QStringLiteral(";;"));
 }
 
-int QtShellDialogs::ShowMessageBox(const std::string& text, int flags) {
-  return ShowCaptionedBox(kApplicationTitle, text, flags);
-}
-
-int QtShellDialogs::ShowCaptionedBox(const std::string& caption, const std::string& text,
-                                     int flags) {
-  return ShowBox(caption, text, "", flags);
-}
-
-int QtShellDialogs::ShowDetailedBox(const std::string& text, const std::string& detail, int flags) {
-  return ShowBox(kApplicationTitle, text, detail, flags);
-}
-
-int QtShellDialogs::ShowBox(const std::string& caption, const std::string& text,
-                            const std::string& detail, int flags) {
+int QtShellDialogs::ShowMessageBox(const MessageBoxRequest& request) {
   QMessageBox box(parent_);
-  box.setWindowTitle(QString::fromStdString(caption));
-  box.setText(QString::fromStdString(text));
-  if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
-  switch (flags) {
+  box.setWindowTitle(QString::fromStdString(request.caption));
+  box.setText(QString::fromStdString(request.text));
+  if (!request.detail.empty()) box.setInformativeText(QString::fromStdString(request.detail));
+  switch (request.flags) {
     case MB_ICONERROR_OK:
       box.setIcon(QMessageBox::Critical);
       break;
@@ -55,7 +35,7 @@ int QtShellDialogs::ShowBox(const std::string& caption, const std::string& text,
       box.setIcon(QMessageBox::Information);
       break;
   }
-  if (flags == MB_ICONQUESTION_YESNO) {
+  if (request.flags == MB_ICONQUESTION_YESNO) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? ID_YES : ID_NO;
   }
@@ -64,26 +44,24 @@ int QtShellDialogs::ShowBox(const std::string& caption, const std::string& text,
   return ID_OK;
 }
 
-std::optional<QString> QtShellDialogs::GetOpenFileName(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_, QString(), request.folder, request.filter);
-  dialog.setObjectName(request.name);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::ReadOnly, true);
+std::optional<std::string> QtShellDialogs::ChooseFile(const FileDialogRequest& request) {
+  const QString folder =
+      request.folder.empty() ? QDir::homePath() : QString::fromStdString(request.folder);
+  QFileDialog dialog(parent_, QString(), folder,
+                     QtFileFilter(QString::fromStdString(request.filter)));
+  dialog.setObjectName(QString::fromStdString(request.name));
+  if (request.save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
-}
-
-std::optional<QString> QtShellDialogs::GetSaveFileName(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_, QString(), request.folder, request.filter);
-  dialog.setObjectName(request.name);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
-  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  return dialog.selectedFiles().first().toStdString();
 }
 
 }  // namespace lumora

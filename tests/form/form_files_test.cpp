@@ -166,6 +166,51 @@ TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {
   EXPECT_TRUE(f.view.messages.empty());
 }
 
+TEST(FormFoldersTest, DialogsStartAtHomeThenInTheFolderUsedLast) {
+  struct Case {
+    ControlId button;
+    const char* dialog;
+  };
+  const Case cases[] = {{ControlId::btn_savesettings, "dlgSave_settings"},
+                        {ControlId::btn_loadsettings, "dlgOpen_settings"},
+                        {ControlId::btn_CharacterSetSelectFile, "OpenDialog2"}};
+  for (const Case& c : cases) {
+    TempFolder dir;
+    WriteFile(dir.File("chosen.ini"), "{}");
+    FormRig f;
+    f.Choose(ControlId::cbbCharset, 5);
+    f.view.fileNames.push_back(dir.File("chosen.ini"));
+    f.Click(c.button);
+    ASSERT_EQ(f.view.fileRequests.size(), 1u) << c.dialog;
+    EXPECT_EQ(f.view.fileRequests[0].name, c.dialog);
+    EXPECT_EQ(f.view.fileRequests[0].folder, "") << "the user's home folder, the toolkit's";
+    f.Click(c.button);
+    EXPECT_EQ(f.view.fileRequests.back().folder, dir.path) << c.dialog;
+  }
+}
+
+TEST(FormPortsTest, DisplayAttachedAfterStartIsListedWhenTheListOpens) {
+  FormRig f;
+  const ControlState& ports = f[ControlId::cbb_SerialPort];
+  const Text chosen =
+      ports.itemIndex >= 0 ? ports.items[static_cast<size_t>(ports.itemIndex)] : u"";
+  SimProcess sim;
+  const Text added = Utf8ToText(sim.PortPath());
+  EXPECT_EQ(f.IndexOf(ControlId::cbb_SerialPort, added), -1);
+  f.form->DropDownOpening(ControlId::cbb_SerialPort);
+  const int index = f.IndexOf(ControlId::cbb_SerialPort, added);
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(ports.notes.size(), ports.items.size());
+  EXPECT_EQ(ports.notes[static_cast<size_t>(index)], u"lumora-sim");
+  EXPECT_EQ(f.view.drawn[ControlId::cbb_SerialPort].items, ports.items);
+  // The port chosen before stays chosen.
+  if (!chosen.empty()) {
+    EXPECT_EQ(ports.items[static_cast<size_t>(ports.itemIndex)], chosen);
+    EXPECT_EQ(f.form->Serial().SelectedPort, TextToUtf8(chosen));
+  }
+  EXPECT_TRUE(f.view.messages.empty());
+}
+
 TEST(FormDownloadPageTest, ItemListAndFileChoice) {
   FormRig f;
   EXPECT_EQ(f[ControlId::cbbCharset].items[5], u"CP850");
