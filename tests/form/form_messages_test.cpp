@@ -1,0 +1,206 @@
+// The form's failure reports and questions: the port-open error in the
+// window's language, handlers without a selection, the basic settings sent
+// and refused, settings files that fail, font files of the wrong size or too
+// long, the all-fonts run that stalls, and Exit while busy.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/hex.h"
+#include "display/download_basic_set.h"
+#include "form_rig.h"
+
+namespace lumora {
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Chooses catalogue row (1-based) and a file of size bytes for it.
+void ChooseDownload(SimFormRig& s, int row, int size) {
+  const std::string path = s.sim.TempDir() + "/item.bin";
+  WriteFile(path, std::string(static_cast<size_t>(size), '\x5A'));
+  s.rig.Choose(ControlId::cbbCharset, row - 1);
+  s.rig.view.fileNames.push_back(path);
+  s.rig.Click(ControlId::btn_CharacterSetSelectFile);
+}
+
+// Proves that nothing reached the display so far: a clear sent now must be
+// the first byte it receives.
+::testing::AssertionResult NothingReceivedBefore(SimFormRig& s) {
+  s.rig.Click(ControlId::btn_ClearDisplay);
+  nlohmann::json last;
+  if (s.sim.WaitReceived("0C", &last)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "received " << last.dump();
+}
+
+TEST(FormMessagesTest, OpenErrorFollowsTheLanguage) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {kLanguageEnglishUs, "Error opening serial port"},
+      {kLanguageChinesePrc, "打开串口出错，此串口不存在或被占用"}};
+  for (const auto& [language, text] : cases) {
+    SimProcess sim;
+    FormRig f(language);
+    f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(sim.PortPath())));
+    sim.Kill();
+    f.Click(ControlId::btn_ClearDisplay);
+    ASSERT_EQ(f.view.messages.size(), 1u);
+    EXPECT_EQ(f.view.LastFlags(), MB_ICONERROR_OK);
+    EXPECT_NE(f.view.LastText().find(text), std::string::npos) << f.view.LastText();
+  }
+}
+
+// Settings whose numbers no catalogue row carries leave the groups without a
+// selection; the handlers then ask for one instead of sending anything.
+TEST(FormMessagesTest, NoSelectionSendsNothing) {
+  SimFormRig s;
+  const std::string path = s.sim.TempDir() + "/odd.ini";
+  WriteFile(path, R"({"Char_No": 99, "Expand_Char_No": 99})");
+  s.rig.view.fileNames.push_back(path);
+  s.rig.Click(ControlId::btn_loadsettings);
+  EXPECT_EQ(s.rig[ControlId::rg_Down_InterChar].itemIndex, -1);
+  EXPECT_EQ(s.rig[ControlId::rg_Down_CodePage].itemIndex, -1);
+  s.rig.Click(ControlId::btn_DownloadCodePage);
+  EXPECT_EQ(s.rig.view.LastText(), "Choose an InterChar and a CodePage first.");
+  s.rig.Choose(ControlId::cbb_codepage_test, -1);
+  s.rig.Click(ControlId::btn_TextSend);
+  EXPECT_EQ(s.rig.view.LastText(), "Choose a code page first.");
+  EXPECT_TRUE(NothingReceivedBefore(s));
+}
+
+TEST(FormMessagesTest, BasicSettingsGoOutAfterTheDateCheck) {
+  SimFormRig s;
+  s.rig.Click(ControlId::btn_DownloadSetting);
+  EXPECT_EQ(s.rig.view.LastText(), "Done !");
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONINFORMATION_OK);
+  const Bytes block = BuildBasicSettingsBlock(s.rig.form->DisplayInfo());
+  ASSERT_EQ(block.size(), 127u);
+  EXPECT_EQ(BytesToHex(block.substr(0, 7)), "AA0000040000FF");
+  nlohmann::json last;
+  EXPECT_TRUE(s.sim.WaitReceived("1B40" "1BEF0200" + MakeDateCheck().stamp + BytesToHex(block),
+                                 &last))
+      << last.dump();
+}
+
+TEST(FormMessagesTest, BasicSettingsFailures) {
+  {
+    SimFormRig s({"--wrong-date-check"});
+    s.rig.Click(ControlId::btn_DownloadSetting);
+    EXPECT_EQ(s.rig.view.LastText(), "Basic Setting Failed, Check Error");
+    EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+  }
+  {
+    SimFormRig s({"--silent"});
+    s.rig.Click(ControlId::btn_DownloadSetting);
+    EXPECT_EQ(s.rig.view.LastText(), "Basic Setting Failed, Failed to read data");
+  }
+  // A file's value that no row carries is not sent: the display could not be
+  // reached again at an unknown speed.
+  const std::pair<const char*, const char*> refused[] = {
+      {R"({"Baud_Rate": 99})", "Choose a baud rate first."},
+      {R"({"Expand_Char_No": 200})", "Choose a code page first."}};
+  for (const auto& [content, message] : refused) {
+    SimFormRig s;
+    const std::string path = s.sim.TempDir() + "/s.ini";
+    WriteFile(path, content);
+    s.rig.view.fileNames.push_back(path);
+    s.rig.Click(ControlId::btn_loadsettings);
+    s.rig.Click(ControlId::btn_DownloadSetting);
+    EXPECT_EQ(s.rig.view.LastText(), message);
+    EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+    EXPECT_TRUE(NothingReceivedBefore(s));
+  }
+}
+
+TEST(FormMessagesTest, SettingsFilesThatFail) {
+  FormRig f;
+  // A save into a missing folder shows the reason and no success.
+  const std::string missing = "/tmp/lumora-form-no-such-folder/basic.ini";
+  f.view.fileNames.push_back(missing);
+  f.Click(ControlId::btn_savesettings);
+  ASSERT_EQ(f.view.messages.size(), 1u);
+  EXPECT_EQ(f.view.LastFlags(), MB_ICONERROR_OK);
+  EXPECT_EQ(f.view.LastText(), "cannot write file " + missing + ": No such file or directory");
+  // A JSON array is a type error: reported, nothing applied.
+  char pattern[] = "/tmp/lumora-form-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  WriteFile(dir + "/array.ini", "[1, 2]");
+  f.Click(ControlId::btn_loadsettings);  // cancelled: only pads the lines
+  const Text line1 = f[ControlId::edt_line1].text;
+  const int interChar = f[ControlId::rg_Down_InterChar].itemIndex;
+  f.view.fileNames.push_back(dir + "/array.ini");
+  f.Click(ControlId::btn_loadsettings);
+  EXPECT_EQ(f.view.LastText().rfind("Get Settings Failed:", 0), 0u) << f.view.LastText();
+  EXPECT_EQ(f[ControlId::edt_line1].text, line1);
+  EXPECT_EQ(f[ControlId::rg_Down_InterChar].itemIndex, interChar);
+  // Only the members a file holds change.
+  WriteFile(dir + "/some.ini", R"({"Comm_No": 7, "back_light": 9})");
+  f.Type(ControlId::edt_line1, u"kept");
+  f.view.fileNames.push_back(dir + "/some.ini");
+  f.Click(ControlId::btn_loadsettings);
+  const ControlState& modes = f[ControlId::cbb_down_CommandMode];
+  EXPECT_EQ(modes.items[static_cast<size_t>(modes.itemIndex)], u"CD5220");
+  EXPECT_EQ(f[ControlId::rg_brightness].itemIndex, 2);  // back_light 9 -> "60%"
+  EXPECT_EQ(f[ControlId::edt_line1].text.substr(0, 4), u"kept");
+  // "Default Setting" brings the defaults back without a word.
+  const size_t shown = f.view.messages.size();
+  f.Click(ControlId::btn_Default);
+  EXPECT_EQ(f[ControlId::edt_line1].text, u"*** VFD DISPLAY *** ");
+  EXPECT_EQ(f.view.messages.size(), shown);
+  std::filesystem::remove_all(dir);
+}
+
+// A font file of another size than its set's is written only on "Yes".
+TEST(FormMessagesTest, FontFileOfTheWrongSizeAsksFirst) {
+  SimFormRig s;
+  ChooseDownload(s, 6, 36864);  // a mini set for CP850
+  s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+  ASSERT_EQ(s.rig.view.messages.size(), 1u);
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONQUESTION_YESNO);
+  EXPECT_EQ(s.rig.view.LastText(),
+            "CP850 is a font set of 102400 bytes; the file holds 36864 bytes.\nWrite it anyway?");
+  EXPECT_FALSE(s.rig.form->Engine().RunActive());
+  nlohmann::json last;
+  EXPECT_TRUE(s.sim.WaitReceived("", &last)) << last.dump();
+}
+
+// A file longer than its item's room is refused before the display is
+// touched: the neighbouring item in the flash stays whole.
+TEST(FormMessagesTest, TooLongFileIsRefusedBeforeAnythingIsSent) {
+  SimFormRig s;
+  ChooseDownload(s, 51, 8193);  // USA: 8192 bytes of room
+  s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+  ASSERT_EQ(s.rig.view.messages.size(), 1u);
+  EXPECT_EQ(s.rig.view.LastText(), "Cannot write USA from " + s.sim.TempDir() +
+                                       "/item.bin: 8193 bytes, more than the 8192 bytes of room "
+                                       "at 0x004C9000 before the next item");
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+  nlohmann::json last;
+  EXPECT_TRUE(s.sim.WaitReceived("", &last)) << last.dump();
+}
+
+TEST(FormMessagesTest, AllFontsRunThatStallsReportsTimeOut) {
+  ToolSettings tool = DefaultToolSettings();
+  tool.reply_timeout_ms = 300;
+  SimFormRig s({"--stall-after-blocks", "3"}, tool);
+  s.rig.Click(ControlId::btn_CharacterSetDownAll);
+  ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
+    return !s.rig.form->Engine().RunActive() && s.rig[ControlId::PageControl1].enabled;
+  }));
+  EXPECT_EQ(s.rig.view.LastText(), "Download: \r\n\r\nTime Out!");
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+}
+
+TEST(FormMessagesTest, ExitClosesTheWindowAlsoWhenBusy) {
+  FormRig f;
+  f.form->actBtnDisableExecute();
+  f.Click(ControlId::btn_Exit);
+  EXPECT_TRUE(f.view.closed);
+}
+
+}  // namespace
+}  // namespace lumora
