@@ -120,13 +120,23 @@ std::function<void()> MainForm::ClickHandler(ControlId id) {
   return {};
 }
 
+bool MainForm::Usable(ControlId id) const {
+  // A control inside a disabled one (a button on a page while the busy state
+  // holds the page control) is disabled too.
+  for (ControlId c = id; c != kWindowArea; c = ControlRowOf(c).parent) {
+    if (!state_[c].enabled) return false;
+  }
+  return true;
+}
+
 void MainForm::Click(ControlId id) {
-  // A disabled control takes no click, whatever a toolkit lets through.
-  if (!state_[id].enabled) return;
+  // A disabled control takes no event, whatever a toolkit lets through.
+  if (!Usable(id)) return;
   if (const auto handler = ClickHandler(id)) RunEvent(handler);
 }
 
 void MainForm::TextEdited(ControlId id, const Text& text) {
+  if (!Usable(id)) return;
   RunEvent([this, id, &text] {
     if (state_[id].text == text) return;
     state_.SetText(id, text);
@@ -136,6 +146,7 @@ void MainForm::TextEdited(ControlId id, const Text& text) {
 }
 
 void MainForm::ItemChosen(ControlId id, int index) {
+  if (!Usable(id)) return;
   RunEvent([this, id, index] {
     // Choosing the entry already chosen changes nothing, so nothing runs: the
     // settings chain would otherwise undo choices made in the code-page lists.
@@ -165,6 +176,7 @@ void MainForm::ItemChosen(ControlId id, int index) {
 }
 
 void MainForm::CheckChanged(ControlId id, bool checked) {
+  if (!Usable(id)) return;
   RunEvent([this, id, checked] {
     state_.SetChecked(id, checked);
     TakeSettingsInput(id);
@@ -172,6 +184,7 @@ void MainForm::CheckChanged(ControlId id, bool checked) {
 }
 
 void MainForm::ValueChanged(ControlId id, int value) {
+  if (!Usable(id)) return;
   RunEvent([this, id, value] {
     const ControlStart& limits = ControlRowOf(id).start;
     if (value < limits.minimum || value > limits.maximum) return;

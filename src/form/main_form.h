@@ -125,6 +125,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void PaintNow();
   // The button's click handler, or nothing for a control without one.
   std::function<void()> ClickHandler(ControlId id);
+  // The control and every control that holds it are enabled.
+  bool Usable(ControlId id) const;
   int Box(const std::string& caption, const std::string& text, const std::string& detail,
           int flags);
   void ReportFailure(bool ok, const std::string& err);

@@ -45,7 +45,8 @@ TEST(FormMessagesTest, OpenErrorFollowsTheLanguage) {
   for (const auto& [language, text] : cases) {
     SimProcess sim;
     FormRig f(language);
-    f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(sim.PortPath())));
+    f.Choose(ControlId::cbb_SerialPort,
+             f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(sim.PortPath())));
     sim.Kill();
     f.Click(ControlId::btn_ClearDisplay);
     ASSERT_EQ(f.view.messages.size(), 1u);
@@ -81,8 +82,11 @@ TEST(FormMessagesTest, BasicSettingsGoOutAfterTheDateCheck) {
   ASSERT_EQ(block.size(), 127u);
   EXPECT_EQ(BytesToHex(block.substr(0, 7)), "AA0000040000FF");
   nlohmann::json last;
-  EXPECT_TRUE(s.sim.WaitReceived("1B40" "1BEF0200" + MakeDateCheck().stamp + BytesToHex(block),
-                                 &last))
+  EXPECT_TRUE(
+      s.sim.WaitReceived("1B40"
+                         "1BEF0200" +
+                             MakeDateCheck().stamp + BytesToHex(block),
+                         &last))
       << last.dump();
 }
 

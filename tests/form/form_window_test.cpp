@@ -167,10 +167,15 @@ TEST(FormBusyTest, BusyDisablesExactlyTheSixControlsAndExitStays) {
     const bool busy = std::find(std::begin(kBusy), std::end(kBusy), row.id) != std::end(kBusy);
     EXPECT_EQ(f[row.id].enabled, !busy && ControlRowOf(row.id).start.enabled) << row.name;
   }
-  // A disabled control takes no click.
+  // A disabled control takes no click, nor does one on a disabled page.
   f.Click(ControlId::btn_Default);
   f.Click(ControlId::btn_savesettings);
+  f.Click(ControlId::btn_CharacterSetDownAll);
+  f.Click(ControlId::btn_ClearDisplay);
+  f.Choose(ControlId::cbb_BaudRate, 4);
   EXPECT_TRUE(f.view.fileRequests.empty());
+  EXPECT_TRUE(f.view.messages.empty());
+  EXPECT_EQ(f.form->Serial().SelectedBaud, 9600);
   f.Click(ControlId::btn_Exit);
   EXPECT_TRUE(f.view.closed);
   f.form->actBtnEnableExecute();
