@@ -14,6 +14,10 @@ namespace {
 
 // The pause between the initialize command and the date check.
 constexpr int kAfterInitializeMs = 100;
+// The quiet line after the block. The block carries no length: one longer
+// than 127 bytes ends where the line pauses, so a command sent at once (the
+// next program run of a script) would run into it and be taken as settings.
+constexpr int kAfterBlockMs = 200;
 
 }  // namespace
 
@@ -52,7 +56,9 @@ bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
   std::this_thread::sleep_for(std::chrono::milliseconds(kAfterInitializeMs));
   const DateCheck check = MakeDateCheck(date);
   if (!SendDateCheck(ctx, check.stamp, check.expected, errStr)) return false;
-  return SendRawBytes(ctx, block, errStr);
+  if (!SendRawBytes(ctx, block, errStr)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kAfterBlockMs));
+  return true;
 }
 
 bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info, std::string& errStr) {

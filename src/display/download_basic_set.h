@@ -35,8 +35,8 @@ std::chrono::year_month_day LocalToday();
 
 // Sends the block of info: InitializeDisplay (its result unused), 100 ms,
 // SendDateCheck with the check of date, then the block on the port the check
-// left open. True only when both the check and the block write succeed;
-// errStr holds the failing step's text.
+// left open, then 200 ms of quiet line before returning. True only when both
+// the check and the block write succeed; errStr holds the failing step's text.
 bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
                       const std::chrono::year_month_day& date, std::string& errStr);
 // The same with today's date.

@@ -119,9 +119,13 @@ void SimDevice::Process(TimePoint now) {
 }
 
 bool SimDevice::TakeSettingsBlock(TimePoint now) {
-  if (pending_.size() < kSettingsBlockLength || now - last_rx_ < kSettingsGap) return false;
-  const Bytes block = pending_;
-  pending_.clear();
+  if (pending_.size() < kSettingsBlockLength) return false;
+  // A block padded with 00h ends at its 127th byte; only a longer one, whose
+  // welcome texts fill the padding, runs on to a pause in the line.
+  const bool padded = pending_[kSettingsBlockLength - 1] == '\0';
+  if (!padded && now - last_rx_ < kSettingsGap) return false;
+  const Bytes block = padded ? pending_.substr(0, kSettingsBlockLength) : pending_;
+  pending_.erase(0, block.size());
   settings_armed_ = false;
   text_open_ = false;
   Record(FrameKind::kSettings, block);

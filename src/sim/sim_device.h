@@ -7,9 +7,10 @@
 // Timing rules of the firmware:
 // - A frame whose start has arrived but whose rest does not follow within
 //   kIncompleteGap is dropped (recorded as "incomplete").
-// - The settings block (AAh right after a date check) is at least 127 bytes;
-//   it runs on to the first pause of kSettingsGap in the line, so that a block
-//   with long welcome texts is taken whole.
+// - The settings block (AAh right after a date check) is at least 127 bytes.
+//   One whose 127th byte is the 00h padding ends there; a longer one (long
+//   welcome texts leave no padding) runs on to the first pause of
+//   kSettingsGap in the line, so that it is taken whole.
 // - A run of text bytes is recorded as one "text" frame until another frame
 //   or a pause of kTextGap.
 #include <chrono>

@@ -228,6 +228,20 @@ TEST(SettingsBlock, TakesALongerBlockWhole) {
   EXPECT_EQ(FrameKinds(state).back(), "settings");
 }
 
+// The padding shows where a 127-byte block ends: a restart sent right behind
+// it, with no pause in the line, is a frame of its own.
+TEST(SettingsBlock, APaddedBlockEndsAtItsLastByte) {
+  SimLine display;
+  ASSERT_EQ(display.Ask(H("1B EF 02 00 02 00 00 07 01 06"), 1).size(), 1u);
+  const Bytes block = SettingsBlock("HELLO" + Bytes(15, ' '), Bytes(60, ' '));
+  display.Line().Send(block + H("02 1D AA 55"));
+  json state;
+  ASSERT_TRUE(display.Sim().WaitForState([](const json& s) { return s["restarts"] == 1; },
+                                         std::chrono::seconds(3), &state))
+      << state["frames"].dump();
+  EXPECT_EQ(state["settings_block_hex"], Hex(block));
+}
+
 TEST(SettingsBlock, RestartWithoutSettingsShowsABlankScreen) {
   SimLine display;
   display.SendTaken(H("41 42"));
