@@ -96,6 +96,19 @@ struct CharsetArgs {
   std::string firmware = "new";
 };
 
+// The fallback to --firmware is intended, yet "Setting Success!" alone would
+// hide that the display may be at another speed and have heard nothing.
+void WarnVersionUnread(CliContext& ctx, int numbering) {
+  const std::string numberingText = numbering == kNumberingNew
+                                        ? "the new numbering (--firmware new, version 30 or later)"
+                                        : "the old numbering (--firmware old, version below 30)";
+  std::string detect = "lumora-cli --port " + ctx.serial.SelectedPort;
+  if (!ctx.baudText.empty()) detect += " --baud " + ctx.baudText;
+  ctx.messages->Note("the display did not answer its firmware version query at " +
+                     std::to_string(ctx.serial.SelectedBaud) + " baud; the settings were sent in " +
+                     numberingText + "; '" + detect + " detect' finds the display");
+}
+
 int RunCharset(CliContext& ctx, const CharsetArgs& args) {
   const int32_t interRow = FindInterCharByName(args.interChar);
   if (interRow < 0)
@@ -123,6 +136,7 @@ int RunCharset(CliContext& ctx, const CharsetArgs& args) {
   if (!SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome, errStr)) {
     return ReportFailure(ctx, errStr);
   }
+  if (outcome.version < 0) WarnVersionUnread(ctx, outcome.numbering);
   std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
   ctx.messages->ShowMessageBox(kCharacterSetSuccessText, MB_ICONINFORMATION_OK);
   return kExitOk;

@@ -161,6 +161,49 @@ TEST(CliDisplayCommands, VersionWithoutAnAnswerFails) {
   EXPECT_EQ(result.out, "");
 }
 
+// The numbering of --firmware stands in for the version the display did not
+// give; "Setting Success!" stays, and a warning says what was assumed and how
+// to find the display, with the port and speed given.
+TEST(CliDisplayCommands, CharsetWithoutAVersionWarnsWhatItAssumed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::vector<std::string> cliArgs;
+    std::string rxHex;
+    std::string warning;  // after "at ", with PORT for the simulator's port
+  };
+  const std::vector<Case> cases = {
+      {"SilentDisplay",
+       {"--silent"},
+       {"charset", "--interchar", "usa", "--firmware", "old"},
+       "020E1B52001B7400",
+       "9600 baud; the settings were sent in the old numbering (--firmware old, version below "
+       "30); 'lumora-cli --port PORT detect' finds the display"},
+      {"DisplayLeftAt115200",
+       {"--baud", "115200"},
+       {"--baud", "9600", "charset", "--interchar", "usa"},
+       "",
+       "9600 baud; the settings were sent in the new numbering (--firmware new, version 30 or "
+       "later); 'lumora-cli --port PORT --baud 9600 detect' finds the display"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliOnSim display(c.simArgs);
+    const CliResult result = display.Run(c.cliArgs);
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "lumora-cli: Setting Success!\n");
+    std::string warning = c.warning;
+    warning.replace(warning.find("PORT"), 4, display.sim().PortPath());
+    EXPECT_EQ(result.err, "lumora-cli: the display did not answer its firmware version query at " +
+                              warning + "\n");
+    if (!c.rxHex.empty()) display.WaitReceived(c.rxHex);
+  }
+  CliOnSim answering;
+  const CliResult answered = answering.Run({"charset", "--interchar", "usa"});
+  EXPECT_EQ(answered.exitCode, 0) << Describe(answered);
+  EXPECT_EQ(answered.err, "");
+}
+
 // A running simulator is marked as one; the probe asks only the port given
 // (it sends bytes), and shows what answered there.
 TEST(CliInfoCommands, PortsMarkTheSimulatorAndCatalogueTheTables) {
