@@ -33,3 +33,13 @@ if(LUMORA_TSAN)
 endif()
 target_include_directories(lumora_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
+# lld links the many test programs in a fraction of GNU ld's time (mostly their
+# debug information). The Windows build keeps mingw-w64's own linker.
+option(LUMORA_LLD "Link with lld when the compiler accepts -fuse-ld=lld" ON)
+if(LUMORA_LLD AND NOT WIN32)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld LUMORA_HAVE_LLD)
+  if(LUMORA_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()

@@ -25,10 +25,11 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
+bash "$root/scripts/ninja-tree.sh" "$out"
 mkdir -p "$host" "$out"
 if [ ! -f "$host/CMakeCache.txt" ]; then
   echo "build-windows: configuring the Linux build that renders the font images in $host"
-  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_BUILD_GUI=OFF "${launcher[@]}" >"$host/configure.log" 2>&1 ||
+  cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_BUILD_GUI=OFF "${launcher[@]}" >"$host/configure.log" 2>&1 ||
     { cat "$host/configure.log"; exit 1; }
 fi
 cmake --build "$host" -j"$jobs" --target font-images codepage-table
