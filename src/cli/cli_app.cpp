@@ -47,7 +47,7 @@ void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
       ->type_name("FILE");
   app.add_flag("--trace", ctx.trace, "Show the frames sent and received on stderr");
   app.add_flag("--yes", ctx.assumeYes, "Answer Yes to every question");
-  app.set_version_flag("--version", GetFileVersionText());
+  app.set_version_flag("--version", GetPackageVersionText());
 }
 
 // An explicitly named file must exist and be valid; the default one may be

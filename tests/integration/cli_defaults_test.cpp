@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_fixture.h"
+#include "lumora_version.h"
 
 namespace lumora::clitest {
 namespace {
@@ -74,6 +75,15 @@ TEST(CliTextArguments, TextStartingWithADashGoesOutAfterTheDoubleDash) {
   EXPECT_EQ(result.exitCode, 0) << Describe(result);
   EXPECT_EQ(result.err, "");
   display.WaitReceived("2D352043");
+}
+
+// The package's whole version, the project's one VERSION (the window's caption
+// shows only its major.minor).
+TEST(CliVersion, PrintsThePackageVersion) {
+  CliOnSim display;
+  const CliResult result = display.RunBare({"--version"});
+  EXPECT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.out, std::string(LUMORA_VERSION_STRING) + "\n");
 }
 
 }  // namespace
