@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The bash completion of lumora-cli, run as bash runs it: COMP_WORDS and
+# COMP_CWORD set, the completion function called, COMPREPLY checked.
+# bash_completion_test.sh COMPLETION_FILE LUMORA_CLI
+set -uo pipefail
+completion=$1 program=$2
+
+# The completion leans on bash-completion's helpers; where that package is not
+# installed, the two it calls behave as its own do for these plain words.
+if [ -r /usr/share/bash-completion/bash_completion ]; then
+  source /usr/share/bash-completion/bash_completion
+else
+  _init_completion() {
+    words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
+    cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  }
+  _filedir() { COMPREPLY=(); }
+fi
+source "$completion"
+
+# No command the completion runs needs a port; none is given.
+export LUMORA_PORT=
+
+failures=0
+# expect "WORDS..." -- NAME...: completing the last word offers every NAME.
+# A NAME prefixed with ! must not be offered.
+expect() {
+  local line=$1; shift
+  read -r -a COMP_WORDS <<< "$line"
+  [[ $line == *" " ]] && COMP_WORDS+=("")
+  COMP_WORDS[0]=$program
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _lumora_cli
+  local offered=" ${COMPREPLY[*]} " name
+  for name in "$@"; do
+    if [[ $name == !* ]]; then
+      [[ $offered != *" ${name#!} "* ]] && continue
+      echo "FAIL: '$line' offers ${name#!}"
+    else
+      [[ $offered == *" $name "* ]] && continue
+      echo "FAIL: '$line' does not offer $name (offered:${offered})"
+    fi
+    failures=$((failures + 1))
+  done
+}
+
+# Flash item names for flash's ITEM, not for its FILE.
+expect "lumora-cli flash " CP437 mini_RUSSIA Picture_10 firmware
+expect "lumora-cli --port /dev/ttyS0 flash --force mini_CP8" mini_CP850 mini_CP866_AT '!CP850'
+expect "lumora-cli flash CP437 firm" '!firmware'
+# fonts --only: the font sets the tool holds, for each name given.
+expect "lumora-cli fonts --only " CP437 mini_RUSSIA '!firmware' '!Picture_10' '!CP437_40x40'
+expect "lumora-cli fonts --only CP437 RU" RUSSIA
+# Character sets and code pages, names with blanks quoted.
+expect "lumora-cli charset --interchar " USA Russia 'Denmark\ I' '!CP866'
+expect "lumora-cli charset --interchar Russia --codepage CP86" CP860 CP866 CP866_AT '!CP437'
+expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
+# Port names as 'ports' lists them.
+port=$("$program" ports 2>/dev/null | awk 'NR == 1 { print $1 }')
+[ -n "$port" ] && expect "lumora-cli --port " "$port"
+# Commands and options still come from the help.
+expect "lumora-cli fl" flash
+expect "lumora-cli charset --f" --firmware
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures completion check(s) failed"
+  exit 1
+fi
+echo "completion: all checks passed"
