@@ -18,14 +18,14 @@ if(LUMORA_SANITIZE)
   endif()
 endif()
 if(LUMORA_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "LUMORA_FUZZ needs Clang's libFuzzer: configure with CXX=clang++")
+  if(NOT LUMORA_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LUMORA_FUZZ builds the fuzz targets in the sanitizer tree: "
+                        "configure with LUMORA_SANITIZE=ON and CXX=clang++ (the asan preset does)")
   endif()
-  # Every library gets coverage for the fuzzer and the sanitizers; only the
-  # fuzz targets link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Every library and test gets the fuzzer's coverage, so that the fuzz targets
+  # share the tree's objects with the tests; only the fuzz targets link
+  # libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 if(LUMORA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

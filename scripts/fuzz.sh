@@ -1,31 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz (Clang, AddressSanitizer,
-# UndefinedBehaviorSanitizer) in build-fuzz and runs each for SECONDS (default
-# 30), starting from its seed corpus:
+# Builds the libFuzzer targets of tests/fuzz in the asan tree (build-asan:
+# Clang, AddressSanitizer, UndefinedBehaviorSanitizer, the same objects as the
+# tests there) and runs each for SECONDS (default 30), starting from its seed
+# corpus:
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # Prints one line per target with its executions; exits non-zero when any
 # target found a crash, a leak, a time-out or a broken property. The inputs
-# that did are kept in build-fuzz/findings/TARGET/, the grown corpus in
-# build-fuzz/corpus/TARGET/ (a later run goes on from it).
+# that did are kept in build-asan/fuzz/findings/TARGET/, the grown corpus in
+# build-asan/fuzz/corpus/TARGET/ (a later run goes on from it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
-out=$root/build-fuzz
+tree=$root/build-asan
+out=$tree/fuzz
 
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} \
-  cmake -S "$root" -B "$out" -DLUMORA_FUZZ=ON -DLUMORA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "${launcher[@]}" > "$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
-# The build runs the font generator, itself built with the sanitizers: its
-# exit-time leak report is no concern here.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$out" -j"$(nproc)" --target fuzz-targets
+bash "$root/scripts/build.sh" asan --target fuzz-targets
 
-if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < "$out/fuzz-targets.txt"; fi
+if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < "$tree/fuzz-targets.txt"; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
@@ -35,7 +27,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   status=0
   # New inputs go to the first folder; the seeds are read, never changed.
-  "$out/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$tree/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
     "$corpus" "$root/tests/fuzz/corpus/$target" > "$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

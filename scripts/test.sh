@@ -55,7 +55,7 @@ build_step() {
 build_lane() {
   build_step windows "Windows programs (mingw-w64)" \
     env LUMORA_HOST_BUILD=build bash scripts/build-windows.sh build-windows &&
-  build_step asan "build with AddressSanitizer and UndefinedBehaviorSanitizer" \
+  build_step asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets" \
     bash scripts/build.sh asan &&
   build_step tsan "build with ThreadSanitizer" bash scripts/build.sh tsan
   touch "$logs/lane.done"
@@ -104,7 +104,7 @@ step "Windows unit tests under Wine" ctest --test-dir build-windows --output-on-
 # settings, flashing, a whole font run, the fault cases and the zip.
 step "lumora-cli.exe under Wine against lumora-sim" bash tests/wine/run.sh build build-windows
 
-await asan "build with AddressSanitizer and UndefinedBehaviorSanitizer"
+await asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
 step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz.sh 20
 
