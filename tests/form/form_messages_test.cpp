@@ -75,18 +75,25 @@ TEST(FormMessagesTest, NoSelectionSendsNothing) {
 
 TEST(FormMessagesTest, BasicSettingsGoOutAfterTheDateCheck) {
   SimFormRig s;
+  // The date check carries today's date; a run across midnight may send
+  // either day's.
+  const std::string before = MakeDateCheck().stamp;
   s.rig.Click(ControlId::btn_DownloadSetting);
+  const std::string after = MakeDateCheck().stamp;
   EXPECT_EQ(s.rig.view.LastText(), "Done !");
   EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONINFORMATION_OK);
   const Bytes block = BuildBasicSettingsBlock(s.rig.form->DisplayInfo());
   ASSERT_EQ(block.size(), 127u);
   EXPECT_EQ(BytesToHex(block.substr(0, 7)), "AA0000040000FF");
   nlohmann::json last;
-  EXPECT_TRUE(
-      s.sim.WaitReceived("1B40"
-                         "1BEF0200" +
-                             MakeDateCheck().stamp + BytesToHex(block),
-                         &last))
+  const std::string sent =
+      "1B40"
+      "1BEF0200" +
+      after + BytesToHex(block);
+  EXPECT_TRUE(s.sim.WaitReceived(sent, &last) || last.value("rx_hex", "") ==
+                                                     "1B40"
+                                                     "1BEF0200" +
+                                                         before + BytesToHex(block))
       << last.dump();
 }
 
