@@ -161,7 +161,7 @@ int PosixSerialPort::LineSpeed() {
   return ::tcgetattr(fd_, &t) == 0 ? GetSpeed(t) : 0;
 }
 
-bool PosixSerialPort::WaitReadable(std::chrono::milliseconds timeout) {
+bool PosixSerialPort::WaitReadableOrTimeOut(std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = sys_.now() + timeout;
   for (;;) {
     pollfd fds[1] = {{fd_, POLLIN, 0}};

@@ -53,7 +53,7 @@ class PosixSerialPort final : public SerialPort {
   bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override;
   bool SetSpeed(int baud) override;
   int LineSpeed() override;
-  bool WaitReadable(std::chrono::milliseconds timeout) override;
+  bool WaitReadableOrTimeOut(std::chrono::milliseconds timeout) override;
   bool WaitReceiveEvent() override;
   void RearmReceiveEvent() override;
   bool WaitReceiveEventOrStop(const StopSignal& stop) override;

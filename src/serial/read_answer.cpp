@@ -48,7 +48,7 @@ bool ReadAnswer(CommHandle& handle, const AnswerRule& rule, Clock::TimePoint dea
       until = std::min(until, lastArrival + rule.quiet);
     }
     const auto slice = std::chrono::ceil<std::chrono::milliseconds>(clock.WaitSlice(until));
-    if (!handle || !handle->WaitReadable(slice)) {
+    if (!handle || !handle->WaitReadableOrTimeOut(slice)) {
       // Nothing can come on this port: no need to look again before the end.
       clock.SleepUntil(deadline);
       return arrived;

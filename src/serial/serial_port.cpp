@@ -4,7 +4,7 @@
 
 namespace lumora {
 
-bool SerialPort::WaitReadable(std::chrono::milliseconds timeout) {
+bool SerialPort::WaitReadableOrTimeOut(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     size_t waiting = 0;

@@ -41,9 +41,10 @@ class SerialPort {
   virtual int LineSpeed() { return 0; }
 
   // For an answer read on the calling thread: blocks until received bytes
-  // are waiting or timeout has passed. False when the port has failed. This
+  // are waiting or timeout has passed, and is true either way; false only
+  // when the port has failed. This
   // default looks every millisecond and serves simple test doubles.
-  virtual bool WaitReadable(std::chrono::milliseconds timeout);
+  virtual bool WaitReadableOrTimeOut(std::chrono::milliseconds timeout);
 
   // For the receive watch: blocks until received bytes are waiting, the port
   // fails (device gone, line hung up), or RearmReceiveEvent is called.

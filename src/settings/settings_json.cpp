@@ -52,40 +52,50 @@ const MemberDef kMembers[] = {
     {"lun_time", &TDisplayInfo::lun_time},
 };
 
-// Member names lose blanks and control characters at both ends.
-std::string TrimmedName(const std::string& s) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+// Positions of the first and past the last character that is neither a blank
+// nor a control character.
+template <typename String>
+std::pair<size_t, size_t> TrimmedRange(const String& s) {
+  auto blank = [](auto c) { return static_cast<uint32_t>(c) <= ' '; };
   size_t first = 0;
   size_t last = s.size();
-  while (first < last && blank(s[first])) ++first;
-  while (last > first && blank(s[last - 1])) --last;
-  return s.substr(first, last - first);
+  while (first < last &&
+         blank(static_cast<std::make_unsigned_t<typename String::value_type>>(s[first]))) {
+    ++first;
+  }
+  while (last > first &&
+         blank(static_cast<std::make_unsigned_t<typename String::value_type>>(s[last - 1]))) {
+    --last;
+  }
+  return {first, last};
 }
 
+// Member names lose blanks and control characters at both ends.
 const MemberDef* FindMember(const std::string& name) {
-  const std::string trimmed = TrimmedName(name);
+  const auto [first, last] = TrimmedRange(name);
+  const std::string_view trimmed = std::string_view(name).substr(first, last - first);
   for (const MemberDef& def : kMembers) {
     if (def.name == trimmed) return &def;
   }
   return nullptr;
 }
 
-// A member's value as the reader met it; only scalar values carry more than
-// their kind.
-struct ScalarValue {
+// A member's value as the reader met it: any JSON value, of which only
+// numbers and strings carry more than their kind.
+struct MemberValue {
   enum Kind { kInteger, kFloat, kString, kBoolean, kNull, kObject, kArray } kind;
   int64_t integer = 0;  // kInteger, when it fits in 64 bits signed
   bool integerFits = true;
   std::string text;  // the number's digits or the string's characters (UTF-8)
 };
 
-ScalarValue OfKind(ScalarValue::Kind kind) { return ScalarValue{kind, 0, true, std::string()}; }
+MemberValue OfKind(MemberValue::Kind kind) { return MemberValue{kind, 0, true, std::string()}; }
 
-// Rows in the order of ScalarValue::Kind.
+// Rows in the order of MemberValue::Kind.
 constexpr const char* kKindNames[] = {"a number", "a number",  "a string", "a boolean",
                                       "null",     "an object", "an array"};
 
-const char* KindName(ScalarValue::Kind kind) { return kKindNames[kind]; }
+const char* KindName(MemberValue::Kind kind) { return kKindNames[kind]; }
 
 // Shows at most the first 40 characters of a number in a message.
 std::string Shortened(const std::string& s) {
@@ -100,17 +110,17 @@ std::string EncodeAnsi(const std::string& utf8) {
 
 struct StoreVisitor {
   TDisplayInfo& info;
-  const ScalarValue& value;
+  const MemberValue& value;
   const std::string_view name;
   std::string& error;
 
   std::optional<int32_t> WholeNumber() const {
-    if (value.kind == ScalarValue::kInteger && value.integerFits &&
+    if (value.kind == MemberValue::kInteger && value.integerFits &&
         value.integer >= std::numeric_limits<int32_t>::min() &&
         value.integer <= std::numeric_limits<int32_t>::max()) {
       return static_cast<int32_t>(value.integer);
     }
-    if (value.kind == ScalarValue::kInteger || value.kind == ScalarValue::kFloat) {
+    if (value.kind == MemberValue::kInteger || value.kind == MemberValue::kFloat) {
       error = "\"" + std::string(name) +
               "\" must be a whole number from -2147483648 to 2147483647, not " +
               Shortened(value.text);
@@ -130,8 +140,8 @@ struct StoreVisitor {
     if (auto n = WholeNumber()) info.*field = *n;
   }
   void operator()(Bytes TDisplayInfo::*field) const {
-    if (value.kind == ScalarValue::kString || value.kind == ScalarValue::kInteger ||
-        value.kind == ScalarValue::kFloat) {
+    if (value.kind == MemberValue::kString || value.kind == MemberValue::kInteger ||
+        value.kind == MemberValue::kFloat) {
       info.*field = EncodeAnsi(value.text);
     } else {
       error = "\"" + std::string(name) + "\" must be a string, not " + KindName(value.kind);
@@ -146,29 +156,29 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
   explicit SettingsReader(const TDisplayInfo& start) : staged_(start) {}
 
-  bool null() override { return Scalar(OfKind(ScalarValue::kNull)); }
-  bool boolean(bool) override { return Scalar(OfKind(ScalarValue::kBoolean)); }
+  bool null() override { return Scalar(OfKind(MemberValue::kNull)); }
+  bool boolean(bool) override { return Scalar(OfKind(MemberValue::kBoolean)); }
   bool number_integer(number_integer_t val) override {
-    return Scalar({ScalarValue::kInteger, val, true, std::to_string(val)});
+    return Scalar({MemberValue::kInteger, val, true, std::to_string(val)});
   }
   bool number_unsigned(number_unsigned_t val) override {
     const bool fits = val <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     return Scalar(
-        {ScalarValue::kInteger, fits ? static_cast<int64_t>(val) : 0, fits, std::to_string(val)});
+        {MemberValue::kInteger, fits ? static_cast<int64_t>(val) : 0, fits, std::to_string(val)});
   }
   bool number_float(number_float_t, const string_t& s) override {
-    return Scalar({ScalarValue::kFloat, 0, false, s});
+    return Scalar({MemberValue::kFloat, 0, false, s});
   }
   bool string(string_t& val) override {
     // Only a known member's text is copied; other strings just count as one.
-    if (depth_ != 1 || member_ == nullptr) return Scalar(OfKind(ScalarValue::kString));
-    return Scalar({ScalarValue::kString, 0, true, val});
+    if (depth_ != 1 || member_ == nullptr) return Scalar(OfKind(MemberValue::kString));
+    return Scalar({MemberValue::kString, 0, true, val});
   }
   bool binary(binary_t&) override { return true; }
 
-  bool start_object(std::size_t) override { return Open(ScalarValue::kObject); }
+  bool start_object(std::size_t) override { return Open(MemberValue::kObject); }
   bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(ScalarValue::kArray); }
+  bool start_array(std::size_t) override { return Open(MemberValue::kArray); }
   bool end_array() override { return Close(); }
   bool key(string_t& val) override {
     if (depth_ == 1) member_ = FindMember(val);
@@ -183,13 +193,13 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   const TDisplayInfo& staged() const { return staged_; }
 
  private:
-  bool Scalar(const ScalarValue& value) {
+  bool Scalar(const MemberValue& value) {
     if (depth_ == 0) NotAnObject(value.kind);
     if (depth_ == 1) Store(value);
     return true;
   }
-  bool Open(ScalarValue::Kind kind) {
-    if (depth_ == 0 && kind != ScalarValue::kObject) NotAnObject(kind);
+  bool Open(MemberValue::Kind kind) {
+    if (depth_ == 0 && kind != MemberValue::kObject) NotAnObject(kind);
     if (depth_ == 1) Store(OfKind(kind));
     ++depth_;
     return true;
@@ -198,10 +208,10 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
     --depth_;
     return true;
   }
-  void NotAnObject(ScalarValue::Kind kind) {
+  void NotAnObject(MemberValue::Kind kind) {
     error_ = std::string("the settings text is ") + KindName(kind) + ", not a JSON object";
   }
-  void Store(const ScalarValue& value) {
+  void Store(const MemberValue& value) {
     if (member_ == nullptr) return;
     std::string error;
     std::visit(StoreVisitor{staged_, value, member_->name, error}, member_->field);
@@ -214,24 +224,6 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   int depth_ = 0;
   std::string error_;
 };
-
-// Positions of the first and past the last character that is neither a blank
-// nor a control character.
-template <typename String>
-std::pair<size_t, size_t> TrimmedRange(const String& s) {
-  auto blank = [](auto c) { return static_cast<uint32_t>(c) <= ' '; };
-  size_t first = 0;
-  size_t last = s.size();
-  while (first < last &&
-         blank(static_cast<std::make_unsigned_t<typename String::value_type>>(s[first]))) {
-    ++first;
-  }
-  while (last > first &&
-         blank(static_cast<std::make_unsigned_t<typename String::value_type>>(s[last - 1]))) {
-    --last;
-  }
-  return {first, last};
-}
 
 // Characters of ANSI bytes, decoded a chunk at a time as the parser asks for
 // them: the parser stops at the first fault, so a large file of noise costs

@@ -71,7 +71,7 @@ class InMemoryDisplay final : public SerialPort {
   }
   bool SetSpeed(int /*baud*/) override { return true; }
   // The clock skips the waits for an answer: there is nothing to wait for.
-  bool WaitReadable(std::chrono::milliseconds /*timeout*/) override { return true; }
+  bool WaitReadableOrTimeOut(std::chrono::milliseconds /*timeout*/) override { return true; }
   // A rearm is kept until a wait takes it, so that the watch's stop (a rearm)
   // is not lost when it comes just before the wait begins; a wait that
   // returns for an earlier rearm finds no bytes, which the watch allows.

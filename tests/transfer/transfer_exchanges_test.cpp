@@ -48,7 +48,9 @@ class CountingPort final : public SerialPort {
   }
   bool SetSpeed(int baud) override { return inner_->SetSpeed(baud); }
   int LineSpeed() override { return inner_->LineSpeed(); }
-  bool WaitReadable(milliseconds timeout) override { return inner_->WaitReadable(timeout); }
+  bool WaitReadableOrTimeOut(milliseconds timeout) override {
+    return inner_->WaitReadableOrTimeOut(timeout);
+  }
   bool WaitReceiveEvent() override { return inner_->WaitReceiveEvent(); }
   bool WaitReceiveEventOrStop(const StopSignal& stop) override {
     return inner_->WaitReceiveEventOrStop(stop);
