@@ -1,8 +1,6 @@
 #include "serial/posix_serial_port.h"
 
-#include <fcntl.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -148,11 +146,20 @@ bool PosixSerialPort::ReadWaiting(Bytes& data, size_t maxCount, std::string& err
   return true;
 }
 
-bool PosixSerialPort::SetSpeed(int baud) {
+bool PosixSerialPort::SetSpeed(int baud, std::string& err) {
   termios t{};
-  const bool read = ::tcgetattr(fd_, &t) == 0;
-  if (!SetFrame8N1(t, baud)) return false;
-  if (read) ::tcsetattr(fd_, TCSANOW, &t);
+  if (::tcgetattr(fd_, &t) != 0) {
+    err = Failure("Cannot set the speed of", ErrnoError(errno).text);
+    return false;
+  }
+  if (!SetFrame8N1(t, baud)) {
+    err = Failure("Cannot set the speed of", "unsupported speed " + std::to_string(baud) + " baud");
+    return false;
+  }
+  if (sys_.tcsetattr(fd_, TCSANOW, &t) != 0) {
+    err = Failure("Cannot set the speed of", ErrnoError(errno).text);
+    return false;
+  }
   return true;
 }
 
@@ -208,7 +215,7 @@ bool PosixSerialPort::PollForEvent(int wakeFd) {
 
 uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
                             SystemError& failure, PosixSysCalls sys) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = sys.open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     failure = ErrnoError(errno);
     return kOpenFailed;
@@ -220,7 +227,7 @@ uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handl
   }
   // TIOCEXCL alone does not hold against root; the lock does, between every
   // program that takes it (this one among them).
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (sys.flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int code = IsWouldBlock(errno) ? EBUSY : errno;
     ::close(fd);
     failure = ErrnoError(code);
@@ -238,7 +245,7 @@ uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handl
     failure = {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"};
     return kOpenFailed;
   }
-  if (read) ::tcsetattr(fd, TCSANOW, &t);
+  if (read) sys.tcsetattr(fd, TCSANOW, &t);
   handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys));
   return kOpenOk;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The POSIX backend of SerialPort: a terminal device opened exclusively,
-// raw 8-N-1, non-blocking, with every system call it makes while in use
-// routed through PosixSysCalls so tests can inject EINTR, short writes and
-// failures that a pseudo-terminal will not produce.
+// raw 8-N-1, non-blocking, with the system calls of its open, its speed
+// changes and its use routed through PosixSysCalls so tests can inject EINTR,
+// short writes and failures that a pseudo-terminal will not produce.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -22,6 +24,12 @@ namespace lumora {
 // The system calls of an open port. Each member defaults to the real call; a
 // test replaces some of them. Failing calls set errno as the real ones do.
 struct PosixSysCalls {
+  std::function<int(const char*, int)> open = [](const char* path, int flags) {
+    return ::open(path, flags);
+  };
+  std::function<int(int, int)> flock = [](int fd, int operation) { return ::flock(fd, operation); };
+  std::function<int(int, int, const termios*)> tcsetattr =
+      [](int fd, int actions, const termios* t) { return ::tcsetattr(fd, actions, t); };
   std::function<ssize_t(int, const void*, size_t)> write =
       [](int fd, const void* data, size_t count) { return ::write(fd, data, count); };
   std::function<ssize_t(int, void*, size_t)> read = [](int fd, void* data, size_t count) {
@@ -51,7 +59,7 @@ class PosixSerialPort final : public SerialPort {
   bool Write(const Bytes& data, std::string& err) override;
   bool QueryWaiting(size_t& count, std::string& err) override;
   bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override;
-  bool SetSpeed(int baud) override;
+  bool SetSpeed(int baud, std::string& err) override;
   int LineSpeed() override;
   bool WaitReadableOrTimeOut(std::chrono::milliseconds timeout) override;
   bool WaitReceiveEvent() override;

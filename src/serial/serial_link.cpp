@@ -51,7 +51,10 @@ uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud, 
 
 void CloseCommHandle(CommHandle& handle) { handle.reset(); }
 
-bool SetCommSpeed(CommHandle& handle, int baud) { return !handle || handle->SetSpeed(baud); }
+bool SetCommSpeed(CommHandle& handle, int baud) {
+  std::string ignored;
+  return !handle || handle->SetSpeed(baud, ignored);
+}
 
 bool SendComm(CommHandle& handle, const Bytes& data, std::string& err) {
   if (!handle) {

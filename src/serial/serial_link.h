@@ -38,7 +38,8 @@ uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud,
 // by mistake and the next OpenCommPort opens afresh. Pending waits end first.
 void CloseCommHandle(CommHandle& handle);
 // Empty handle: nothing happens, true. False, nothing changed, for a speed
-// the port has no setting for.
+// the port has no setting for or that the driver refused (the reason is
+// SerialPort::SetSpeed's).
 bool SetCommSpeed(CommHandle& handle, int baud);
 // Writes all of data and waits until it is on its way. Empty data: true,
 // "OK". A failed write: false, err names the port and gives the system's

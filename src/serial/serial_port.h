@@ -34,9 +34,10 @@ class SerialPort {
   // Takes at most maxCount of the waiting bytes without waiting for more.
   virtual bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) = 0;
   // Speed change with 8-N-1, other settings unchanged. False, with nothing
-  // changed, for a speed the port has no setting for; a driver refusing the
-  // settings is not examined (the previous ones stay in force).
-  virtual bool SetSpeed(int baud) = 0;
+  // changed and err naming the port and the reason, for a speed the port has
+  // no setting for and where the port can tell that the driver refused the
+  // settings (the previous ones then stay in force).
+  virtual bool SetSpeed(int baud, std::string& err) = 0;
   // The line's speed in baud; 0 when the port cannot tell.
   virtual int LineSpeed() { return 0; }
 

@@ -150,7 +150,7 @@ class Win32SerialPort final : public SerialPort {
   }
 
   // The driver takes any speed it can make; what it refuses is not examined.
-  bool SetSpeed(int baud) override {
+  bool SetSpeed(int baud, std::string& /*err*/) override {
     ApplyFrame8N1(device_, baud);
     return true;
   }

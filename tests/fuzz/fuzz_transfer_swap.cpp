@@ -69,7 +69,7 @@ class InMemoryDisplay final : public SerialPort {
     waiting_.erase(0, data.size());
     return true;
   }
-  bool SetSpeed(int /*baud*/) override { return true; }
+  bool SetSpeed(int /*baud*/, std::string& /*err*/) override { return true; }
   // The clock skips the waits for an answer: there is nothing to wait for.
   bool WaitReadableOrTimeOut(std::chrono::milliseconds /*timeout*/) override { return true; }
   // A rearm is kept until a wait takes it, so that the watch's stop (a rearm)

@@ -93,6 +93,55 @@ TEST_F(SeamPort, FailedWriteIsAFailureWithTheSystemsText) {
   }
 }
 
+// The open's own calls: a missing device, and a device another program has
+// locked (the lock's "would block" is told as busy).
+TEST_F(SeamPort, FailedOpenCallsGiveTheSystemsReason) {
+  const struct {
+    const char* call;
+    int code;
+    const char* reason;
+  } cases[] = {{"open", ENOENT, "No such file or directory"},
+               {"flock", EWOULDBLOCK, "Device or resource busy"}};
+  for (const auto& c : cases) {
+    sys = {};
+    const std::string call = c.call;
+    if (call == "open") {
+      sys.open = [&](const char*, int) {
+        errno = c.code;
+        return -1;
+      };
+    } else {
+      sys.flock = [&](int, int) {
+        errno = c.code;
+        return -1;
+      };
+    }
+    SystemError failure;
+    EXPECT_EQ(OpenPosixSerialPort(pty.SlavePath(), 9600, port, failure, sys), kOpenFailed) << call;
+    EXPECT_FALSE(port) << call;
+    EXPECT_EQ(failure.text, c.reason) << call;
+  }
+  sys = {};
+  Open();  // nothing of the failed opens holds the device
+}
+
+TEST_F(SeamPort, SpeedTheDriverRefusesIsAFailureWithTheSystemsText) {
+  bool refuse = false;
+  sys.tcsetattr = [&](int fd, int actions, const termios* t) {
+    if (!refuse) return ::tcsetattr(fd, actions, t);
+    errno = EIO;
+    return -1;
+  };
+  Open();
+  refuse = true;
+  EXPECT_FALSE(port->SetSpeed(19200, err));
+  EXPECT_EQ(err, "Cannot set the speed of serial port " + pty.SlavePath() + ": Input/output error");
+  EXPECT_EQ(port->LineSpeed(), 9600) << "the previous speed stays";
+  refuse = false;
+  EXPECT_TRUE(port->SetSpeed(19200, err)) << err;
+  EXPECT_EQ(port->LineSpeed(), 19200);
+}
+
 TEST_F(SeamPort, WriteThatCannotProceedTimesOutAfterItsBound) {
   UseFakeClock();
   sys.write = [](int, const void*, size_t) -> ssize_t {

@@ -46,7 +46,7 @@ class CountingPort final : public SerialPort {
     taken_ += data.size();
     return ok;
   }
-  bool SetSpeed(int baud) override { return inner_->SetSpeed(baud); }
+  bool SetSpeed(int baud, std::string& err) override { return inner_->SetSpeed(baud, err); }
   int LineSpeed() override { return inner_->LineSpeed(); }
   bool WaitReadableOrTimeOut(milliseconds timeout) override {
     return inner_->WaitReadableOrTimeOut(timeout);

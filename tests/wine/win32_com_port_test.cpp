@@ -36,7 +36,7 @@ class WaitSpy final : public SerialPort {
   bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override {
     return port_.ReadWaiting(data, maxCount, err);
   }
-  bool SetSpeed(int baud) override { return port_.SetSpeed(baud); }
+  bool SetSpeed(int baud, std::string& err) override { return port_.SetSpeed(baud, err); }
   bool WaitReceiveEvent() override {
     ++waits;
     return port_.WaitReceiveEvent();
