@@ -147,7 +147,7 @@ bool SimRunner::ReadLine(TimePoint now) {
     const bool garbage = !settings.eight_n_one || settings.baud != device_.State().baud;
     TimePoint due = now;
     if (options_.line_rate) {
-      due = Later(now, rx_free_) + ByteTime() * static_cast<long>(data.size());
+      due = PassedAt(Later(now, rx_free_), data.size());
       rx_free_ = due;
     }
     in_.push_back({std::move(data), garbage, due});
@@ -176,15 +176,11 @@ void SimRunner::QueueOutput(TimePoint producedAt) {
 bool SimRunner::WriteLine(TimePoint now) {
   while (!out_.empty() && !waiting_writable_) {
     Pending& piece = out_.front();
-    if (!piece.not_before) piece.not_before = Later(piece.produced_at, tx_free_) + piece.pause;
-    const TimePoint start = Later(*piece.not_before, tx_free_);
-    const size_t left = piece.data.size() - piece.sent;
-    const size_t count = options_.line_rate ? std::min(left, kSlice) : left;
-    const TimePoint ready =
-        options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start;
-    if (now < ready) return true;
+    piece.not_before = NotBefore(piece);
+    const Slice slice = NextSlice(piece);
+    if (now < slice.ready) return true;
     std::string err;
-    const long n = line_.Write(piece.data.data() + piece.sent, count, err);
+    const long n = line_.Write(piece.data.data() + piece.sent, slice.count, err);
     if (n < 0) {
       std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
       return false;
@@ -195,10 +191,25 @@ bool SimRunner::WriteLine(TimePoint now) {
     }
     device_.NoteSent(piece.data.data() + piece.sent, static_cast<size_t>(n));
     piece.sent += static_cast<size_t>(n);
-    tx_free_ = options_.line_rate ? start + ByteTime() * n : now;
+    tx_free_ = options_.line_rate ? PassedAt(slice.start, static_cast<size_t>(n)) : now;
     if (piece.sent == piece.data.size()) out_.pop_front();
   }
   return true;
+}
+
+TimePoint SimRunner::PassedAt(TimePoint start, size_t count) const {
+  return options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start;
+}
+
+TimePoint SimRunner::NotBefore(const Pending& piece) const {
+  return piece.not_before.value_or(Later(piece.produced_at, tx_free_) + piece.pause);
+}
+
+SimRunner::Slice SimRunner::NextSlice(const Pending& piece) const {
+  const TimePoint start = Later(NotBefore(piece), tx_free_);
+  const size_t left = piece.data.size() - piece.sent;
+  const size_t count = options_.line_rate ? std::min(left, kSlice) : left;
+  return {start, count, PassedAt(start, count)};
 }
 
 std::optional<TimePoint> SimRunner::NextWake() const {
@@ -206,11 +217,7 @@ std::optional<TimePoint> SimRunner::NextWake() const {
   auto consider = [&wake](TimePoint t) { wake = wake ? std::min(*wake, t) : t; };
   if (!in_.empty()) consider(in_.front().due);
   if (!out_.empty() && !waiting_writable_) {
-    const Pending& piece = out_.front();
-    const TimePoint start =
-        Later(piece.not_before.value_or(piece.produced_at + piece.pause), tx_free_);
-    const size_t count = std::min(piece.data.size() - piece.sent, kSlice);
-    consider(options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start);
+    consider(NextSlice(out_.front()).ready);
   }
   if (const auto publish = publisher_.NextWake()) consider(*publish);
   return wake;

@@ -66,6 +66,19 @@ class SimRunner {
   void Publish(TimePoint now, bool force);
   void ShowScreen();
   std::chrono::nanoseconds ByteTime() const;
+  // When count bytes that begin on the line at start have passed it: at
+  // once without --line-rate.
+  TimePoint PassedAt(TimePoint start, size_t count) const;
+  // The next slice of an outgoing piece: when it may begin on the line (the
+  // piece's pause after what went before it, and the line free), how many
+  // bytes it holds, and when they have passed.
+  struct Slice {
+    TimePoint start;
+    size_t count;
+    TimePoint ready;
+  };
+  TimePoint NotBefore(const Pending& piece) const;
+  Slice NextSlice(const Pending& piece) const;
 
   SimOptions options_;
   SimDevice& device_;
