@@ -18,10 +18,14 @@ bool SendTestText(SerialContext& ctx, const Text& text, int codePage,
   return ShowText(ctx, bytes, errStr);
 }
 
+namespace {
+
 Text CenterLine(const Text& text, int columns, int width) {
   const int length = static_cast<int>(text.size());
   return PadRight(PrependFill(text, (columns - length) / 2, u' '), width, u' ');
 }
+
+}  // namespace
 
 Text CenterTestText(const Text& text) { return CenterLine(text, kDisplayColumns, kDisplayColumns); }
 

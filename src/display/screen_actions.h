@@ -31,9 +31,8 @@ bool SendTestText(SerialContext& ctx, const Text& text, int codePage,
 inline constexpr int kDisplayColumns = 20;
 inline constexpr int kWelcomeLine2Width = 60;
 
-// (columns - length) / 2 spaces in front (truncating towards zero; none when
-// that is 0 or less), then spaces up to width characters. Never cuts.
-Text CenterLine(const Text& text, int columns, int width);
+// Each centred: (20 - length) / 2 spaces in front (truncating towards zero;
+// none when that is 0 or less), then spaces up to its width. Never cuts.
 // The test text: centred on 20 columns, 20 wide.
 Text CenterTestText(const Text& text);
 // The welcome lines: both centred on 20 columns; line 1 is 20 wide, line 2 60.

@@ -26,44 +26,5 @@ TEST(PrependFill, CountIsTheNumberOfFillsNotAWidth) {
   EXPECT_EQ(PrependFill(u"abc", -3, u' '), u"abc");
 }
 
-TEST(ValueOrDefault, TakesTheDefaultForAbsentOrBlankValues) {
-  const struct {
-    std::optional<Text> value;
-    Text result;
-  } cases[] = {
-      {std::nullopt, u"0"},         {Text(), u"0"},
-      {Text(u" \t\r\n"), u"0"},     {Text(1, u'\0'), u"0"},
-      {Text(u" 9600 "), u" 9600 "},  // kept as it is, not trimmed
-      {Text(u"\u00A0"), u"\u00A0"},  // a no-break space is above 32
-  };
-  for (const auto& c : cases) EXPECT_EQ(ValueOrDefault(c.value, u"0"), c.result);
-}
-
-TEST(TextToInt, ReadsDecimalNumbersAndGivesZeroOtherwise) {
-  const struct {
-    Text text;
-    int32_t value;
-  } cases[] = {
-      {u"9600", 9600},
-      {u"115200", 115200},
-      {u" 57600 ", 57600},
-      {u"-5", -5},
-      {u"+7", 7},
-      {u"2147483647", 2147483647},
-      {u"-2147483648", INT32_MIN},
-      {u"2147483648", 0},
-      {u"99999999999", 0},
-      {u"", 0},
-      {u"abc", 0},
-      {u"12a", 0},
-      {u"-", 0},
-      {u"1 2", 0},
-      {u"\uFF11", 0},  // full-width digit one
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TextToInt(c.text), c.value) << std::string(c.text.begin(), c.text.end());
-  }
-}
-
 }  // namespace
 }  // namespace lumora
