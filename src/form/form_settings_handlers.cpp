@@ -3,10 +3,10 @@
 // (settings/); the form asks for the files and shows the outcome.
 #include "common/message_box.h"
 #include "common/version.h"
-#include "display/download_basic_set.h"
 #include "form/chosen_paths.h"
 #include "form/main_form.h"
 #include "settings/display_info_sync.h"
+#include "settings/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
 #include "settings/unlisted_setting.h"

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "common/hex.h"
-#include "display/download_basic_set.h"
 #include "settings/display_info_sync.h"
+#include "settings/download_basic_set.h"
 #include "settings/settings_json.h"
 
 namespace lumora {

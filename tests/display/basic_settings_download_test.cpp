@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "common/hex.h"
-#include "display/download_basic_set.h"
+#include "settings/download_basic_set.h"
 #include "sim_display.h"
 
 namespace lumora {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/hex.h"
-#include "display/download_basic_set.h"
 #include "form_rig.h"
+#include "settings/download_basic_set.h"
 
 namespace lumora {
 namespace {

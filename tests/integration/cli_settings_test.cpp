@@ -8,7 +8,7 @@
 #include "cli_fixture.h"
 #include "common/bytes.h"
 #include "common/hex.h"
-#include "display/download_basic_set.h"
+#include "settings/download_basic_set.h"
 #include "settings/settings_json.h"
 
 namespace lumora::clitest {

@@ -9,11 +9,11 @@
 
 #include "common/crc16.h"
 #include "common/hex.h"
-#include "display/download_basic_set.h"
 #include "download/flash_catalogue.h"
 #include "fonts/font_images.h"
 #include "fonts/glass_preview.h"
 #include "png_read.h"
+#include "settings/download_basic_set.h"
 #include "wine_com_port.h"
 
 namespace lumora::winetest {

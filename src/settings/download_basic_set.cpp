@@ -1,4 +1,4 @@
-#include "display/download_basic_set.h"
+#include "settings/download_basic_set.h"
 
 #include <ctime>
 #include <thread>
