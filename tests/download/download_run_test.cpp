@@ -130,9 +130,11 @@ TEST_F(SimRun, EmptyFileSendsNothing) {
   EXPECT_EQ(State()["baud"], kUserBaud);
 }
 
-// A file that cannot be read, or that is longer than the room its item's flash
-// address leaves before the next item, is refused before anything is sent.
-TEST_F(SimRun, UnreadableOrTooLongFileIsRefusedBeforeAnythingIsSent) {
+// Regression: a file that could not be read was skipped silently and the run
+// reported "Done!"; one longer than the room its item's flash address leaves
+// before the next item overwrote that item. Both are refused before anything
+// is sent.
+TEST_F(SimRun, RegressionUnreadableFileEndedInDoneAndTooLongOneOverwroteTheNext) {
   StartSim();
   const std::string folder = sim_->TempDir();
   const struct {
@@ -164,9 +166,10 @@ TEST_F(SimRun, UnreadableOrTooLongFileIsRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(State()["frames"].size(), 0u) << "nothing reached the display";
 }
 
-// In a run of several rows a row without room is logged in red, counted as
-// failed and skipped; the next row is written.
-TEST_F(SimRun, RowWithoutRoomIsSkippedInARunOfSeveral) {
+// Regression: in a run of several rows a row without room overwrote the next
+// item. It is logged in red, counted as failed and skipped; the next row is
+// written.
+TEST_F(SimRun, RegressionRowWithoutRoomOverwroteTheNextItemInARunOfSeveral) {
   StartSim();
   const Bytes data = PatternFile(9000, 4);  // more than USA's 8192, fits CP850
   ASSERT_TRUE(engine_->DownloadRows({kCp850Row, 51}, WriteTestFile("data.bin", data)));

@@ -356,10 +356,11 @@ TEST(Line, ExclusiveUseEndsWithTheClose) {
   EXPECT_EQ(exclusive, 0);
 }
 
-// A second program that opens the port in use and is refused (it finds the
-// lock of the tool that holds the port) must not take the display's block
-// request from under the running transfer, nor lift the tool's exclusive use.
-TEST(Line, TransferKeepsGoingThroughARefusedOpen) {
+// Regression: a second program that opened the port in use and was refused
+// (it finds the lock of the tool that holds the port) emptied the display's
+// input, taking the block request from under the running transfer, and
+// lifted the tool's exclusive use.
+TEST(Line, RegressionRefusedOpenTookTheTransfersInputAndLiftedItsExclusiveUse) {
   SimLine display;
   const int toolFd = display.Line().Fd();
   ASSERT_EQ(::ioctl(toolFd, TIOCEXCL), 0);

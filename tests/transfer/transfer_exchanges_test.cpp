@@ -380,7 +380,7 @@ TEST(TransferConnection, EmptyPortNameOpensNothing) {
 // The command line explains an open failure with the system's reason; with no
 // port name there is none, and the reason of an earlier failed open must not
 // be shown for it.
-TEST(TransferConnection, RegressionEmptyPortNameLeavesNoStaleOpenReason) {
+TEST(TransferConnection, RegressionEmptyPortNameShowedTheReasonOfAnEarlierOpen) {
   SerialContext ctx;
   std::string err;
   ASSERT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
