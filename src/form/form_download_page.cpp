@@ -35,14 +35,9 @@ void MainForm::cbbCharsetChange() {
 }
 
 void MainForm::btn_CharacterSetSelectFileClick() {
-  FileDialogRequest request;
-  request.name = "OpenDialog2";
-  request.filter = kDownloadFilter;
-  request.folder = StartFolder(downloadFolder_);
-  Draw();
-  const std::optional<std::string> chosen = view_.ChooseFile(request);
+  const std::optional<std::string> chosen =
+      ChooseFileIn(OpenFileRequest("OpenDialog2", kDownloadFilter), downloadFolder_);
   chosenFile_ = chosen ? FullPath(*chosen) : std::string();
-  if (chosen) downloadFolder_ = FolderOf(chosenFile_);
   state_.SetText(ControlId::pnlCharsetFilename, Utf8ToText(chosenFile_));
   state_.SetEnabled(ControlId::btn_CharacterSetDownSingle, !chosenFile_.empty());
 }

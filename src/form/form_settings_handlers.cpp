@@ -40,19 +40,14 @@ void MainForm::btn_DefaultClick() { actDefaultSettingExecute(); }
 
 void MainForm::btn_savesettingsClick() {
   DisplayInfoChange(displayInfo_, controls_);
-  FileDialogRequest request;
-  request.name = "dlgSave_settings";
-  request.filter = kSettingsFilter;
-  request.folder = StartFolder(settingsFolder_);
+  FileDialogRequest request = OpenFileRequest("dlgSave_settings", kSettingsFilter);
   request.fileName = kApplicationTitle;
   request.save = true;
   // The file written carries ".ini" whatever was picked, so the question
   // before replacing is about that name, not the picked one.
   request.confirmOverwrite = false;
-  Draw();
-  const std::optional<std::string> chosen = view_.ChooseFile(request);
+  const std::optional<std::string> chosen = ChooseFileIn(request, settingsFolder_);
   if (!chosen) return;
-  settingsFolder_ = FolderOf(*chosen);
   const std::string fileName = SettleSettingsFileName(FullPath(*chosen));
   if (FileExists(fileName) &&
       ShowMessageBox(FileNameOf(fileName) + " already exists.\nDo you want to replace it?",
@@ -67,14 +62,9 @@ void MainForm::btn_savesettingsClick() {
 void MainForm::btn_loadsettingsClick() {
   // Members the file lacks keep what the window shows now, also on cancel.
   DisplayInfoChange(displayInfo_, controls_);
-  FileDialogRequest request;
-  request.name = "dlgOpen_settings";
-  request.filter = kSettingsFilter;
-  request.folder = StartFolder(settingsFolder_);
-  Draw();
-  const std::optional<std::string> chosen = view_.ChooseFile(request);
+  const std::optional<std::string> chosen =
+      ChooseFileIn(OpenFileRequest("dlgOpen_settings", kSettingsFilter), settingsFolder_);
   if (!chosen) return;
-  settingsFolder_ = FolderOf(*chosen);
   std::string err;
   const SettingsFileResult result = LoadSettingsFile(*chosen, displayInfo_, controls_, err);
   ShowSettingsControls();

@@ -3,6 +3,7 @@
 // Wake comes on the window's thread, from the form.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "form/form_state.h"
 
@@ -25,6 +26,14 @@ struct FileDialogRequest {
   // writes another name than the one picked and asks about that itself.
   bool confirmOverwrite = true;
 };
+
+// A request to pick an existing file in the dialog named name.
+inline FileDialogRequest OpenFileRequest(std::string name, std::string filter) {
+  FileDialogRequest request;
+  request.name = std::move(name);
+  request.filter = std::move(filter);
+  return request;
+}
 
 // The form's two timers.
 enum class FormTimer { tmr1, timOut };

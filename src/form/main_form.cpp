@@ -7,6 +7,7 @@
 #include "common/message_box.h"
 #include "common/version.h"
 #include "form/catalogue_lists.h"
+#include "form/chosen_paths.h"
 #include "form/window_texts.h"
 #include "serial/port_description.h"
 #include "serial/serial_link.h"
@@ -91,9 +92,9 @@ void MainForm::PaintNow() {
   view_.PaintNow();
 }
 
-std::function<void()> MainForm::ClickHandler(ControlId id) {
-  using Handler = void (MainForm::*)();
-  static constexpr std::pair<ControlId, Handler> kClicks[] = {
+MainForm::Handler MainForm::HandlerOf(ControlId id) {
+  // The buttons' click handlers and the lists' change handlers.
+  static constexpr std::pair<ControlId, Handler> kHandlers[] = {
       {ControlId::btn_Exit, &MainForm::btn_ExitClick},
       {ControlId::btn_TextSend, &MainForm::btn_TextSendClick},
       {ControlId::btn_ClearDisplay, &MainForm::btn_ClearDisplayClick},
@@ -110,10 +111,21 @@ std::function<void()> MainForm::ClickHandler(ControlId id) {
       {ControlId::btn_CharacterSetDownSingle, &MainForm::btn_CharacterSetDownSingleClick},
       {ControlId::btn_CharacterSetDownAll, &MainForm::btn_CharacterSetDownAllClick},
       {ControlId::btn_Format, &MainForm::btn_FormatClick},
+      {ControlId::cbb_SerialPort, &MainForm::cbb_SerialPortChange},
+      {ControlId::cbb_BaudRate, &MainForm::cbb_BaudRateChange},
+      {ControlId::rg_Down_InterChar, &MainForm::rg_Down_InterCharClick},
+      {ControlId::rg_Down_CodePage, &MainForm::rg_Down_CodePageClick},
+      {ControlId::cbbCharset, &MainForm::cbbCharsetChange},
   };
-  for (const auto& [button, handler] : kClicks) {
-    if (button == id) return [this, h = handler] { (this->*h)(); };
+  for (const auto& [control, handler] : kHandlers) {
+    if (control == id) return handler;
   }
+  return nullptr;
+}
+
+std::function<void()> MainForm::ClickHandler(ControlId id) {
+  const Handler h = ControlRowOf(id).kind == ControlKind::kButton ? HandlerOf(id) : nullptr;
+  if (h) return [this, h] { (this->*h)(); };
   for (const auto& [button, tag] : kTestButtonTags) {
     if (button == id) return [this, t = tag] { actCodePageTestExecute(t); };
   }
@@ -152,26 +164,8 @@ void MainForm::ItemChosen(ControlId id, int index) {
     // settings chain would otherwise undo choices made in the code-page lists.
     if (state_[id].itemIndex == index) return;
     state_.SetItemIndex(id, index);
-    switch (id) {
-      case ControlId::cbb_SerialPort:
-        cbb_SerialPortChange();
-        break;
-      case ControlId::cbb_BaudRate:
-        cbb_BaudRateChange();
-        break;
-      case ControlId::rg_Down_InterChar:
-        rg_Down_InterCharClick();
-        break;
-      case ControlId::rg_Down_CodePage:
-        rg_Down_CodePageClick();
-        break;
-      case ControlId::cbbCharset:
-        cbbCharsetChange();
-        break;
-      default:
-        TakeSettingsInput(id);
-        break;
-    }
+    if (const Handler h = HandlerOf(id)) return (this->*h)();
+    TakeSettingsInput(id);
   });
 }
 
@@ -244,6 +238,15 @@ int MainForm::ShowMessageBox(const std::string& text, int flags) {
 
 void MainForm::ReportFailure(bool ok, const std::string& err) {
   if (!ok) Box(kApplicationTitle, err, "", MB_ICONERROR_OK);
+}
+
+std::optional<std::string> MainForm::ChooseFileIn(FileDialogRequest request,
+                                                  std::string& lastFolder) {
+  request.folder = StartFolder(lastFolder);
+  Draw();
+  std::optional<std::string> chosen = view_.ChooseFile(request);
+  if (chosen) lastFolder = FolderOf(FullPath(*chosen));
+  return chosen;
 }
 
 // ---- Start-up, language, ports ---------------------------------------------
@@ -343,39 +346,31 @@ void MainForm::ShowSettingsControls() {
 }
 
 void MainForm::TakeSettingsInput(ControlId id) {
+  // Which member of the settings model each settings control feeds.
+  static constexpr std::pair<ControlId, int SettingsControls::*> kIndexes[] = {
+      {ControlId::cbb_down_BaudRate, &SettingsControls::cbb_down_BaudRate},
+      {ControlId::cbb_down_CommandMode, &SettingsControls::cbb_down_CommandMode},
+      {ControlId::cbb_CodePage, &SettingsControls::cbb_CodePage},
+      {ControlId::cbb_codepage_test, &SettingsControls::cbb_codepage_test},
+      {ControlId::rg_brightness, &SettingsControls::rg_brightness}};
+  static constexpr std::pair<ControlId, bool SettingsControls::*> kChecks[] = {
+      {ControlId::chk_Scroll1, &SettingsControls::chk_Scroll1},
+      {ControlId::chk_Scroll2, &SettingsControls::chk_Scroll2}};
+  static constexpr std::pair<ControlId, Text SettingsControls::*> kTexts[] = {
+      {ControlId::edt_line1, &SettingsControls::edt_line1},
+      {ControlId::edt_line2, &SettingsControls::edt_line2}};
   const ControlState& c = state_[id];
-  switch (id) {
-    case ControlId::cbb_down_BaudRate:
-      controls_.cbb_down_BaudRate = c.itemIndex;
-      break;
-    case ControlId::cbb_down_CommandMode:
-      controls_.cbb_down_CommandMode = c.itemIndex;
-      break;
-    case ControlId::cbb_CodePage:
-      controls_.cbb_CodePage = c.itemIndex;
-      break;
-    case ControlId::cbb_codepage_test:
-      controls_.cbb_codepage_test = c.itemIndex;
-      break;
-    case ControlId::rg_brightness:
-      controls_.rg_brightness = c.itemIndex;
-      break;
-    case ControlId::chk_Scroll1:
-      controls_.chk_Scroll1 = c.checked;
-      break;
-    case ControlId::chk_Scroll2:
-      controls_.chk_Scroll2 = c.checked;
-      break;
-    case ControlId::edt_line1:
-      controls_.edt_line1 = c.text;
-      break;
-    case ControlId::edt_line2:
-      controls_.edt_line2 = c.text;
-      break;
-    default:
-      return;
+  const auto take = [&](const auto& table, const auto& value) {
+    for (const auto& [control, member] : table) {
+      if (control != id) continue;
+      controls_.*member = value;
+      return true;
+    }
+    return false;
+  };
+  if (take(kIndexes, c.itemIndex) || take(kChecks, c.checked) || take(kTexts, c.text)) {
+    ShowSettingsControls();
   }
-  ShowSettingsControls();
 }
 
 void MainForm::rg_Down_InterCharClick() {

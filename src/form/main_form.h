@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "common/message_box.h"
@@ -123,6 +124,9 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void RunEvent(const std::function<void()>& handler);
   void Draw();
   void PaintNow();
+  using Handler = void (MainForm::*)();
+  // The control's own handler (a button's click, a list's change), or null.
+  static Handler HandlerOf(ControlId id);
   // The button's click handler, or nothing for a control without one.
   std::function<void()> ClickHandler(ControlId id);
   // The control and every control that holds it are enabled.
@@ -130,6 +134,9 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   int Box(const std::string& caption, const std::string& text, const std::string& detail,
           int flags);
   void ReportFailure(bool ok, const std::string& err);
+  // Asks for a file with the window drawn behind the dialog, which starts in
+  // lastFolder while it exists; a choice makes its folder the last one.
+  std::optional<std::string> ChooseFileIn(FileDialogRequest request, std::string& lastFolder);
 
   void FillCatalogueLists();
   // Reads the ports into cbb_SerialPort; keep stays chosen while it is

@@ -213,6 +213,13 @@ void TfrmLumoraMain::Report(ControlId id, Action action) {
   DrawControl(id, form_->State());
 }
 
+template <typename Source, typename Signal>
+void TfrmLumoraMain::ConnectChoice(Source* widget, Signal signal, ControlId id) {
+  connect(widget, signal, this, [this, id](int index) {
+    Report(id, [id, index](MainForm& f) { f.ItemChosen(id, index); });
+  });
+}
+
 void TfrmLumoraMain::ConnectControl(const ControlRow& row) {
   const ControlId id = row.id;
   QWidget* w = Widget(id);
@@ -222,20 +229,14 @@ void TfrmLumoraMain::ConnectControl(const ControlRow& row) {
               [this, id] { Report(id, [id](MainForm& f) { f.Click(id); }); });
       break;
     case ControlKind::kDropDown:
-      connect(static_cast<QComboBox*>(w), &QComboBox::currentIndexChanged, this,
-              [this, id](int index) {
-                Report(id, [id, index](MainForm& f) { f.ItemChosen(id, index); });
-              });
+      ConnectChoice(static_cast<QComboBox*>(w), &QComboBox::currentIndexChanged, id);
       if (auto* ports = qobject_cast<PortComboBox*>(w)) {
         connect(ports, &PortComboBox::popupAboutToShow, this,
                 [this, id] { Report(id, [id](MainForm& f) { f.DropDownOpening(id); }); });
       }
       break;
     case ControlKind::kRadioGroup:
-      connect(static_cast<RadioGroupBox*>(w), &RadioGroupBox::itemClicked, this,
-              [this, id](int index) {
-                Report(id, [id, index](MainForm& f) { f.ItemChosen(id, index); });
-              });
+      ConnectChoice(static_cast<RadioGroupBox*>(w), &RadioGroupBox::itemClicked, id);
       break;
     case ControlKind::kEdit:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this,
@@ -254,9 +255,7 @@ void TfrmLumoraMain::ConnectControl(const ControlRow& row) {
       });
       break;
     case ControlKind::kPageControl:
-      connect(pages_, &QTabWidget::currentChanged, this, [this, id](int index) {
-        Report(id, [id, index](MainForm& f) { f.ItemChosen(id, index); });
-      });
+      ConnectChoice(pages_, &QTabWidget::currentChanged, id);
       break;
     default:
       break;

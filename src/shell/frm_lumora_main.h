@@ -55,6 +55,10 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   // has it (an action the form refused leaves no trace on the widget).
   template <typename Action>
   void Report(ControlId id, Action action);
+  // A person's choice of an entry (a list's, a radio group's, a page) goes to
+  // MainForm::ItemChosen.
+  template <typename Source, typename Signal>
+  void ConnectChoice(Source* widget, Signal signal, ControlId id);
   void DrawControl(ControlId id, const FormState& state);
   void DrawLog(const FormState& state);
 
