@@ -81,7 +81,18 @@ void MainForm::ProgressChanged(int position) { SetProgressPos(position); }
 
 void MainForm::LogLine(const std::string& text, bool failed) { ShowLogOnRichEdit(text, failed); }
 
-void MainForm::RunFinished(const RunReport& /*report*/) { StopSecondsCounter(); }
+void MainForm::RunFinished(const RunReport& report) {
+  StopSecondsCounter();
+  // The run left the display at the transfer speed; say how to reach it again.
+  if (report.outcome == RunOutcome::kTimedOut) {
+    ShowLogOnRichEdit("The display stopped answering and is probably still at " +
+                          std::to_string(kTransferBaud) + " baud: choose " +
+                          std::to_string(kTransferBaud) +
+                          " as the Baud Rate and press Restart Display to bring it back to "
+                          "its own speed.",
+                      false);
+  }
+}
 
 void MainForm::BusyEnded() {
   actBtnEnableExecute();

@@ -312,7 +312,33 @@ void MainForm::cbb_BaudRateChange() {
       row >= 0 && row < static_cast<int>(BaudRates.size()) ? BaudRates[row].BitsPerSecond : 0;
 }
 
-void MainForm::btn_ExitClick() { view_.Close(); }
+void MainForm::btn_ExitClick() {
+  if (!StopRunBeforeClosing()) return;
+  // The toolkit's close asks FormCloseQuery again: it is already answered.
+  closeAgreed_ = true;
+  view_.Close();
+}
+
+bool MainForm::FormCloseQuery() {
+  if (closeAgreed_) return true;
+  bool agreed = false;
+  RunEvent([this, &agreed] { agreed = StopRunBeforeClosing(); });
+  closeAgreed_ = agreed;
+  return agreed;
+}
+
+bool MainForm::StopRunBeforeClosing() {
+  // Closing in the middle of a transfer would leave the display at the
+  // transfer speed, where the other commands no longer reach it.
+  if (!engine_->RunActive()) return true;
+  if (Box(kApplicationTitle, QuestionText(kStopRunAndExitQuestion, serial_.LanguageId), "",
+          MB_ICONQUESTION_YESNO) != ID_YES) {
+    return false;
+  }
+  // The run may have ended by itself while the question was open.
+  engine_->StopRun();
+  return true;
+}
 
 // ---- Settings controls -------------------------------------------------------
 

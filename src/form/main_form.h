@@ -47,6 +47,10 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void ValueChanged(ControlId id, int value);
   // The port list is about to open: the ports are read again.
   void DropDownOpening(ControlId id);
+  // The window is asked to close (its title-bar button, the system menu, Alt+F4):
+  // true when it may. During a transfer the person is asked first; "Yes"
+  // stops the run as Ctrl-C stops the command line's, "No" keeps it going.
+  bool FormCloseQuery();
 
   // ---- What the toolkit wakes --------------------------------------------
   void TimerFired(FormTimer timer);
@@ -134,6 +138,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   int Box(const std::string& caption, const std::string& text, const std::string& detail,
           int flags);
   void ReportFailure(bool ok, const std::string& err);
+  // Stops a transfer under way once the person agrees; false when they do not.
+  bool StopRunBeforeClosing();
   // Asks for a file with the window drawn behind the dialog, which starts in
   // lastFolder while it exists; a choice makes its folder the last one.
   std::optional<std::string> ChooseFileIn(FileDialogRequest request, std::string& lastFolder);
@@ -156,6 +162,7 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   std::unique_ptr<DownloadEngine> engine_;
   FormState state_;
   bool drawing_ = false;
+  bool closeAgreed_ = false;  // the window may close without asking again
 
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;

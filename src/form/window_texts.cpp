@@ -71,4 +71,11 @@ const char* CaptionText(const CaptionRow& row, uint32_t languageId) {
   return UsesChineseTexts(languageId) ? row.zh : row.en;
 }
 
+const WindowQuestion kStopRunAndExitQuestion = {"正在传输。停止传输并退出吗？",
+                                                "A transfer is running. Stop it and exit?"};
+
+const char* QuestionText(const WindowQuestion& question, uint32_t languageId) {
+  return UsesChineseTexts(languageId) ? question.zh : question.en;
+}
+
 }  // namespace lumora

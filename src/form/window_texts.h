@@ -28,4 +28,13 @@ const CaptionRow* CaptionKeyOf(ControlId control);
 bool UsesChineseTexts(uint32_t languageId);
 const char* CaptionText(const CaptionRow& row, uint32_t languageId);
 
+// A question the window asks, in both languages.
+struct WindowQuestion {
+  const char* zh;  // UTF-8
+  const char* en;
+};
+// Asked when the window is to close while a transfer runs.
+extern const WindowQuestion kStopRunAndExitQuestion;
+const char* QuestionText(const WindowQuestion& question, uint32_t languageId);
+
 }  // namespace lumora

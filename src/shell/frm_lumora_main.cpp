@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
@@ -407,5 +408,13 @@ void TfrmLumoraMain::PaintNow() {
 }
 
 void TfrmLumoraMain::Close() { close(); }
+
+void TfrmLumoraMain::closeEvent(QCloseEvent* event) {
+  if (form_ && !form_->FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
 
 }  // namespace lumora

@@ -15,6 +15,7 @@
 #include "form/main_form.h"
 #include "shell/shell_dialogs.h"
 
+class QCloseEvent;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
@@ -45,6 +46,10 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   void Draw(const FormState& state) override;
   void PaintNow() override;
   void Close() override;
+
+ protected:
+  // Every way of closing the window asks the form first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

@@ -306,6 +306,73 @@ TEST(FormDownloadPageTest, StalledRunEndsWithTimeOut) {
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::tmr1));
   EXPECT_TRUE(s.rig[ControlId::btn_RestartDisplay].enabled);
+  // The log says how to reach the display stranded at the transfer speed.
+  const auto& log = s.rig.view.drawn.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(TextToUtf8(log.back().text),
+            "The display stopped answering and is probably still at 115200 baud: choose 115200 "
+            "as the Baud Rate and press Restart Display to bring it back to its own speed.");
+}
+
+// Closing the window in the middle of a transfer asks first. "Yes" stops the
+// run as the command line's Ctrl-C does: the display goes back to the chosen
+// speed and the port is closed before the window closes. "No" keeps the run.
+TEST(FormDownloadPageTest, ClosingDuringATransferAsksAndStopsTheRunOnYes) {
+  struct Case {
+    const char* name;
+    bool titleBar;  // the window's close button, else btn_Exit
+    int answer;
+  };
+  const Case cases[] = {
+      {"Exit, Yes", false, ID_YES},
+      {"Exit, No", false, ID_NO},
+      {"title bar, Yes", true, ID_YES},
+      {"title bar, No", true, ID_NO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimFormRig s({"--baud", "19200"});
+    s.rig.Choose(ControlId::cbb_BaudRate, 1);  // 19200
+    ChooseDownload(s, 6, 12000);
+    s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+    ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] { return s.rig.view.drawn.ProgressPos() > 4; }));
+    s.rig.view.answers.push_back(c.answer);
+    bool mayClose = false;
+    if (c.titleBar) {
+      mayClose = s.rig.form->FormCloseQuery();
+    } else {
+      s.rig.Click(ControlId::btn_Exit);
+      mayClose = s.rig.view.closed;
+    }
+    EXPECT_EQ(s.rig.view.LastText(), "A transfer is running. Stop it and exit?");
+    EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONQUESTION_YESNO);
+    if (c.answer == ID_NO) {
+      EXPECT_FALSE(mayClose);
+      EXPECT_TRUE(s.rig.form->Engine().RunActive());
+      ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] { return Idle(s.rig); }));
+      EXPECT_EQ(s.rig.view.LastText(), "Done! [Succeed 1 / Failed 0]");
+      continue;
+    }
+    EXPECT_TRUE(mayClose);
+    EXPECT_FALSE(s.rig.form->Engine().RunActive());
+    EXPECT_FALSE(s.rig.form->Serial().TransferPort);
+    nlohmann::json state;
+    EXPECT_TRUE(s.sim.WaitForState(
+        [](const nlohmann::json& st) {
+          return st["baud"] == 19200 && st["tty"]["open"] == false &&
+                 st["download"]["active"] == false;
+        },
+        std::chrono::seconds(5), &state))
+        << state.dump();
+    // Once agreed, the toolkit's own close is not asked about again.
+    EXPECT_TRUE(s.rig.form->FormCloseQuery());
+  }
+}
+
+TEST(FormDownloadPageTest, ClosingWhileIdleAsksNothing) {
+  FormRig f;
+  EXPECT_TRUE(f.form->FormCloseQuery());
+  EXPECT_TRUE(f.view.messages.empty());
 }
 
 TEST(FormDownloadPageTest, FormatAsksFirst) {
