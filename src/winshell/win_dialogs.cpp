@@ -1,0 +1,63 @@
+#include "winshell/win_dialogs.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+namespace lumora::winshell {
+
+int ShowOwnedMessageBox(HWND owner, const MessageBoxRequest& request) {
+  // The form's flags and answers are the system's own MB_ and ID values.
+  std::string text = request.text;
+  if (!request.detail.empty()) text += "\n\n" + request.detail;
+  return MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(request.caption).c_str(),
+                     static_cast<UINT>(request.flags));
+}
+
+std::wstring DialogFilter(const std::string& barFilter) {
+  std::wstring filter = Utf8ToWide(barFilter);
+  for (wchar_t& c : filter) {
+    if (c == L'|') c = L'\0';
+  }
+  filter.push_back(L'\0');
+  filter.push_back(L'\0');
+  return filter;
+}
+
+std::optional<std::string> ChooseOwnedFile(HWND owner, const FileDialogRequest& request) {
+  const std::wstring filter = DialogFilter(request.filter);
+  std::wstring folder = Utf8ToWide(request.folder);
+  if (folder.empty()) {
+    // The user's home folder.
+    std::vector<wchar_t> profile(MAX_PATH);
+    const DWORD length =
+        GetEnvironmentVariableW(L"USERPROFILE", profile.data(), static_cast<DWORD>(profile.size()));
+    if (length > 0 && length < profile.size()) folder.assign(profile.data(), length);
+  }
+  std::vector<wchar_t> file(32768, L'\0');
+  const std::wstring offered = Utf8ToWide(request.fileName);
+  if (request.save && offered.size() < file.size()) {
+    std::copy(offered.begin(), offered.end(), file.begin());
+  }
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  BOOL chosen = FALSE;
+  if (request.save) {
+    if (request.confirmOverwrite) dialog.Flags |= OFN_OVERWRITEPROMPT;
+    chosen = GetSaveFileNameW(&dialog);
+  } else {
+    dialog.Flags |= OFN_FILEMUSTEXIST;
+    chosen = GetOpenFileNameW(&dialog);
+  }
+  if (!chosen) return std::nullopt;
+  return WideToUtf8(file.data());
+}
+
+}  // namespace lumora::winshell

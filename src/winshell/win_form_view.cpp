@@ -1,0 +1,395 @@
+#include "winshell/win_form_view.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "winshell/win_control_ids.h"
+#include "winshell/win_dialogs.h"
+#include "winshell/win_dpi.h"
+#include "winshell/win_log.h"
+
+namespace lumora::winshell {
+namespace {
+
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
+constexpr COLORREF kRedText = RGB(0xFF, 0x00, 0x00);
+// The icon of the program's resources.
+constexpr int kIconResource = 1;
+
+UINT_PTR TimerId(FormTimer timer) { return timer == FormTimer::tmr1 ? 1 : 2; }
+
+void RegisterMainClass(HINSTANCE instance, WNDPROC proc) {
+  WNDCLASSEXW main{};
+  if (GetClassInfoExW(instance, kMainWindowClass, &main)) return;
+  main.cbSize = sizeof(main);
+  main.lpfnWndProc = proc;
+  main.hInstance = instance;
+  main.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  main.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  main.lpszClassName = kMainWindowClass;
+  RegisterClassExW(&main);
+}
+
+// The control a window of the table shows, enabled only while every control
+// that holds it is (a group box holds its controls only on the screen).
+bool EnabledWithParents(const FormState& state, ControlId id) {
+  for (; id != kWindowArea; id = ControlRowOf(id).parent) {
+    if (!state[id].enabled) return false;
+  }
+  return true;
+}
+
+bool VisibleWithGroups(const FormState& state, ControlId id) {
+  for (; id != kWindowArea; id = ControlRowOf(id).parent) {
+    const ControlKind kind = ControlRowOf(id).kind;
+    if (kind == ControlKind::kPage || kind == ControlKind::kPageControl) return true;
+    if (!state[id].visible) return false;
+  }
+  return true;
+}
+
+void SetShown(HWND window, bool shown) {
+  if ((IsWindowVisible(window) != FALSE) != shown || !shown) {
+    ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+}  // namespace
+
+WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t languageId) {
+  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                                    ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
+                                                    ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&classes);
+  RegisterMainClass(instance, WindowProc);
+  window_ = CreateWindowExW(kWindowExStyle, kMainWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance,
+                            this);
+  const int dpi = WindowDpi(window_);
+  // Centred on the work area of the window's monitor.
+  const SIZE size = WindowSizeFor(kClientWidth * dpi / 96, kClientHeight * dpi / 96, kWindowStyle,
+                                  kWindowExStyle, dpi);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - size.cx) / 2,
+               work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  controls_.Create(window_, instance, dpi);
+
+  form_ = std::make_unique<MainForm>(*this, tool, languageId);
+  form_->FormCreate();
+  // Everything as the form has it, whatever FormCreate reported as changed.
+  drawing_ = true;
+  for (const ControlRow& row : ControlTable()) DrawControl(row.id, form_->State());
+  drawing_ = false;
+}
+
+WinFormView::~WinFormView() {
+  if (window_) DestroyWindow(window_);
+}
+
+void WinFormView::Show(int showCommand) {
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+}
+
+// ---- Window messages --------------------------------------------------------
+
+LRESULT CALLBACK WinFormView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* view = reinterpret_cast<WinFormView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!view) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCCREATE) view->window_ = window;
+  return view->Handle(message, wParam, lParam);
+}
+
+LRESULT WinFormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_NOTIFY:
+      OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      auto dc = reinterpret_cast<HDC>(wParam);
+      ControlId id;
+      const bool red = ControlOfWindowId(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), id) &&
+                       ControlRowOf(id).look == ControlLook::kRedText;
+      SetTextColor(dc, red ? kRedText : GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_TIMER:
+      if (form_) form_->TimerFired(wParam == TimerId(FormTimer::tmr1) ? FormTimer::tmr1
+                                                                      : FormTimer::timOut);
+      return 0;
+    case kWakeMessage:
+      if (form_) form_->RunPosted();
+      return 0;
+    case kCloseMessage:
+      DestroyWindow(window_);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_DESTROY:
+      KillTimer(window_, TimerId(FormTimer::tmr1));
+      KillTimer(window_, TimerId(FormTimer::timOut));
+      // The form's last work (closing ports, stopping a watch) must not reach
+      // controls that are going.
+      form_.reset();
+      if (quitWhenClosed_) PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return 0;
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void WinFormView::OnCommand(int windowId, int code, HWND control) {
+  if (drawing_ || !form_ || !control) return;
+  ControlId id;
+  int item = 0;
+  if (RadioItemOfWindowId(windowId, id, item)) {
+    if (code == BN_CLICKED) Report(id, [id, item](MainForm& f) { f.ItemChosen(id, item); });
+    return;
+  }
+  if (!ControlOfWindowId(windowId, id)) return;
+  switch (ControlRowOf(id).kind) {
+    case ControlKind::kButton:
+      if (code == BN_CLICKED) Report(id, [id](MainForm& f) { f.Click(id); });
+      break;
+    case ControlKind::kCheckBox:
+      if (code == BN_CLICKED) {
+        const bool checked = SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED;
+        Report(id, [id, checked](MainForm& f) { f.CheckChanged(id, checked); });
+      }
+      break;
+    case ControlKind::kDropDown:
+      if (code == CBN_SELCHANGE) {
+        const int index = static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+        Report(id, [id, index](MainForm& f) { f.ItemChosen(id, index); });
+      } else if (code == CBN_DROPDOWN) {
+        Report(id, [id](MainForm& f) { f.DropDownOpening(id); });
+      }
+      break;
+    case ControlKind::kEdit:
+      if (code == EN_CHANGE) {
+        const Text text = WindowText(control);
+        Report(id, [id, &text](MainForm& f) { f.TextEdited(id, text); });
+      }
+      break;
+    case ControlKind::kUpDown:
+      if (code == EN_CHANGE) {
+        const std::wstring text = WideWindowText(control);
+        wchar_t* end = nullptr;
+        const long value = std::wcstol(text.c_str(), &end, 10);
+        if (text.empty() || *end != L'\0') return;
+        Report(id, [id, value](MainForm& f) { f.ValueChanged(id, static_cast<int>(value)); });
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WinFormView::OnNotify(const NMHDR& header) {
+  if (drawing_ || !form_) return;
+  if (header.hwndFrom == controls_.Window(ControlId::PageControl1) &&
+      header.code == TCN_SELCHANGE) {
+    const ControlId page = controls_.PageOfTab(TabCtrl_GetCurSel(header.hwndFrom));
+    const auto& pages = controls_.Pages();
+    const int index = static_cast<int>(std::find(pages.begin(), pages.end(), page) - pages.begin());
+    Report(ControlId::PageControl1,
+           [index](MainForm& f) { f.ItemChosen(ControlId::PageControl1, index); });
+  }
+}
+
+void WinFormView::OnDpiChanged(int dpi, const RECT& suggested) {
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  controls_.Layout(dpi);
+}
+
+template <typename Action>
+void WinFormView::Report(ControlId id, Action action) {
+  action(*form_);
+  if (!form_) return;
+  drawing_ = true;
+  DrawControl(id, form_->State());
+  drawing_ = false;
+}
+
+// ---- The form's state -> the controls ----------------------------------------
+
+void WinFormView::Draw(const FormState& state) {
+  const bool wasDrawing = drawing_;
+  drawing_ = true;
+  const FormChanges& changes = state.Changes();
+  for (const ControlRow& row : ControlTable()) {
+    if (changes.controls.test(Index(row.id))) DrawControl(row.id, state);
+  }
+  if (changes.controls.any()) {
+    // A control held by one whose state changed follows it.
+    for (const ControlRow& row : ControlTable()) {
+      EnableWindow(controls_.Window(row.id), EnabledWithParents(state, row.id));
+    }
+  }
+  if (changes.caption) SetWindowTextW(window_, Wide(state.Caption()).c_str());
+  if (changes.status) {
+    HWND bar = controls_.Window(ControlId::StatusBar1);
+    for (int panel = 1; panel < 4; ++panel) {
+      SendMessageW(bar, SB_SETTEXTW, static_cast<WPARAM>(panel),
+                   reinterpret_cast<LPARAM>(Wide(state.StatusPanel(panel)).c_str()));
+    }
+  }
+  if (changes.progress) {
+    HWND bar = controls_.Window(ControlId::cxProgressBar1);
+    SendMessageW(bar, PBM_SETRANGE32, 0, state.ProgressMax());
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(state.ProgressPos()), 0);
+  }
+  if (changes.log) DrawLog(state);
+  drawing_ = wasDrawing;
+}
+
+void WinFormView::DrawControl(ControlId id, const FormState& state) {
+  const ControlRow& row = ControlRowOf(id);
+  const ControlState& c = state[id];
+  HWND w = controls_.Window(id);
+  switch (row.kind) {
+    case ControlKind::kPage:
+      controls_.SetTabText(id, c.text);
+      controls_.ShowTab(id, c.visible);
+      DrawPages(state);
+      return;
+    case ControlKind::kPageControl:
+      DrawPages(state);
+      break;
+    case ControlKind::kRadioGroup: {
+      SetWindowTextW(w, Wide(c.text).c_str());
+      controls_.SetRadioItems(id, c.items);
+      const auto& items = controls_.RadioItems(id);
+      for (size_t i = 0; i < items.size(); ++i) {
+        const bool chosen = static_cast<int>(i) == c.itemIndex;
+        SendMessageW(items[i], BM_SETCHECK, chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+        EnableWindow(items[i], EnabledWithParents(state, id));
+      }
+      break;
+    }
+    case ControlKind::kGroupBox:
+    case ControlKind::kLabel:
+    case ControlKind::kPanel:
+    case ControlKind::kButton:
+      if (WindowText(w) != c.text) SetWindowTextW(w, Wide(c.text).c_str());
+      break;
+    case ControlKind::kCheckBox:
+      if (WindowText(w) != c.text) SetWindowTextW(w, Wide(c.text).c_str());
+      SendMessageW(w, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+      break;
+    case ControlKind::kEdit:
+      SendMessageW(w, EM_SETLIMITTEXT, c.maxLength > 0 ? c.maxLength : 0, 0);
+      // Setting the same text again would move the cursor of a person typing.
+      if (WindowText(w) != c.text) SetWindowTextW(w, Wide(c.text).c_str());
+      break;
+    case ControlKind::kDropDown: {
+      const int count = static_cast<int>(SendMessageW(w, CB_GETCOUNT, 0, 0));
+      bool same = count == static_cast<int>(c.items.size());
+      for (int i = 0; same && i < count; ++i) {
+        std::wstring entry(static_cast<size_t>(SendMessageW(w, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        entry.resize(static_cast<size_t>(
+            SendMessageW(w, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()))));
+        same = FromWide(entry) == c.items[static_cast<size_t>(i)];
+      }
+      if (!same) {
+        SendMessageW(w, CB_RESETCONTENT, 0, 0);
+        for (const Text& item : c.items) {
+          SendMessageW(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+        }
+      }
+      if (SendMessageW(w, CB_GETCURSEL, 0, 0) != c.itemIndex) {
+        SendMessageW(w, CB_SETCURSEL, static_cast<WPARAM>(c.itemIndex), 0);
+      }
+      break;
+    }
+    case ControlKind::kUpDown:
+      SendMessageW(controls_.UpDownArrows(id), UDM_SETPOS32, 0, c.value);
+      EnableWindow(controls_.UpDownArrows(id), EnabledWithParents(state, id));
+      break;
+    case ControlKind::kProgressBar:
+      SendMessageW(w, PBM_SETRANGE32, 0, state.ProgressMax());
+      SendMessageW(w, PBM_SETPOS, static_cast<WPARAM>(state.ProgressPos()), 0);
+      break;
+    case ControlKind::kRichEdit:
+    case ControlKind::kStatusBar:
+      break;
+  }
+  EnableWindow(w, EnabledWithParents(state, id));
+  SetShown(w, VisibleWithGroups(state, id));
+}
+
+void WinFormView::DrawPages(const FormState& state) {
+  const int index = state[ControlId::PageControl1].itemIndex;
+  const auto& pages = controls_.Pages();
+  if (index >= 0 && index < static_cast<int>(pages.size())) {
+    controls_.SelectPage(pages[static_cast<size_t>(index)]);
+  }
+}
+
+void WinFormView::DrawLog(const FormState& state) {
+  HWND log = controls_.Window(ControlId::redt_log);
+  if (state.LogGeneration() != logGeneration_ || state.Log().size() < logLinesDrawn_) {
+    ClearLog(log);
+    logGeneration_ = state.LogGeneration();
+    logLinesDrawn_ = 0;
+  }
+  for (; logLinesDrawn_ < state.Log().size(); ++logLinesDrawn_) {
+    const LogLine& line = state.Log()[logLinesDrawn_];
+    AppendLogLine(log, line.text, line.error);
+  }
+}
+
+// ---- The rest of the view -----------------------------------------------------
+
+int WinFormView::ShowMessageBox(const MessageBoxRequest& request) {
+  return ShowOwnedMessageBox(window_, request);
+}
+
+std::optional<std::string> WinFormView::ChooseFile(const FileDialogRequest& request) {
+  return ChooseOwnedFile(window_, request);
+}
+
+void WinFormView::StartTimer(FormTimer timer, int intervalMs) {
+  // SetTimer on a running timer's id starts its count afresh.
+  SetTimer(window_, TimerId(timer), static_cast<UINT>(intervalMs), nullptr);
+}
+
+void WinFormView::StopTimer(FormTimer timer) { KillTimer(window_, TimerId(timer)); }
+
+void WinFormView::Wake() { PostMessageW(window_, kWakeMessage, 0, 0); }
+
+void WinFormView::PaintNow() {
+  // The window's thread stays busy during a run; paint now, not later.
+  RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void WinFormView::Close() {
+  // The form asks from inside one of its handlers: the window goes (and the
+  // form with it) once that handler has returned.
+  PostMessageW(window_, kCloseMessage, 0, 0);
+}
+
+}  // namespace lumora::winshell

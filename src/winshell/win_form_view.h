@@ -1,0 +1,73 @@
+#pragma once
+// The main window on Windows: a Win32 binding of the form layer (form/). Its
+// controls are made from the control table, a person's actions go to MainForm
+// as events, and the form's state is drawn with the controls' notifications
+// ignored. Every decision about what the window does lives in the form.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/tool_settings.h"
+#include "common/win32_api_text.h"
+#include "form/form_view.h"
+#include "form/main_form.h"
+#include "winshell/win_controls.h"
+
+namespace lumora::winshell {
+
+class WinFormView : public FormView {
+ public:
+  // Makes the window (hidden), its controls and the form, and runs
+  // FormCreate. languageId decides the window's language (2052 Chinese).
+  WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t languageId);
+  ~WinFormView() override;
+  WinFormView(const WinFormView&) = delete;
+  WinFormView& operator=(const WinFormView&) = delete;
+
+  // Ends the message loop when the window goes (the program's window does;
+  // a test's does not).
+  void QuitWhenClosed() { quitWhenClosed_ = true; }
+  void Show(int showCommand);
+
+  HWND Window() const { return window_; }
+  const WinControls& Controls() const { return controls_; }
+  MainForm& Form() { return *form_; }
+
+  // ---- FormView ------------------------------------------------------------
+  int ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  void StartTimer(FormTimer timer, int intervalMs) override;
+  void StopTimer(FormTimer timer) override;
+  void Wake() override;
+  void Draw(const FormState& state) override;
+  void PaintNow() override;
+  void Close() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommand(int windowId, int code, HWND control);
+  void OnNotify(const NMHDR& header);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  // Runs a person's action on the form, then shows the control as the form
+  // has it (an action the form refused leaves no trace on the control).
+  template <typename Action>
+  void Report(ControlId id, Action action);
+  void DrawControl(ControlId id, const FormState& state);
+  void DrawPages(const FormState& state);
+  void DrawLog(const FormState& state);
+
+  HWND window_ = nullptr;
+  WinControls controls_;
+  bool drawing_ = false;
+  bool quitWhenClosed_ = false;
+  int logGeneration_ = -1;
+  size_t logLinesDrawn_ = 0;
+  // Made after the controls it draws and gone before them.
+  std::unique_ptr<MainForm> form_;
+};
+
+}  // namespace lumora::winshell
