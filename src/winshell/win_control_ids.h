@@ -47,9 +47,7 @@ constexpr bool RadioItemOfWindowId(int windowId, ControlId& group, int& item) {
   return true;
 }
 
-// The message the window answers by running the work posted to it; the
-// close the form asks for comes after it.
+// The message the window answers by running the work posted to it.
 inline constexpr unsigned kWakeMessage = 0x8000;  // WM_APP
-inline constexpr unsigned kCloseMessage = 0x8001;
 
 }  // namespace lumora::winshell

@@ -101,7 +101,8 @@ Text FromWide(const std::wstring& text) { return Text(text.begin(), text.end());
 
 std::wstring WideWindowText(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -112,8 +113,9 @@ WinControls::~WinControls() {
   if (largerFont_) DeleteObject(largerFont_);
 }
 
-void WinControls::Create(HWND main, HINSTANCE instance, int dpi) {
+void WinControls::Create(HWND main, HINSTANCE instance, int dpi, bool chinese) {
   main_ = main;
+  chinese_ = chinese;
   instance_ = instance;
   RegisterPageClass(instance);
   LoadLibraryW(L"msftedit.dll");
@@ -135,8 +137,8 @@ HWND WinControls::CreateControl(const ControlRow& row, HINSTANCE instance) {
   const ControlClass kind = ClassOf(row);
   const bool shown = row.start.visible && row.kind != ControlKind::kPage;
   const DWORD style = WS_CHILD | kind.style | (shown ? WS_VISIBLE : 0);
-  HWND window = CreateWindowExW(kind.exStyle, kind.className, L"", style, 0, 0, 0, 0,
-                                ParentOf(row), IdAsMenu(ControlWindowId(row.id)), instance, nullptr);
+  HWND window = CreateWindowExW(kind.exStyle, kind.className, L"", style, 0, 0, 0, 0, ParentOf(row),
+                                IdAsMenu(ControlWindowId(row.id)), instance, nullptr);
   if (row.kind == ControlKind::kUpDown) {
     upDownArrows_[Index(row.id)] = CreateWindowExW(
         0, UPDOWN_CLASSW, L"",
@@ -154,6 +156,13 @@ HWND WinControls::CreateControl(const ControlRow& row, HINSTANCE instance) {
 
 void WinControls::MakeFonts(int dpi) {
   LOGFONTW message = MessageFontAt(dpi);
+  if (chinese_) {
+    // The message font of Chinese Windows, named here because Wine and older
+    // systems link no Chinese glyphs into a Latin face; where it is missing
+    // the character set picks a Chinese face.
+    lstrcpynW(message.lfFaceName, L"Microsoft YaHei UI", LF_FACESIZE);
+    message.lfCharSet = GB2312_CHARSET;
+  }
   LOGFONTW larger = message;
   // btn_Exit's font is a step larger than the rest (15 pixels to 14).
   larger.lfHeight = message.lfHeight * 15 / 14;
@@ -287,7 +296,7 @@ int WinControls::TabOfPage(ControlId page) const {
 
 ControlId WinControls::PageOfTab(int tab) const {
   return tab >= 0 && tab < static_cast<int>(tabs_.size()) ? tabs_[static_cast<size_t>(tab)]
-                                                           : kWindowArea;
+                                                          : kWindowArea;
 }
 
 void WinControls::ShowTab(ControlId page, bool shown) {

@@ -27,8 +27,9 @@ class WinControls {
   WinControls& operator=(const WinControls&) = delete;
 
   // Creates every control of the table inside main (hidden pages included,
-  // without their tabs) and places them for dpi.
-  void Create(HWND main, HINSTANCE instance, int dpi);
+  // without their tabs) and places them for dpi. chinese: the window shows
+  // the Chinese texts, in a Chinese face.
+  void Create(HWND main, HINSTANCE instance, int dpi, bool chinese);
   // Places every control and sets the fonts for dpi.
   void Layout(int dpi);
   int Dpi() const { return dpi_; }
@@ -63,6 +64,7 @@ class WinControls {
   HWND main_ = nullptr;
   HINSTANCE instance_ = nullptr;
   int dpi_ = 96;
+  bool chinese_ = false;
   std::array<HWND, kControlCount> windows_{};
   std::array<std::vector<HWND>, kControlCount> radioItems_{};
   std::array<HWND, kControlCount> upDownArrows_{};

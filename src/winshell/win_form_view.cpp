@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "form/window_texts.h"
 #include "winshell/win_control_ids.h"
 #include "winshell/win_dialogs.h"
 #include "winshell/win_dpi.h"
@@ -13,8 +14,7 @@
 namespace lumora::winshell {
 namespace {
 
-constexpr DWORD kWindowStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr COLORREF kRedText = RGB(0xFF, 0x00, 0x00);
 // The icon of the program's resources.
@@ -67,9 +67,9 @@ WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t 
                                                     ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   RegisterMainClass(instance, WindowProc);
-  window_ = CreateWindowExW(kWindowExStyle, kMainWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance,
-                            this);
+  window_ =
+      CreateWindowExW(kWindowExStyle, kMainWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance, this);
   const int dpi = WindowDpi(window_);
   // Centred on the work area of the window's monitor.
   const SIZE size = WindowSizeFor(kClientWidth * dpi / 96, kClientHeight * dpi / 96, kWindowStyle,
@@ -81,7 +81,7 @@ WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t 
   SetWindowPos(window_, nullptr, work.left + (work.right - work.left - size.cx) / 2,
                work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  controls_.Create(window_, instance, dpi);
+  controls_.Create(window_, instance, dpi, UsesChineseTexts(languageId));
 
   form_ = std::make_unique<MainForm>(*this, tool, languageId);
   form_->FormCreate();
@@ -130,14 +130,27 @@ LRESULT WinFormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    case WM_TIMER:
-      if (form_) form_->TimerFired(wParam == TimerId(FormTimer::tmr1) ? FormTimer::tmr1
-                                                                      : FormTimer::timOut);
+    case WM_TIMER: {
+      const FormTimer timer =
+          wParam == TimerId(FormTimer::tmr1) ? FormTimer::tmr1 : FormTimer::timOut;
+      CallForm([timer](MainForm& f) { f.TimerFired(timer); });
       return 0;
+    }
     case kWakeMessage:
-      if (form_) form_->RunPosted();
+      CallForm([](MainForm& f) { f.RunPosted(); });
       return 0;
-    case kCloseMessage:
+    case WM_CLOSE:
+      // The form may still be inside a call (a box of its own is open): the
+      // window goes once that call has returned.
+      if (formCalls_ > 0) {
+        closePending_ = true;
+        return 0;
+      }
+      if (form_) {
+        bool agreed = false;
+        CallForm([&agreed](MainForm& f) { agreed = f.FormCloseQuery(); });
+        if (!agreed) return 0;
+      }
       DestroyWindow(window_);
       return 0;
     case WM_DPICHANGED:
@@ -226,8 +239,20 @@ void WinFormView::OnDpiChanged(int dpi, const RECT& suggested) {
 }
 
 template <typename Action>
-void WinFormView::Report(ControlId id, Action action) {
+void WinFormView::CallForm(Action action) {
+  if (!form_) return;
+  ++formCalls_;
   action(*form_);
+  --formCalls_;
+  if (formCalls_ == 0 && closePending_) {
+    closePending_ = false;
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+  }
+}
+
+template <typename Action>
+void WinFormView::Report(ControlId id, Action action) {
+  CallForm(action);
   if (!form_) return;
   drawing_ = true;
   DrawControl(id, form_->State());
@@ -387,9 +412,9 @@ void WinFormView::PaintNow() {
 }
 
 void WinFormView::Close() {
-  // The form asks from inside one of its handlers: the window goes (and the
-  // form with it) once that handler has returned.
-  PostMessageW(window_, kCloseMessage, 0, 0);
+  // The form asks from inside one of its handlers, having agreed to the
+  // close: the window goes (and the form with it) once that handler returns.
+  PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 }  // namespace lumora::winshell

@@ -52,6 +52,10 @@ class WinFormView : public FormView {
   void OnCommand(int windowId, int code, HWND control);
   void OnNotify(const NMHDR& header);
   void OnDpiChanged(int dpi, const RECT& suggested);
+  // Calls the form, counting the calls under way so the window never goes
+  // while one of them is.
+  template <typename Action>
+  void CallForm(Action action);
   // Runs a person's action on the form, then shows the control as the form
   // has it (an action the form refused leaves no trace on the control).
   template <typename Action>
@@ -64,6 +68,8 @@ class WinFormView : public FormView {
   WinControls controls_;
   bool drawing_ = false;
   bool quitWhenClosed_ = false;
+  int formCalls_ = 0;
+  bool closePending_ = false;
   int logGeneration_ = -1;
   size_t logLinesDrawn_ = 0;
   // Made after the controls it draws and gone before them.

@@ -41,8 +41,7 @@ ControlId ContainerOf(const ControlRow& row) {
 
 ControlRect RectInContainer(const ControlRow& row) {
   ControlRect rect = row.rect;
-  for (ControlId parent = row.parent; !IsContainer(parent);
-       parent = ControlRowOf(parent).parent) {
+  for (ControlId parent = row.parent; !IsContainer(parent); parent = ControlRowOf(parent).parent) {
     rect.x += ControlRowOf(parent).rect.x;
     rect.y += ControlRowOf(parent).rect.y;
   }

@@ -77,8 +77,8 @@ int wmain(int argc, wchar_t* argv[]) {
   // Typing the service access code reveals the download page; the test text
   // is put back afterwards. An item chosen there shows its address and file.
   const lumora::Text testText = form.State()[lumora::ControlId::edt_Text].text;
-  form.TextEdited(lumora::ControlId::edt_Text, lumora::Text(tool.service_code.begin(),
-                                                            tool.service_code.end()));
+  form.TextEdited(lumora::ControlId::edt_Text,
+                  lumora::Text(tool.service_code.begin(), tool.service_code.end()));
   form.TextEdited(lumora::ControlId::edt_Text, testText);
   form.ItemChosen(lumora::ControlId::cbbCharset, 5);
   window.Show(SW_SHOWNORMAL);
