@@ -4,7 +4,8 @@
 # The prefix lives in the build tree (LUMORA_WINEPREFIX, default: wineprefix
 # beside the program's build folder, found by walking up to CMakeCache.txt), so
 # tests never touch the user's ~/.wine. CMake runs the Windows test programs
-# through this script (CMAKE_CROSSCOMPILING_EMULATOR).
+# through this script (CMAKE_CROSSCOMPILING_EMULATOR). PROGRAM may also be a
+# Wine command (reg).
 set -euo pipefail
 program=$1; shift
 if [ -z "${LUMORA_WINEPREFIX:-}" ]; then
@@ -14,7 +15,10 @@ if [ -z "${LUMORA_WINEPREFIX:-}" ]; then
   LUMORA_WINEPREFIX=$dir/wineprefix
 fi
 export WINEPREFIX=$LUMORA_WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-unset DISPLAY WAYLAND_DISPLAY
+# Headless, unless LUMORA_WINE_DISPLAY=keep asks for the X display given
+# (tests of the window, tests/winshell/run_on_x.sh).
+[ "${LUMORA_WINE_DISPLAY:-}" = keep ] || unset DISPLAY
+unset WAYLAND_DISPLAY
 wine=wine
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Several tests may start at once: one of them makes the prefix.

@@ -1,0 +1,128 @@
+#include "winshell/win_form_view.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/language.h"
+#include "winshell/win_control_ids.h"
+
+namespace lumora::winshell {
+namespace {
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM found) {
+  (*reinterpret_cast<std::map<int, HWND>*>(found))[GetDlgCtrlID(child)] = child;
+  return TRUE;
+}
+
+// Every window inside the main window, by its id, as a program outside
+// finds them.
+std::map<int, HWND> WindowsById(HWND main) {
+  std::map<int, HWND> found;
+  EnumChildWindows(main, CollectChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+class WinFormViewTest : public ::testing::Test {
+ protected:
+  WinFormViewTest() : view_(GetModuleHandleW(nullptr), DefaultToolSettings(), kLanguageEnglishUs) {
+    tool_ = DefaultToolSettings();
+  }
+  ToolSettings tool_;
+  WinFormView view_;
+};
+
+TEST_F(WinFormViewTest, EveryTableControlIsAWindowWithItsIdUnderTheMainWindowClass) {
+  EXPECT_EQ(FindWindowW(kMainWindowClass, nullptr), view_.Window());
+  const std::map<int, HWND> windows = WindowsById(view_.Window());
+  for (const ControlRow& row : ControlTable()) {
+    SCOPED_TRACE(row.name);
+    const auto found = windows.find(ControlWindowId(row.id));
+    ASSERT_NE(found, windows.end());
+    EXPECT_EQ(found->second, view_.Controls().Window(row.id));
+  }
+  // A radio group's entries are buttons of their own, one per entry the form gave it.
+  const size_t entries = view_.Form().State()[ControlId::rg_Down_CodePage].items.size();
+  ASSERT_GT(entries, 0u);
+  for (size_t i = 0; i < entries; ++i) {
+    EXPECT_TRUE(windows.count(RadioItemWindowId(ControlId::rg_Down_CodePage, static_cast<int>(i))));
+  }
+  EXPECT_FALSE(
+      windows.count(RadioItemWindowId(ControlId::rg_Down_CodePage, static_cast<int>(entries))));
+}
+
+TEST_F(WinFormViewTest, TheProgressBarFillsTheStatusBarsFirstPanel) {
+  HWND bar = view_.Controls().Window(ControlId::StatusBar1);
+  HWND progress = view_.Controls().Window(ControlId::cxProgressBar1);
+  EXPECT_EQ(GetParent(progress), bar);
+  RECT panel0;
+  SendMessageW(bar, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&panel0));
+  RECT placed;
+  GetWindowRect(progress, &placed);
+  MapWindowPoints(HWND_DESKTOP, bar, reinterpret_cast<POINT*>(&placed), 2);
+  EXPECT_EQ(placed.left, panel0.left);
+  EXPECT_EQ(placed.top, panel0.top);
+  EXPECT_EQ(placed.bottom, panel0.bottom);
+  EXPECT_EQ(SendMessageW(bar, SB_GETPARTS, 0, 0), 4);
+}
+
+TEST_F(WinFormViewTest, TypingTheServiceCodeAddsTheDownloadPageTab) {
+  HWND tabs = view_.Controls().Window(ControlId::PageControl1);
+  ASSERT_EQ(TabCtrl_GetItemCount(tabs), 3);
+  ASSERT_FALSE(tool_.service_code.empty());
+  // As a person's typing reaches it: the edit's own change notification.
+  SetWindowTextA(view_.Controls().Window(ControlId::edt_Text), tool_.service_code.c_str());
+  EXPECT_EQ(TabCtrl_GetItemCount(tabs), 4);
+  EXPECT_TRUE(view_.Form().State()[ControlId::tsDownloadFile].visible);
+}
+
+TEST_F(WinFormViewTest, ATabChosenShowsItsPageAndTellsTheForm) {
+  HWND tabs = view_.Controls().Window(ControlId::PageControl1);
+  // The tab control notifies its parent itself, as a click on the tab does.
+  SendMessageW(tabs, TCM_SETCURFOCUS, 2, 0);
+  EXPECT_EQ(view_.Form().State()[ControlId::PageControl1].itemIndex, 2);
+  EXPECT_FALSE(GetWindowLongW(view_.Controls().Window(ControlId::tsBasicSet), GWL_STYLE) &
+               WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongW(view_.Controls().Window(ControlId::tsDisplayTest), GWL_STYLE) &
+              WS_VISIBLE);
+}
+
+TEST_F(WinFormViewTest, ClicksReachTheFormAndTheWindowShowsWhatTheFormKeeps) {
+  HWND check = view_.Controls().Window(ControlId::chk_PositionAt);
+  SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_TRUE(view_.Form().State()[ControlId::chk_PositionAt].checked);
+  EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  // A radio entry: the form moves the choice, the other entries follow.
+  const auto& items = view_.Controls().RadioItems(ControlId::rg_brightness);
+  ASSERT_EQ(items.size(), 4u);
+  SendMessageW(items[3], BM_CLICK, 0, 0);
+  EXPECT_EQ(view_.Form().State()[ControlId::rg_brightness].itemIndex, 3);
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(SendMessageW(items[i], BM_GETCHECK, 0, 0), i == 3 ? BST_CHECKED : BST_UNCHECKED);
+  }
+
+  // An up-down's arrows write the new value into its edit, which tells the form.
+  SendMessageW(view_.Controls().UpDownArrows(ControlId::ud_Row), UDM_SETPOS32, 0, 2);
+  EXPECT_EQ(view_.Form().State()[ControlId::ud_Row].value, 2);
+}
+
+TEST_F(WinFormViewTest, TheTitleBarCloseGoesThroughTheFormAndDestroysTheWindow) {
+  HWND window = view_.Window();
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(view_.Window(), nullptr);
+}
+
+}  // namespace
+}  // namespace lumora::winshell
