@@ -117,6 +117,10 @@ std::string RepeatedPort(const std::vector<std::string>& ports) {
 
 int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   CLI::App app{"Tests and sets up VFD customer displays on a serial port.", "lumora-cli"};
+  // Our options are the "--" forms only: on Windows the library would also
+  // read "/x" as an option, and a text or path starting with "/" must be taken
+  // as it stands. Set before the commands are added, which copy it.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   // Global options may also follow the command ("lumora-cli clear --port X").
   app.fallthrough();

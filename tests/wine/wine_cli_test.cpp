@@ -104,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     0,
                     ""},
+        // A text starting with "/" is the text, not a Windows-style option.
+        CommandCase{"TextStartingWithSlash",
+                    {},
+                    {"text", "/5.00 EUR"},
+                    "2F352E303020455552",
+                    "/screen/0",
+                    "/5.00 EUR" + std::string(11, ' '),
+                    "",
+                    0,
+                    ""},
         CommandCase{"Clear", {}, {"clear"}, "0C", "/screen/0", std::string(20, ' '), "", 0, ""},
         CommandCase{"Brightness", {}, {"brightness", "20%"}, "1F5801", "/brightness", 1, "", 0, ""},
         CommandCase{"VersionReadsTheAnswer", {}, {"version"}, "020E", nullptr, {}, "30\n", 0, ""},
@@ -193,6 +203,22 @@ TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
       &state));
   ASSERT_EQ(state["flash"].size(), 1u);
   EXPECT_EQ(state["flash"][0]["addr"], "00032000");
+  EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(data));
+}
+
+// A path from the root without a drive, as a script written for Linux gives
+// it: the file (on the current drive), not an option.
+TEST(WineFlash, FileNamedFromTheRootIsTheFile) {
+  WineComPort port({"--state-bytes"});
+  port.UseToolSettings(kFastTransfer);
+  const Bytes data = Pattern(600);
+  WriteFile(port, "f.bin", data);
+  const CliResult r = port.Cli({"flash", "cp850", port.sim().TempDir() + "/f.bin", "--force"});
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n");
+  json state;
+  EXPECT_TRUE(port.sim().WaitForState([](const json& s) { return s["flash"].size() == 1; },
+                                      seconds(5), &state));
   EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(data));
 }
 
