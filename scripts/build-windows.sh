@@ -32,12 +32,13 @@ if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_BUILD_GUI=OFF "${launcher[@]}" >"$host/configure.log" 2>&1 ||
     { cat "$host/configure.log"; exit 1; }
 fi
-cmake --build "$host" -j"$jobs" --target font-images codepage-table
+cmake --build "$host" -j"$jobs" --target font-images codepage-table windows-icon
 images=$host/src/fonts/font_images.bin
 codepages=$host/tests/common/codepage_table.txt
+icon=$host/src/winshell/lumora.ico
 
 cmake --preset windows -S "$root" -B "$out" -DLUMORA_FONT_IMAGES="$images" \
-  -DLUMORA_CODEPAGE_REFERENCE="$codepages" "${launcher[@]}" "$@" \
+  -DLUMORA_CODEPAGE_REFERENCE="$codepages" -DLUMORA_WINDOWS_ICON="$icon" "${launcher[@]}" "$@" \
   >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out" -j"$jobs"
 echo "build-windows: $out/src/cli/lumora-cli.exe"
