@@ -4,7 +4,7 @@
 # and the fonts a Windows machine has, and COM9 mapped to the link DIR/com9
 # (which the tests point at a simulator's pseudo-terminal, as for the
 # command line's tests).
-#   gui_session.sh run DIR PRELOAD -- COMMAND...
+#   gui_session.sh run DIR PRELOAD|- -- COMMAND...
 # runs COMMAND with DISPLAY, WINEPREFIX and LUMORA_WINE_PRELOAD set for the
 # session and ends the session's wineserver and X server however COMMAND ends
 # (its exit code is the script's). The prefix
@@ -16,7 +16,9 @@ if [ $# -lt 4 ] || [ "$1" != run ] || [ "$4" != -- ]; then
   exit 2
 fi
 dir=$(realpath -m "$2")
-preload=$(realpath "$3")
+# "-" for PRELOAD: none (programs that open no serial port).
+preload=
+[ "$3" = - ] || preload=$(realpath "$3")
 shift 4
 dpi=${LUMORA_WINE_DPI:-96}
 export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
