@@ -14,8 +14,8 @@
 #include "cli/glass_blocks.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
-#include "cli/text_warnings.h"
 #include "display/screen_actions.h"
+#include "display/text_warnings.h"
 #include "fonts/glass_preview.h"
 #include "settings/catalogue.h"
 

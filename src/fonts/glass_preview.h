@@ -34,6 +34,7 @@ struct GlassCharacterSet {
 struct GlassPosition {
   int row = 1;
   int column = 1;
+  bool operator==(const GlassPosition&) const = default;
 };
 
 // The display's two lines and its 40 cells.

@@ -82,6 +82,8 @@ enum class ControlId : int {
   btn_savesettings,
   btn_RestartDisplay,
   btn_Exit,
+  img_GlassPreview,
+  lbl_PreviewNote,
   StatusBar1,
   cxProgressBar1,
   kCount  // not a control: the window's client area, as a parent

@@ -7,7 +7,9 @@ namespace {
 // language table replaces most of them at start. The edit for the test text
 // starts with the text the display test shows first; the Download File page
 // starts hidden, and its file buttons start disabled until a row and a file
-// are chosen. One row a line, so that the table reads as a table.
+// are chosen. Below the button row, the glass preview: a picture of the
+// display as the page's text will show on it, and a note beside it naming what
+// will not show as typed. One row a line, so that the table reads as a table.
 constexpr ControlRow kControls[] = {
     // clang-format off
     {ControlId::grp_Settings, "grp_Settings", ControlKind::kGroupBox, kWindowArea, kWindowArea, {8, 2, 840, 58}, "COM Settings", {}},
@@ -85,7 +87,9 @@ constexpr ControlRow kControls[] = {
     {ControlId::btn_savesettings, "btn_savesettings", ControlKind::kButton, kWindowArea, kWindowArea, {338, 594, 150, 38}, "Save Setting", {}},
     {ControlId::btn_RestartDisplay, "btn_RestartDisplay", ControlKind::kButton, kWindowArea, kWindowArea, {498, 594, 170, 38}, "Restart Display", {}},
     {ControlId::btn_Exit, "btn_Exit", ControlKind::kButton, kWindowArea, kWindowArea, {718, 594, 130, 38}, "Exit", {}, ControlLook::kLargerFont},
-    {ControlId::StatusBar1, "StatusBar1", ControlKind::kStatusBar, kWindowArea, kWindowArea, {0, 647, 856, 24}, "", {}},
+    {ControlId::img_GlassPreview, "img_GlassPreview", ControlKind::kPicture, kWindowArea, kWindowArea, {8, 642, 640, 136}, "", {}},
+    {ControlId::lbl_PreviewNote, "lbl_PreviewNote", ControlKind::kLabel, kWindowArea, kWindowArea, {660, 642, 188, 136}, "", {}, ControlLook::kNote},
+    {ControlId::StatusBar1, "StatusBar1", ControlKind::kStatusBar, kWindowArea, kWindowArea, {0, 784, 856, 24}, "", {}},
     {ControlId::cxProgressBar1, "cxProgressBar1", ControlKind::kProgressBar, kWindowArea, ControlId::StatusBar1, {0, 0, 398, 24}, "", {.maximum = 100, .visible = false}},
     // clang-format on
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The control table: one row per control of the main window, what every
 // toolkit builds its widgets from. A row holds the control's name, kind, page,
-// parent and rectangle (96 dpi, in the window's 856 x 671 client area, relative
+// parent and rectangle (96 dpi, in the window's 856 x 808 client area, relative
 // to the parent), its caption as the form gives it, its caption key in the
 // language table (window_texts.h), its limits and its state at start.
 #include <array>
@@ -26,6 +26,7 @@ enum class ControlKind {
   kPage,  // a page of PageControl1; the page control places it
   kStatusBar,
   kProgressBar,
+  kPicture,  // an RGB picture the form draws (ControlState::image)
 };
 
 struct ControlRect {
@@ -56,6 +57,7 @@ enum class ControlLook {
   kRedText,     // the welcome lines' counters
   kLargerFont,  // btn_Exit: Arial 15 pixels instead of 14
   kLogFont,     // the log: Arial 14 pixels, no wrapping, scroll bar always on
+  kNote,        // a label of several lines, wrapped at its width, from the top
 };
 
 struct ControlRow {
@@ -75,9 +77,11 @@ std::span<const ControlRow> ControlTable();
 const ControlRow& ControlRowOf(ControlId id);
 
 // The window's client area and the status bar's panel widths (panel 0 hosts
-// the progress bar).
+// the progress bar). The client area is the window's 856 x 671 with the glass
+// preview's strip (136 pixels and its margins) between the button row and the
+// status bar, so every other control keeps its place.
 inline constexpr int kClientWidth = 856;
-inline constexpr int kClientHeight = 671;
+inline constexpr int kClientHeight = 808;
 inline constexpr int kStatusBarHeight = 24;
 inline constexpr std::array<int, 4> kStatusPanelWidths = {400, 200, 100, 50};
 // The seconds timer and the reply timer's default (the tool settings may

@@ -80,6 +80,10 @@ void FormState::SetVisible(ControlId id, bool visible) {
   Mutable(id, (*this)[id].visible != visible).visible = visible;
 }
 
+void FormState::SetImage(ControlId id, FormImage image) {
+  Mutable(id, (*this)[id].image != image).image = std::move(image);
+}
+
 void FormState::SetCaption(const Text& caption) {
   if (caption_ == caption) return;
   caption_ = caption;

@@ -3,6 +3,7 @@
 // since the last drawing. The form changes it; a toolkit draws it.
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,17 @@
 #include "form/control_table.h"
 
 namespace lumora {
+
+// A picture control's picture: width x height pixels, row-major from the
+// top, 3 bytes a pixel (red, green, blue), no padding between rows. The form
+// makes it at the control's size; a toolkit only copies it to the screen.
+// 0 x 0 shows nothing.
+struct FormImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  bool operator==(const FormImage&) const = default;
+};
 
 struct ControlState {
   Text text;                // caption, edit text, panel text, tab text
@@ -21,6 +33,7 @@ struct ControlState {
   bool checked = false;
   bool enabled = true;
   bool visible = true;
+  FormImage image;  // picture controls
 };
 
 struct LogLine {
@@ -53,6 +66,7 @@ class FormState {
   void SetChecked(ControlId id, bool checked);
   void SetEnabled(ControlId id, bool enabled);
   void SetVisible(ControlId id, bool visible);
+  void SetImage(ControlId id, FormImage image);
 
   const Text& Caption() const { return caption_; }
   void SetCaption(const Text& caption);

@@ -80,7 +80,10 @@ void MainForm::RunEvent(const std::function<void()>& handler) {
 }
 
 void MainForm::Draw() {
-  if (drawing_ || !state_.Changes().Any()) return;
+  if (drawing_) return;
+  // Every handler that changes a text or a list the preview reads ends here.
+  ShowGlassPreview();
+  if (!state_.Changes().Any()) return;
   drawing_ = true;
   view_.Draw(state_);
   state_.ClearChanges();
@@ -247,6 +250,39 @@ std::optional<std::string> MainForm::ChooseFileIn(FileDialogRequest request,
   std::optional<std::string> chosen = view_.ChooseFile(request);
   if (chosen) lastFolder = FolderOf(FullPath(*chosen));
   return chosen;
+}
+
+// ---- The glass preview -------------------------------------------------------
+
+GlassPictureInput MainForm::GlassInput() const {
+  // The Basic Setting page previews the welcome message; the other pages the
+  // test text, whose code page the CodePage Setting page also chooses.
+  GlassPictureInput input;
+  input.welcome = state_[ControlId::PageControl1].itemIndex == 0;
+  input.interCharRow = state_[ControlId::rg_Down_InterChar].itemIndex;
+  input.brightnessItem = state_[ControlId::rg_brightness].itemIndex;
+  if (input.welcome) {
+    input.text = state_[ControlId::edt_line1].text;
+    input.line2 = state_[ControlId::edt_line2].text;
+    input.codePageRow = state_[ControlId::cbb_CodePage].itemIndex;
+    return input;
+  }
+  input.text = state_[ControlId::edt_Text].text;
+  input.codePageRow = state_[ControlId::cbb_codepage_test].itemIndex;
+  if (state_[ControlId::chk_PositionAt].checked) {
+    input.at = GlassPosition{state_[ControlId::ud_Row].value, state_[ControlId::ud_Column].value};
+  }
+  return input;
+}
+
+void MainForm::ShowGlassPreview() {
+  GlassPictureInput input = GlassInput();
+  if (glassShown_ == input) return;
+  const ControlRect& rect = ControlRowOf(ControlId::img_GlassPreview).rect;
+  GlassPicture picture = MakeGlassPicture(input, rect.width, rect.height);
+  state_.SetImage(ControlId::img_GlassPreview, std::move(picture.image));
+  state_.SetText(ControlId::lbl_PreviewNote, picture.note);
+  glassShown_ = std::move(input);
 }
 
 // ---- Start-up, language, ports ---------------------------------------------

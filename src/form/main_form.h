@@ -19,6 +19,7 @@
 #include "download/owner_thread.h"
 #include "form/form_state.h"
 #include "form/form_view.h"
+#include "form/glass_picture.h"
 #include "serial/serial_context.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
@@ -144,6 +145,11 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   // lastFolder while it exists; a choice makes its folder the last one.
   std::optional<std::string> ChooseFileIn(FileDialogRequest request, std::string& lastFolder);
 
+  // The glass preview of the page shown: drawn again only when what it shows
+  // changed since the last drawing.
+  GlassPictureInput GlassInput() const;
+  void ShowGlassPreview();
+
   void FillCatalogueLists();
   // Reads the ports into cbb_SerialPort; keep stays chosen while it is
   // listed, else the first port is.
@@ -163,6 +169,7 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   FormState state_;
   bool drawing_ = false;
   bool closeAgreed_ = false;  // the window may close without asking again
+  std::optional<GlassPictureInput> glassShown_;
 
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;

@@ -7,9 +7,11 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,6 +42,15 @@ QStringList ItemsOf(const QComboBox* list) {
   QStringList items;
   for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
   return items;
+}
+
+// The form's picture as it stands: its rows are packed RGB888, which QImage
+// takes with the row length given.
+QPixmap PixmapOf(const FormImage& image) {
+  if (image.width <= 0 || image.height <= 0) return {};
+  const QImage view(image.rgb.data(), image.width, image.height, image.width * 3,
+                    QImage::Format_RGB888);
+  return QPixmap::fromImage(view);
 }
 
 QFont WindowFont(int pixels) {
@@ -107,6 +118,13 @@ QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
         palette.setColor(QPalette::WindowText, kRedText);
         w->setPalette(palette);
       }
+      if (row.look == ControlLook::kNote) {
+        static_cast<QLabel*>(w)->setWordWrap(true);
+        static_cast<QLabel*>(w)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      }
+      break;
+    case ControlKind::kPicture:
+      w = new QLabel(parent);
       break;
     case ControlKind::kPanel: {
       auto* panel = new QLabel(parent);
@@ -347,6 +365,9 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
     }
     case ControlKind::kUpDown:
       static_cast<QSpinBox*>(w)->setValue(c.value);
+      break;
+    case ControlKind::kPicture:
+      static_cast<QLabel*>(w)->setPixmap(PixmapOf(c.image));
       break;
     case ControlKind::kRichEdit:
     case ControlKind::kStatusBar:

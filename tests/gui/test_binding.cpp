@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -39,6 +40,7 @@ bool HasKindsClass(ControlKind kind, QWidget* w) {
       return qobject_cast<QGroupBox*>(w) && !qobject_cast<RadioGroupBox*>(w);
     case ControlKind::kLabel:
     case ControlKind::kPanel:
+    case ControlKind::kPicture:
       return qobject_cast<QLabel*>(w);
     case ControlKind::kDropDown:
       return qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable();
@@ -108,7 +110,7 @@ class BindingTest : public QObject {
     QCOMPARE(pages->tabText(0), QStringLiteral(" 基本设置 "));
     QVERIFY(!pages->isTabVisible(pages->indexOf(h.Get("tsDownloadFile"))));
     QCOMPARE(w.windowTitle(), ExpectedWindowTitle());
-    QCOMPARE(w.size(), QSize(856, 671));
+    QCOMPARE(w.size(), QSize(856, 808));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(h.Get<QSpinBox>("ud_Column")->maximum(), 20);
     QVERIFY(h.Get<QLineEdit>("edt_Row") && h.Get<QLineEdit>("edt_Column"));
@@ -181,6 +183,27 @@ class BindingTest : public QObject {
     h.Get<QPushButton>("btn_savesettings")->click();
     QCOMPARE(h.dialogs.fileRequests.size(), size_t(1));
     QCOMPARE(h.dialogs.fileRequests.back().name, std::string("dlgSave_settings"));
+  }
+
+  // The glass preview shows the form's picture as it is, and follows typing.
+  void previewShowsTheFormsPicture() {
+    WindowHarness h;
+    TfrmLumoraMain& w = *h.window;
+    auto* picture = h.Get<QLabel>("img_GlassPreview");
+    const auto shown = [&] {
+      const FormImage& image = w.Form().State()[ControlId::img_GlassPreview].image;
+      const QImage expected(image.rgb.data(), image.width, image.height, image.width * 3,
+                            QImage::Format_RGB888);
+      return !image.rgb.empty() &&
+             picture->pixmap().toImage().convertToFormat(QImage::Format_RGB888) == expected;
+    };
+    QVERIFY(shown());
+    const QImage before = picture->pixmap().toImage();
+    h.Get<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    h.Get<QLineEdit>("edt_Text")->setText(QStringLiteral("Жe"));
+    QVERIFY(shown());
+    QVERIFY(picture->pixmap().toImage() != before);
+    QVERIFY(h.Get<QLabel>("lbl_PreviewNote")->text().contains(QStringLiteral("\"Ж\"")));
   }
 
   void progressBarFillsTheFirstStatusPanel() {

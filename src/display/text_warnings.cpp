@@ -1,13 +1,15 @@
-#include "cli/text_warnings.h"
+#include "display/text_warnings.h"
 
-#include "common/text_fit.h"
 #include "display/display_frames.h"
 
 namespace lumora {
 
 std::vector<std::string> TextChangeWarnings(const Text& text, int codePage,
                                             const std::string& codePageName) {
-  const TextFit fit = FitText(text, codePage, kMaxTextBytes);
+  return FitWarnings(FitText(text, codePage, kMaxTextBytes), codePageName);
+}
+
+std::vector<std::string> FitWarnings(const TextFit& fit, const std::string& codePageName) {
   std::vector<std::string> warnings;
   if (!fit.lacking.empty()) {
     warnings.push_back(codePageName + " lacks \"" + TextToUtf8(fit.lacking) +

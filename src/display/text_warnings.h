@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/text_fit.h"
 
 namespace lumora {
 
@@ -13,5 +14,8 @@ namespace lumora {
 // codePageName the name the user gave it.
 std::vector<std::string> TextChangeWarnings(const Text& text, int codePage,
                                             const std::string& codePageName);
+
+// The same lines for a fit already made (the window's preview has one).
+std::vector<std::string> FitWarnings(const TextFit& fit, const std::string& codePageName);
 
 }  // namespace lumora
