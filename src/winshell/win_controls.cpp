@@ -59,6 +59,8 @@ ControlClass ClassOf(const ControlRow& row) {
       return {STATUSCLASSNAMEW, 0, 0};
     case ControlKind::kProgressBar:
       return {PROGRESS_CLASSW, PBS_SMOOTH, 0};
+    case ControlKind::kPicture:
+      return {L"STATIC", 0, 0};
   }
   return {L"STATIC", 0, 0};
 }

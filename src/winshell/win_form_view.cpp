@@ -360,6 +360,9 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
       break;
     case ControlKind::kRichEdit:
     case ControlKind::kStatusBar:
+    // The glass preview's picture (ControlState::image) is not shown in this
+    // window yet: the control stays blank.
+    case ControlKind::kPicture:
       break;
   }
   EnableWindow(w, EnabledWithParents(state, id));
