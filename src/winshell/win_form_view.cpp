@@ -270,9 +270,7 @@ void WinFormView::Draw(const FormState& state) {
   }
   if (changes.controls.any()) {
     // A control held by one whose state changed follows it.
-    for (const ControlRow& row : ControlTable()) {
-      EnableWindow(controls_.Window(row.id), EnabledWithParents(state, row.id));
-    }
+    for (const ControlRow& row : ControlTable()) DrawEnabled(row.id, state);
   }
   if (changes.caption) SetWindowTextW(window_, Wide(state.Caption()).c_str());
   if (changes.status) {
@@ -311,7 +309,6 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
       for (size_t i = 0; i < items.size(); ++i) {
         const bool chosen = static_cast<int>(i) == c.itemIndex;
         SendMessageW(items[i], BM_SETCHECK, chosen ? BST_CHECKED : BST_UNCHECKED, 0);
-        EnableWindow(items[i], EnabledWithParents(state, id));
       }
       break;
     }
@@ -352,7 +349,6 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
     }
     case ControlKind::kUpDown:
       SendMessageW(controls_.UpDownArrows(id), UDM_SETPOS32, 0, c.value);
-      EnableWindow(controls_.UpDownArrows(id), EnabledWithParents(state, id));
       break;
     case ControlKind::kProgressBar:
       SendMessageW(w, PBM_SETRANGE32, 0, state.ProgressMax());
@@ -365,8 +361,15 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
     case ControlKind::kPicture:
       break;
   }
-  EnableWindow(w, EnabledWithParents(state, id));
+  DrawEnabled(id, state);
   SetShown(w, VisibleWithGroups(state, id));
+}
+
+void WinFormView::DrawEnabled(ControlId id, const FormState& state) {
+  const BOOL enabled = EnabledWithParents(state, id) ? TRUE : FALSE;
+  EnableWindow(controls_.Window(id), enabled);
+  for (HWND item : controls_.RadioItems(id)) EnableWindow(item, enabled);
+  if (HWND arrows = controls_.UpDownArrows(id)) EnableWindow(arrows, enabled);
 }
 
 void WinFormView::DrawPages(const FormState& state) {

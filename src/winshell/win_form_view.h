@@ -62,6 +62,9 @@ class WinFormView : public FormView {
   void Report(ControlId id, Action action);
   void DrawControl(ControlId id, const FormState& state);
   void DrawPages(const FormState& state);
+  // Enabled while the control and every control that holds it are; a radio
+  // group's items and an up-down's arrows with it.
+  void DrawEnabled(ControlId id, const FormState& state);
   void DrawLog(const FormState& state);
 
   HWND window_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <richedit.h>
 
 #include <map>
 
@@ -114,6 +115,40 @@ TEST_F(WinFormViewTest, ClicksReachTheFormAndTheWindowShowsWhatTheFormKeeps) {
   // An up-down's arrows write the new value into its edit, which tells the form.
   SendMessageW(view_.Controls().UpDownArrows(ControlId::ud_Row), UDM_SETPOS32, 0, 2);
   EXPECT_EQ(view_.Form().State()[ControlId::ud_Row].value, 2);
+}
+
+CHARFORMAT2W FormatOfLine(HWND log, int line) {
+  const auto start = SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(start), start + 1);
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  SendMessageW(log, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+TEST_F(WinFormViewTest, TheLogShowsFailuresInRedAndChineseLinesInAChineseFace) {
+  MainForm& form = view_.Form();
+  form.ShowLogOnRichEdit("[Succeed] CP437", false);
+  form.ShowLogOnRichEdit("[Failed] CP850", true);
+  form.ShowLogOnRichEdit("\xE4\xB8\x8B\xE8\xBD\xBD CP866", false);  // Chinese "download"
+  view_.Draw(form.State());
+  HWND log = view_.Controls().Window(ControlId::redt_log);
+  ASSERT_EQ(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 3);
+
+  const CHARFORMAT2W plain = FormatOfLine(log, 0);
+  EXPECT_TRUE(plain.dwEffects & CFE_AUTOCOLOR);
+  EXPECT_STREQ(plain.szFaceName, L"Arial");
+  const CHARFORMAT2W failed = FormatOfLine(log, 1);
+  EXPECT_FALSE(failed.dwEffects & CFE_AUTOCOLOR);
+  EXPECT_EQ(failed.crTextColor, RGB(0xFF, 0, 0));
+  const CHARFORMAT2W chinese = FormatOfLine(log, 2);
+  EXPECT_TRUE(chinese.dwEffects & CFE_AUTOCOLOR);
+  EXPECT_STREQ(chinese.szFaceName, L"SimSun");
+
+  // A run that starts afresh empties the log.
+  form.StartProgress("", 100, 1);
+  view_.Draw(form.State());
+  EXPECT_EQ(GetWindowTextLengthW(log), 0);
 }
 
 TEST_F(WinFormViewTest, TheTitleBarCloseGoesThroughTheFormAndDestroysTheWindow) {
