@@ -15,7 +15,13 @@ out=$(realpath "$out")
 program=$build/src/winshell/lumora-screenshots.exe
 [ -f "$program" ] || bash "$root/scripts/build-windows.sh" "$build"
 
-# Wine maps drive Z: to the root folder.
+# The window is taller than the session's 1024 x 768 desktop: the pictures are
+# taken on a larger desktop of their own. Wine maps drive Z: to the root folder.
+rm -f "$out"/windows-*.png
 bash "$root/tests/wine/gui_session.sh" run "$build/gui-screenshots" - -- \
-  bash -c 'for lang in en zh; do wine "$0" "Z:$1" "$lang" </dev/null | tr -d "\r"; done' \
-  "$program" "$out"
+  bash -c 'for lang in en zh; do
+             wine explorer /desktop=lumora-screenshots,1280x1024 "$0" "Z:$1" "$lang" </dev/null
+           done' "$program" "$out"
+count=$(find "$out" -maxdepth 1 -name 'windows-*.png' | wc -l)
+[ "$count" -eq 8 ] || { echo "screenshots-windows: $count of 8 pictures written" >&2; exit 1; }
+ls "$out"/windows-*.png

@@ -31,7 +31,11 @@ ControlClass ClassOf(const ControlRow& row) {
     case ControlKind::kRadioGroup:
       return {L"BUTTON", BS_GROUPBOX, 0};
     case ControlKind::kLabel:
-      return {L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+      // One line, centred in its height; a note wraps from the top.
+      return {L"STATIC",
+              static_cast<DWORD>(SS_LEFT | SS_NOPREFIX |
+                                 (row.look == ControlLook::kNote ? 0 : SS_CENTERIMAGE)),
+              0};
     case ControlKind::kPanel:
       return {L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_PATHELLIPSIS | SS_SUNKEN, 0};
     case ControlKind::kDropDown:
@@ -60,7 +64,8 @@ ControlClass ClassOf(const ControlRow& row) {
     case ControlKind::kProgressBar:
       return {PROGRESS_CLASSW, PBS_SMOOTH, 0};
     case ControlKind::kPicture:
-      return {L"STATIC", 0, 0};
+      // The window draws the form's picture into it (WM_DRAWITEM).
+      return {L"STATIC", SS_OWNERDRAW, 0};
   }
   return {L"STATIC", 0, 0};
 }

@@ -153,6 +153,9 @@ LRESULT WinFormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       DestroyWindow(window_);
       return 0;
+    case WM_DRAWITEM:
+      OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -236,6 +239,12 @@ void WinFormView::OnDpiChanged(int dpi, const RECT& suggested) {
   SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.Layout(dpi);
+}
+
+void WinFormView::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  ControlId id;
+  if (item.CtlType != ODT_STATIC || !ControlOfWindowId(static_cast<int>(item.CtlID), id)) return;
+  pictures_[Index(id)].Paint(item.hDC, item.rcItem);
 }
 
 template <typename Action>
@@ -354,11 +363,11 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
       SendMessageW(w, PBM_SETRANGE32, 0, state.ProgressMax());
       SendMessageW(w, PBM_SETPOS, static_cast<WPARAM>(state.ProgressPos()), 0);
       break;
+    case ControlKind::kPicture:
+      if (pictures_[Index(id)].Set(c.image)) InvalidateRect(w, nullptr, FALSE);
+      break;
     case ControlKind::kRichEdit:
     case ControlKind::kStatusBar:
-    // The glass preview's picture (ControlState::image) is not shown in this
-    // window yet: the control stays blank.
-    case ControlKind::kPicture:
       break;
   }
   DrawEnabled(id, state);

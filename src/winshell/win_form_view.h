@@ -15,6 +15,7 @@
 #include "form/form_view.h"
 #include "form/main_form.h"
 #include "winshell/win_controls.h"
+#include "winshell/win_picture.h"
 
 namespace lumora::winshell {
 
@@ -52,6 +53,7 @@ class WinFormView : public FormView {
   void OnCommand(int windowId, int code, HWND control);
   void OnNotify(const NMHDR& header);
   void OnDpiChanged(int dpi, const RECT& suggested);
+  void OnDrawItem(const DRAWITEMSTRUCT& item);
   // Calls the form, counting the calls under way so the window never goes
   // while one of them is.
   template <typename Action>
@@ -73,6 +75,7 @@ class WinFormView : public FormView {
   bool quitWhenClosed_ = false;
   int formCalls_ = 0;
   bool closePending_ = false;
+  std::array<WinPicture, kControlCount> pictures_{};
   int logGeneration_ = -1;
   size_t logLinesDrawn_ = 0;
   // Made after the controls it draws and gone before them.

@@ -82,6 +82,8 @@ int wmain(int argc, wchar_t* argv[]) {
   form.TextEdited(lumora::ControlId::edt_Text, testText);
   form.ItemChosen(lumora::ControlId::cbbCharset, 5);
   window.Show(SW_SHOWNORMAL);
+  // The pointer away from the window, so that no control is drawn hot.
+  SetCursorPos(0, 0);
 
   int failures = 0;
   for (int page = 0; page < 4; ++page) {
