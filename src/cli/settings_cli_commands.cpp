@@ -1,10 +1,13 @@
-// settings defaults | download [FILE] | save FILE [--from FILE]: the basic
-// settings through the same controls model, record and files as the window.
+// settings defaults | download [FILE] | save FILE [--from FILE], both with
+// --welcome1/--welcome2 [--welcome-codepage]: the basic settings through the
+// same controls model, record and files as the window.
 #include <CLI/CLI.hpp>
+#include <optional>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
+#include "settings/catalogue.h"
 #include "settings/display_info_sync.h"
 #include "settings/download_basic_set.h"
 #include "settings/settings_file.h"
@@ -21,11 +24,20 @@ struct SettingsState {
   SettingsState() { LoadDefaultSettings(info, controls); }
 };
 
+// The welcome lines as text, typed into the window's two edits and encoded
+// as the window encodes them: in the welcome message's code-page list.
+struct WelcomeArgs {
+  std::optional<std::string> line1;
+  std::optional<std::string> line2;
+  std::string codePage;  // a CodePages name; "" keeps the list's row
+};
+
 // Loads path into the state as "Load Setting" does. False after showing why.
 bool LoadInto(CliContext& ctx, SettingsState& state, const std::string& path) {
   DisplayInfoChange(state.info, state.controls);
   std::string errStr;
   const SettingsFileResult result = LoadSettingsFile(path, state.info, state.controls, errStr);
+  for (const std::string& warning : result.warnings) ctx.messages->Note("warning: " + warning);
   if (result.ok) return true;
   ctx.messages->ShowMessageBox(result.message.empty() ? errStr : result.message,
                                result.icon != 0 ? result.icon : MB_ICONWARNING_OK);
@@ -39,9 +51,37 @@ int RunDefaults(CliContext& ctx) {
   return kExitOk;
 }
 
-int RunDownload(CliContext& ctx, const std::string& file) {
+// Puts the welcome options into the controls, as typing them in the window
+// does. False after showing why.
+bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welcome) {
+  if (!welcome.codePage.empty()) {
+    const int row = FindCodePageByName(welcome.codePage);
+    if (row < 0) {
+      ReportUnknownName(ctx, "code page", welcome.codePage, CodePageNameList());
+      return false;
+    }
+    state.controls.cbb_CodePage = row;
+  }
+  if (welcome.line1) state.controls.edt_line1 = Utf8ToText(*welcome.line1);
+  if (welcome.line2) state.controls.edt_line2 = Utf8ToText(*welcome.line2);
+  // The window keeps the glass's code page and the welcome message's apart;
+  // a welcome line in another one than the display uses shows as other
+  // characters.
+  const int glass = state.controls.rg_Down_CodePage;
+  const int welcomeRow = state.controls.cbb_CodePage;
+  if ((welcome.line1 || welcome.line2) && glass >= 0 && welcomeRow >= 0 && glass != welcomeRow) {
+    ctx.messages->Note("warning: the welcome lines are written in " +
+                       CodePageDisplayNameUtf8(CodePages[welcomeRow]) +
+                       " but the display is set to " + CodePageDisplayNameUtf8(CodePages[glass]) +
+                       "; it shows them in its own code page");
+  }
+  return true;
+}
+
+int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& welcome) {
   SettingsState state;
   if (!file.empty() && !LoadInto(ctx, state, file)) return kExitFailure;
+  if (!TakeWelcome(ctx, state, welcome)) return kExitUsage;
   DisplayInfoChange(state.info, state.controls);
   // The window cannot send such a value (its list then has no selection);
   // the command line must not either.
@@ -58,9 +98,11 @@ int RunDownload(CliContext& ctx, const std::string& file) {
   return kExitOk;
 }
 
-int RunSave(CliContext& ctx, const std::string& file, const std::string& from) {
+int RunSave(CliContext& ctx, const std::string& file, const std::string& from,
+            const WelcomeArgs& welcome) {
   SettingsState state;
   if (!from.empty() && !LoadInto(ctx, state, from)) return kExitFailure;
+  if (!TakeWelcome(ctx, state, welcome)) return kExitUsage;
   DisplayInfoChange(state.info, state.controls);
   std::string errStr;
   const SettingsFileResult result = SaveSettingsFile(file, state.info, errStr);
@@ -68,6 +110,13 @@ int RunSave(CliContext& ctx, const std::string& file, const std::string& from) {
   if (!result.ok) return ReportFailure(ctx, message);
   ctx.messages->ShowMessageBox(message, MB_ICONINFORMATION_OK);
   return kExitOk;
+}
+
+void AddWelcomeOptions(CLI::App* command, WelcomeArgs& welcome) {
+  command->add_option("--welcome1", welcome.line1, "Welcome message line 1, as text");
+  command->add_option("--welcome2", welcome.line2, "Welcome message line 2, as text");
+  command->add_option("--welcome-codepage", welcome.codePage,
+                      "Code page the welcome lines are written in (default: the display's)");
 }
 
 }  // namespace
@@ -83,8 +132,11 @@ void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* download = settings->add_subcommand(
       "download", "Write the basic settings (defaults, or those of FILE) into the display");
   download->add_option("FILE", *downloadFile, "Settings file (*.ini)");
-  SetPortCommand(download, ctx,
-                 [downloadFile](CliContext& c) { return RunDownload(c, *downloadFile); });
+  auto downloadWelcome = std::make_shared<WelcomeArgs>();
+  AddWelcomeOptions(download, *downloadWelcome);
+  SetPortCommand(download, ctx, [downloadFile, downloadWelcome](CliContext& c) {
+    return RunDownload(c, *downloadFile, *downloadWelcome);
+  });
 
   auto saveFile = std::make_shared<std::string>();
   auto saveFrom = std::make_shared<std::string>();
@@ -92,8 +144,11 @@ void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
       "save", "Write a settings file (FILE gets the extension .ini) from the defaults");
   save->add_option("FILE", *saveFile, "Settings file to write")->required();
   save->add_option("--from", *saveFrom, "Settings file to start from instead of the defaults");
-  SetCommand(save, ctx,
-             [saveFile, saveFrom](CliContext& c) { return RunSave(c, *saveFile, *saveFrom); });
+  auto saveWelcome = std::make_shared<WelcomeArgs>();
+  AddWelcomeOptions(save, *saveWelcome);
+  SetCommand(save, ctx, [saveFile, saveFrom, saveWelcome](CliContext& c) {
+    return RunSave(c, *saveFile, *saveFrom, *saveWelcome);
+  });
 }
 
 }  // namespace lumora

@@ -68,7 +68,14 @@ void MainForm::btn_loadsettingsClick() {
   std::string err;
   const SettingsFileResult result = LoadSettingsFile(*chosen, displayInfo_, controls_, err);
   ShowSettingsControls();
-  Box(kApplicationTitle, result.message, result.detail, result.icon);
+  // The fixed message stays; what the file holds that the display will not
+  // take as meant is listed below it, and the box then warns.
+  std::string detail = result.detail;
+  for (const std::string& warning : result.warnings) {
+    detail += (detail.empty() ? "" : "\n") + warning;
+  }
+  Box(kApplicationTitle, result.message, detail,
+      result.warnings.empty() ? result.icon : MB_ICONWARNING_OK);
 }
 
 }  // namespace lumora

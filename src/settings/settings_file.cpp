@@ -32,7 +32,7 @@ std::string FullFileName(const std::string& path) {
 }
 
 SettingsFileResult Outcome(bool ok, std::string message, int icon, std::string path) {
-  return SettingsFileResult{ok, std::move(message), icon, std::move(path), ""};
+  return SettingsFileResult{ok, std::move(message), icon, std::move(path), "", {}};
 }
 
 }  // namespace
@@ -93,10 +93,16 @@ SettingsFileResult LoadSettingsFile(const std::string& path, TDisplayInfo& info,
     result.detail = "cannot read " + path + ": " + (reason.empty() ? "the file is empty" : reason);
     return result;
   }
-  if (!ExpSettingsJSONAnsi(data, info, controls, ErrStr)) {
-    return Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
+  SettingsTextNotes notes;
+  if (!ExpSettingsJSONAnsi(data, info, controls, ErrStr, &notes)) {
+    SettingsFileResult result = Outcome(false, ErrStr, MB_ICONWARNING_OK, path);
+    if (!notes.syntaxError.empty()) result.detail = path + ", " + notes.syntaxError;
+    return result;
   }
-  return Outcome(true, "Load Settings Success!", MB_ICONINFORMATION_OK, path);
+  SettingsFileResult result = Outcome(true, "Load Settings Success!", MB_ICONINFORMATION_OK, path);
+  for (const std::string& warning : notes.warnings)
+    result.warnings.push_back(path + ": " + warning);
+  return result;
 }
 
 }  // namespace lumora

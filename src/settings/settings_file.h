@@ -8,6 +8,7 @@
 // controls' values), then LoadSettingsFile.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 #include "settings/display_info.h"
@@ -25,7 +26,10 @@ struct SettingsFileResult {
   std::string message;
   int icon = 0;
   std::string path;    // the file written or read
-  std::string detail;  // why a file could not be read, beside a fixed message; "" when none
+  std::string detail;  // why a file could not be read or parsed, beside a fixed message
+  // What a loaded file holds that the display will not take as meant (unknown
+  // members, welcome lines too long or in UTF-8), each naming the file.
+  std::vector<std::string> warnings;
 };
 
 // The name with ".ini" appended (no extension) or replacing its extension,
@@ -53,8 +57,9 @@ SettingsFileResult SaveSettingsFile(const std::string& path, const TDisplayInfo&
 // (information icon); an empty or unreadable file "Load Settings Error!"
 // (warning icon), with detail naming the file and the reason; a file larger
 // than kMaxSettingsFileSize is refused unread, the message naming the reason;
-// otherwise ErrStr of the conversion (warning icon). On failure info and
-// controls are unchanged.
+// otherwise ErrStr of the conversion (warning icon), and for a text that is
+// not JSON a detail naming the file, line, column and what was expected. On
+// failure info and controls are unchanged.
 SettingsFileResult LoadSettingsFile(const std::string& path, TDisplayInfo& info,
                                     SettingsControls& controls, std::string& ErrStr);
 

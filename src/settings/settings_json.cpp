@@ -11,9 +11,11 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "common/codepage.h"
 #include "settings/display_info_sync.h"
+#include "settings/settings_controls.h"
 
 namespace lumora {
 
@@ -181,16 +183,32 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return Open(MemberValue::kArray); }
   bool end_array() override { return Close(); }
   bool key(string_t& val) override {
-    if (depth_ == 1) member_ = FindMember(val);
+    if (depth_ != 1) return true;
+    member_ = FindMember(val);
+    if (member_ == nullptr && std::find(unknown_.begin(), unknown_.end(), val) == unknown_.end()) {
+      unknown_.push_back(val);
+    }
+    if (member_ != nullptr) seen_.push_back(member_->name);
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& e) override {
+    parsePosition_ = position;
+    parseMessage_ = e.what();
     return false;
   }
 
   // The reason the text cannot be stored (empty when it can).
   const std::string& error() const { return error_; }
   const TDisplayInfo& staged() const { return staged_; }
+  // Where the parser stopped (bytes of UTF-8 it read) and why.
+  size_t parsePosition() const { return parsePosition_; }
+  const std::string& parseMessage() const { return parseMessage_; }
+  // Member names of the text the format does not know, each once.
+  const std::vector<std::string>& unknown() const { return unknown_; }
+  bool Seen(std::string_view name) const {
+    return std::find(seen_.begin(), seen_.end(), name) != seen_.end();
+  }
 
  private:
   bool Scalar(const MemberValue& value) {
@@ -223,7 +241,65 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   const MemberDef* member_ = nullptr;
   int depth_ = 0;
   std::string error_;
+  size_t parsePosition_ = 0;
+  std::string parseMessage_;
+  std::vector<std::string> unknown_;
+  std::vector<std::string_view> seen_;
 };
+
+// Bytes one UTF-16 unit takes in UTF-8 (a surrogate pair's four go to its
+// first unit).
+size_t Utf8Length(char16_t unit) {
+  if (unit < 0x80) return 1;
+  if (unit < 0x800) return 2;
+  if (unit >= 0xD800 && unit <= 0xDBFF) return 4;
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return 0;
+  return 3;
+}
+
+// Line and column (1-based, characters) in text of the character where a
+// parser that started at first had read parserBytes bytes of UTF-8: the last
+// one it read, or the place just past the end when it ran out of text.
+std::pair<int, int> PlaceInText(const Text& text, size_t first, size_t parserBytes) {
+  size_t consumed = 0;
+  size_t at = first;
+  while (at < text.size()) {
+    consumed += Utf8Length(text[at]);
+    if (consumed >= parserBytes) break;
+    ++at;
+  }
+  at = std::min(at, text.size());
+  const auto line =
+      1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), u'\n');
+  const size_t lineStart = at == 0 ? 0 : text.rfind(u'\n', at - 1);
+  const size_t column = lineStart == Text::npos || at == 0 ? at + 1 : at - lineStart;
+  return {static_cast<int>(line), static_cast<int>(column)};
+}
+
+// The names of the members the reader knows, for the hints about unknown ones.
+std::vector<std::string_view> KnownMemberNames() {
+  std::vector<std::string_view> names;
+  for (const MemberDef& def : kMembers) names.push_back(def.name);
+  return names;
+}
+
+// Unknown members and welcome lines the display will not show as written.
+std::vector<std::string> ReaderWarnings(const SettingsReader& reader) {
+  std::vector<std::string> warnings;
+  for (const std::string& name : reader.unknown()) {
+    warnings.push_back(UnknownMemberWarning(name, KnownMemberNames()));
+  }
+  const std::pair<std::string_view, const Bytes*> lines[] = {
+      {"wel_mess1", &reader.staged().wel_mess1}, {"wel_mess2", &reader.staged().wel_mess2}};
+  const int limits[] = {kLine1MaxLength, kLine2MaxLength};
+  for (size_t i = 0; i < 2; ++i) {
+    if (!reader.Seen(lines[i].first)) continue;
+    for (std::string& w : WelcomeLineWarnings(lines[i].first, *lines[i].second, limits[i])) {
+      warnings.push_back(std::move(w));
+    }
+  }
+  return warnings;
+}
 
 // Characters of ANSI bytes, decoded a chunk at a time as the parser asks for
 // them: the parser stops at the first fault, so a large file of noise costs
@@ -278,19 +354,31 @@ class AnsiCharIterator {
 };
 
 // Checks the whole (trimmed) text, then stores it and shows it, or reports
-// why not.
-template <typename CharIterator>
+// why not. placeOf gives line and column of the place where the parser had
+// read a number of bytes; notes, when given, get what a person should know.
+template <typename CharIterator, typename PlaceOf>
 bool ReadSettingsText(CharIterator first, CharIterator last, TDisplayInfo& info,
-                      SettingsControls& controls, std::string& ErrStr) {
+                      SettingsControls& controls, std::string& ErrStr, SettingsTextNotes* notes,
+                      PlaceOf placeOf) {
   SettingsReader reader(info);
-  if (first == last || !nlohmann::json::sax_parse(first, last, &reader)) {
+  if (first == last) {
     ErrStr = "Parsing failed!";
+    if (notes) notes->syntaxError = "no JSON text, only blanks";
+    return false;
+  }
+  if (!nlohmann::json::sax_parse(first, last, &reader)) {
+    ErrStr = "Parsing failed!";
+    if (notes) {
+      const auto [line, column] = placeOf(reader.parsePosition());
+      notes->syntaxError = SyntaxErrorAt(line, column, reader.parseMessage());
+    }
     return false;
   }
   if (!reader.error().empty()) {
     ErrStr = "Get Settings Failed:" + reader.error();
     return false;
   }
+  if (notes) notes->warnings = ReaderWarnings(reader);
   info = reader.staged();
   ShowDisplayInfo(info, controls);
   ErrStr = "OK";
@@ -338,20 +426,28 @@ Text GetDefaultSettings() {
 }
 
 bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& controls,
-                     std::string& ErrStr) {
+                     std::string& ErrStr, SettingsTextNotes* notes) {
   return ReadTrimmed(JSONStr, ErrStr, [&](size_t first, size_t last) {
     return ReadSettingsText(JSONStr.begin() + static_cast<std::ptrdiff_t>(first),
                             JSONStr.begin() + static_cast<std::ptrdiff_t>(last), info, controls,
-                            ErrStr);
+                            ErrStr, notes,
+                            [&](size_t read) { return PlaceInText(JSONStr, first, read); });
   });
 }
 
 // Blanks and control characters are the bytes 00h..20h in the ANSI code page.
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
-                         std::string& ErrStr) {
+                         std::string& ErrStr, SettingsTextNotes* notes) {
   return ReadTrimmed(ansiText, ErrStr, [&](size_t first, size_t last) {
+    // Only the part the parser read is decoded to place its error: one
+    // character a byte, and at least one byte of UTF-8 each.
+    const auto placeOf = [&](size_t read) {
+      const Text prefix =
+          CodePageToText(ansiText.substr(0, std::min(last, first + read)), SystemAnsiCodePage());
+      return PlaceInText(prefix, first, read);
+    };
     return ReadSettingsText(AnsiCharIterator(ansiText, first, last, SystemAnsiCodePage()),
-                            AnsiCharIterator(), info, controls, ErrStr);
+                            AnsiCharIterator(), info, controls, ErrStr, notes, placeOf);
   });
 }
 

@@ -15,6 +15,7 @@
 #include "common/bytes.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
+#include "settings/settings_text_notes.h"
 
 namespace lumora {
 
@@ -28,15 +29,17 @@ Text GetDefaultSettings();
 // name and the reason), the result is false with ErrStr set, and neither info
 // nor controls change. Members the text lacks keep their values; unknown
 // names are skipped; of a repeated name the last occurrence counts.
-// On success ErrStr is "OK".
+// On success ErrStr is "OK". notes, when given, gets the place and reason of
+// a syntax error, or (on success) the warnings about unknown members and
+// welcome lines.
 bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& controls,
-                     std::string& ErrStr);
+                     std::string& ErrStr, SettingsTextNotes* notes = nullptr);
 
 // The same for the bytes of a settings file, which hold the text in the
 // system's ANSI code page; a large file that is no settings text is refused
 // without decoding it whole.
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
-                         std::string& ErrStr);
+                         std::string& ErrStr, SettingsTextNotes* notes = nullptr);
 
 // Puts the built-in defaults into info and the controls (silent: the result
 // is for the caller that wants it).

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "cli_runner.h"
 #include "form_rig.h"
 
 namespace lumora {
@@ -134,28 +135,61 @@ TEST(FormSettingsFilesTest, LoadFailuresKeepTheWindow) {
     const char* content;  // nullptr: no file
     const char* message;
     int flags;
-    const char* detail;
+    const char* beforePath;  // the box's detail: beforePath, the file, afterPath
+    const char* afterPath;
   };
   const Case cases[] = {
-      {"missing.ini", nullptr, "Load Settings Error!", MB_ICONWARNING_OK, "no such file"},
-      {"empty.ini", "", "Load Settings Error!", MB_ICONWARNING_OK, "the file is empty"},
-      {"text.ini", "Baud_Rate=4", "Parsing failed!", MB_ICONWARNING_OK, ""},
-      {"empty-object.ini", "{}", "Load Settings Success!", MB_ICONINFORMATION_OK, ""},
+      {"missing.ini", nullptr, "Load Settings Error!", MB_ICONWARNING_OK, "cannot read ",
+       ": no such file"},
+      {"empty.ini", "", "Load Settings Error!", MB_ICONWARNING_OK, "cannot read ",
+       ": the file is empty"},
+      {"text.ini", "\nBaud_Rate=4", "Parsing failed!", MB_ICONWARNING_OK, "",
+       ", line 2, column 1: syntax error while parsing value - invalid literal; last read: 'B'"},
+      {"empty-object.ini", "{}", "Load Settings Success!", MB_ICONINFORMATION_OK, "", nullptr},
+      // Loaded, but the box warns and says why.
+      {"odd.ini", "{\"comm_No\": 7}", "Load Settings Success!", MB_ICONWARNING_OK, "",
+       ": unknown member \"comm_No\" skipped; did you mean \"Comm_No\"?"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempFolder dir;
     if (c.content) WriteFile(dir.File(c.name), c.content);
     FormRig f;
     f.Choose(ControlId::rg_Down_InterChar, 5);
     f.view.fileNames.push_back(dir.File(c.name));
     f.Click(ControlId::btn_loadsettings);
-    EXPECT_EQ(f.view.LastText(), c.message) << c.name;
-    EXPECT_EQ(f.view.LastFlags(), c.flags) << c.name;
-    if (*c.detail) {
-      EXPECT_EQ(f.view.messages.back().detail, "cannot read " + dir.File(c.name) + ": " + c.detail);
-    }
-    EXPECT_EQ(f[ControlId::rg_Down_InterChar].itemIndex, 5) << c.name;
+    EXPECT_EQ(f.view.LastText(), c.message);
+    EXPECT_EQ(f.view.LastFlags(), c.flags);
+    EXPECT_EQ(f.view.messages.back().detail,
+              c.afterPath ? c.beforePath + dir.File(c.name) + c.afterPath : "");
+    EXPECT_EQ(f[ControlId::rg_Down_InterChar].itemIndex, 5);
   }
+}
+
+// The command line's welcome options write the file the window writes when
+// the lines are typed with the welcome message's code page set to CP866.
+TEST(FormSettingsFilesTest, WelcomeOptionsOfTheCommandLineSaveWhatTheWindowSaves) {
+  const std::string line1 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  const std::string line2 =
+      "\xD0\xA1\xD0\xBF\xD0\xB0\xD1\x81\xD0\xB8\xD0\xB1\xD0\xBE "
+      "\xD0\xB7\xD0\xB0 \xD0\xBF\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBF\xD0\xBA\xD1\x83";
+  TempFolder dir;
+  FormRig f;
+  f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"CP866"));
+  f.Type(ControlId::edt_line1, Utf8ToText(line1));
+  f.Type(ControlId::edt_line2, Utf8ToText(line2));
+  f.view.fileNames.push_back(dir.File("window.ini"));
+  f.Click(ControlId::btn_savesettings);
+  ASSERT_EQ(f.view.LastText(), "Save Settings File Success:" + dir.File("window.ini"));
+
+  const clitest::CliResult cli =
+      clitest::RunCli({"settings", "save", dir.File("cli.ini"), "--welcome1", line1, "--welcome2",
+                       line2, "--welcome-codepage", "CP866"},
+                      dir.path);
+  ASSERT_EQ(cli.exitCode, 0) << cli.err;
+  const std::string saved = ReadFile(dir.File("window.ini"));
+  EXPECT_NE(saved.find("\x8F\xE0\xA8\xA2\xA5\xE2"), std::string::npos);  // CP866 bytes
+  EXPECT_EQ(ReadFile(dir.File("cli.ini")), saved);
 }
 
 TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {

@@ -154,5 +154,63 @@ TEST(CliSettings, SaveFromAFileKeepsItsValues) {
   EXPECT_EQ(saved["back_light"], 3);
 }
 
+// A hand-edited file: "Parsing failed!" stays and the next line says where;
+// warnings name what the display would not take as meant, and the rest is used.
+TEST(CliSettings, HandEditedFilesAreExplained) {
+  CliOnSim display;
+  const std::string bad = display.TempFile("bad.ini");
+  WriteFile(bad, "{\n    \"Comm_No\": 7\n    \"Char_No\": 1\n}");
+  const CliResult failed =
+      display.RunBare({"settings", "save", display.TempFile("out.ini"), "--from", bad});
+  EXPECT_EQ(failed.exitCode, 1) << Describe(failed);
+  EXPECT_EQ(failed.err,
+            "lumora-cli: Parsing failed!\nlumora-cli: " + bad +
+                ", line 3, column 13: syntax error while parsing object - unexpected string "
+                "literal; expected '}'\n")
+      << Describe(failed);
+
+  const std::string odd = display.TempFile("odd.ini");
+  WriteFile(odd, R"({"BaudRate": 4, "Comm_No": 7, "wel_mess1": "1234567890123456789012"})");
+  const std::string to = display.TempFile("to.ini");
+  const CliResult warned = display.RunBare({"settings", "save", to, "--from", odd});
+  ASSERT_EQ(warned.exitCode, 0) << Describe(warned);
+  EXPECT_EQ(warned.err, "lumora-cli: warning: " + odd +
+                            ": unknown member \"BaudRate\" skipped; did you mean \"Baud_Rate\"?\n"
+                            "lumora-cli: warning: " +
+                            odd +
+                            ": \"wel_mess1\" is 22 characters long; the display takes 20: "
+                            "shorten it to 20 characters\n");
+  const json saved = json::parse(ReadFile(to));
+  EXPECT_EQ(saved["Comm_No"], 7);
+  EXPECT_EQ(saved["Baud_Rate"], 0);
+}
+
+// The welcome options are typed text, encoded in the code page named (or the
+// display's own) and padded as the window pads them.
+TEST(CliSettings, WelcomeOptionsWriteTheLinesInTheCodePage) {
+  CliOnSim display;
+  const std::string to = display.TempFile("shop.ini");
+  const CliResult result = display.RunBare(
+      {"settings", "save", to, "--welcome1", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+       "--welcome2", "Thank you", "--welcome-codepage", "cp866"});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.err,
+            "lumora-cli: warning: the welcome lines are written in CP866 but the display is set "
+            "to CP437; it shows them in its own code page\n");
+  // "Привет" in CP866 is 8F E0 A8 A2 A5 E2, kept in the file as the bytes
+  // of the ANSI code page (here each byte its own character).
+  const std::string text = ReadFile(to);
+  EXPECT_NE(text.find("\"wel_mess1\": \"\x8F\xE0\xA8\xA2\xA5\xE2" + std::string(14, ' ') + "\""),
+            std::string::npos)
+      << BytesToHex(text);
+  EXPECT_NE(text.find("\"wel_mess2\": \"Thank you" + std::string(51, ' ') + "\""),
+            std::string::npos);
+
+  const CliResult unknown =
+      display.RunBare({"settings", "save", to, "--welcome1", "x", "--welcome-codepage", "CP999"});
+  EXPECT_EQ(unknown.exitCode, 2) << Describe(unknown);
+  EXPECT_NE(unknown.err.find("Unknown code page \"CP999\""), std::string::npos) << unknown.err;
+}
+
 }  // namespace
 }  // namespace lumora::clitest

@@ -201,6 +201,81 @@ TEST_F(SettingsFile, LoadFailuresGiveTheirMessages) {
             std::string::npos);
 }
 
+// A hand-edited file that is not JSON keeps "Parsing failed!"; the detail
+// names the file and the place in characters of the whole file (blank lines
+// before the object and characters outside ASCII included).
+TEST_F(SettingsFile, SyntaxErrorNamesFileLineAndColumn) {
+  const struct {
+    const char* name;
+    Bytes text;
+    const char* place;  // the start of what follows "FILE, "
+  } cases[] = {
+      {"missing comma after blank lines", "\n\n{\n    \"Comm_No\": 7\n    \"Char_No\": 1\n}",
+       "line 5, column 13: syntax error while parsing object - unexpected string literal; "
+       "expected '}'"},
+      {"stray word after a Latin-1 line", "{\"wel_mess1\": \"\xE9t\xE9\" x}",
+       "line 1, column 21: syntax error while parsing object"},
+      {"cut short", "{\"Comm_No\": 7",
+       "line 1, column 14: syntax error while parsing object - unexpected end of input; "
+       "expected '}'"},
+      {"blanks only", "  \n ", "no JSON text, only blanks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(PathOf("hand.ini"), c.text);
+    const SettingsFileResult result = LoadExpectingFailure(PathOf("hand.ini"));
+    EXPECT_EQ(result.message, "Parsing failed!");
+    EXPECT_EQ(result.detail.rfind(PathOf("hand.ini") + ", " + c.place, 0), 0u) << result.detail;
+  }
+}
+
+// Unknown members and welcome lines the display will not show as written
+// are named; the rest of the file is used as before.
+TEST_F(SettingsFile, WarningsNameWhatTheDisplayWillNotTakeAsMeant) {
+  const std::string longLine = "*** WELCOME TO OUR SHOP ***";                       // 27 characters
+  const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // UTF-8
+  const struct {
+    const char* name;
+    Bytes text;
+    std::vector<std::string> warnings;  // each after "FILE: "
+    int commNo;                         // what the known members left
+  } cases[] = {
+      {"misspelt and unknown members",
+       "{\"BaudRate\": 3, \"comm_no\": 7, \"Colour\": 1, \"BaudRate\": 4, \"Comm_No\": 7}",
+       {"unknown member \"BaudRate\" skipped; did you mean \"Baud_Rate\"?",
+        "unknown member \"comm_no\" skipped; did you mean \"Comm_No\"?",
+        "unknown member \"Colour\" skipped"},
+       7},
+      {"welcome line 1 too long",
+       "{\"wel_mess1\": \"" + longLine + "\"}",
+       {"\"wel_mess1\" is 27 characters long; the display takes 20: shorten it to 20 "
+        "characters"},
+       255},
+      {"welcome line 2 in UTF-8",
+       "{\"wel_mess2\": \"" + cyrillic + "\"}",
+       {"\"wel_mess2\" holds UTF-8 text (\"" + cyrillic +
+        "\"), which the display shows as other characters: a welcome line holds one byte per "
+        "character in the display's code page. Type it in the window and save the file, or "
+        "write it with 'lumora-cli settings save FILE --welcome1 TEXT --welcome2 TEXT "
+        "--welcome-codepage NAME'"},
+       255},
+      {"code-page bytes are no UTF-8", "{\"wel_mess1\": \"Caf\xE9 \xC8\xC0\"}", {}, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LoadDefaultSettings(info, controls));
+    WriteBytes(PathOf("hand.ini"), c.text);
+    const SettingsFileResult result = LoadSettingsFile(PathOf("hand.ini"), info, controls, err);
+    ASSERT_TRUE(result.ok) << err;
+    EXPECT_EQ(result.message, "Load Settings Success!");
+    std::vector<std::string> expected;
+    for (const std::string& w : c.warnings) expected.push_back(PathOf("hand.ini") + ": " + w);
+    EXPECT_EQ(result.warnings, expected);
+    EXPECT_EQ(info.Comm_No, c.commNo);
+    EXPECT_EQ(info.Baud_Rate, 0);
+  }
+}
+
 TEST_F(SettingsFile, EmptyObjectLoadsWithSuccessAndChangesNothing) {
   WriteBytes(PathOf("empty-object.ini"), "\xEF\xBB\xBF{}");  // a byte order mark is no JSON
   LoadExpectingFailure(PathOf("empty-object.ini"));

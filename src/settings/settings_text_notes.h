@@ -1,0 +1,37 @@
+#pragma once
+// What a reader of a hand-edited settings text is told beside the fixed
+// messages: where a text that is not JSON goes wrong, the members the format
+// does not know, and welcome lines the display will not show as written.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bytes.h"
+
+namespace lumora {
+
+struct SettingsTextNotes {
+  // "line 3, column 5: syntax error while parsing object - unexpected string
+  // literal; expected '}'" when the text is not JSON; "" otherwise.
+  std::string syntaxError;
+  // One line each, in the order of the text; empty when all is well.
+  std::vector<std::string> warnings;
+};
+
+// The syntax error of a JSON parser's message ("... parse error at line 1,
+// column 9: syntax error while parsing ...") placed at line and column of the
+// whole text (1-based, characters).
+std::string SyntaxErrorAt(int line, int column, const std::string& parserMessage);
+
+// "unknown member "BaudRate" skipped", with the known name it resembles when
+// one differs from it only in letter case, blanks or underscores.
+std::string UnknownMemberWarning(const std::string& name,
+                                 const std::vector<std::string_view>& knownNames);
+
+// Warnings about a welcome line's bytes as the file gives them (member
+// "wel_mess1" or "wel_mess2"): longer than maxLength characters, or UTF-8 text
+// where the display expects one byte per character of its code page.
+std::vector<std::string> WelcomeLineWarnings(std::string_view member, const Bytes& line,
+                                             int maxLength);
+
+}  // namespace lumora
