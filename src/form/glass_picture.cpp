@@ -1,6 +1,7 @@
 #include "form/glass_picture.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,31 +12,46 @@ namespace lumora {
 namespace {
 
 constexpr const char* kChooseCodePage = "Choose a code page first.";
+constexpr size_t kGlassColumns = VfdScreenLayout::kColumns;
 
 bool IsRow(int row, size_t rows) { return row >= 0 && static_cast<size_t>(row) < rows; }
 
-Text JoinLines(const std::vector<std::string>& lines) {
-  std::string joined;
-  for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
-  return Utf8ToText(joined);
+// The note's lines, each a sentence of its own in the window.
+Text NoteOf(const std::vector<std::string>& lines) {
+  std::string note;
+  for (std::string line : lines) {
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z')
+      line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    note += (note.empty() ? "" : "\n") + line + ".";
+  }
+  return Utf8ToText(note);
 }
 
-// The first output index of each source index along one axis, and how many
-// source indexes fall into each output index.
-struct AxisMap {
-  std::vector<int> target;
-  std::vector<uint32_t> count;
-};
-
-AxisMap MapAxis(int from, int to) {
-  AxisMap map{std::vector<int>(static_cast<size_t>(from)),
-              std::vector<uint32_t>(static_cast<size_t>(to), 0)};
-  for (int i = 0; i < from; ++i) {
-    const int t = static_cast<int>(static_cast<int64_t>(i) * to / from);
-    map.target[static_cast<size_t>(i)] = t;
-    ++map.count[static_cast<size_t>(t)];
+// Where each output index begins along one axis of from source indexes: the
+// source indexes start[i] .. start[i + 1] - 1 make output index i.
+std::vector<size_t> Spans(int from, int to) {
+  std::vector<size_t> start(static_cast<size_t>(to) + 1);
+  for (int i = 0; i <= to; ++i) {
+    start[static_cast<size_t>(i)] =
+        static_cast<size_t>((static_cast<int64_t>(i) * from + to - 1) / to);
   }
-  return map;
+  return start;
+}
+
+// sums[i] += row[i] for every byte of a source row. Blocks of a fixed length
+// let the compiler add many bytes at once; this runs for every pixel of the
+// full-size picture on each keystroke.
+void AddRow(const uint8_t* row, std::vector<uint32_t>& sums) {
+  constexpr size_t kBlock = 16;
+  const size_t blocked = sums.size() - sums.size() % kBlock;
+  uint32_t* sum = sums.data();
+  for (size_t i = 0; i < blocked; i += kBlock) {
+    // A copy of the bytes: written sums could otherwise alias them.
+    uint8_t bytes[kBlock];
+    std::memcpy(bytes, row + i, kBlock);
+    for (size_t k = 0; k < kBlock; ++k) sum[i + k] += bytes[k];
+  }
+  for (size_t i = blocked; i < sums.size(); ++i) sum[i] += row[i];
 }
 
 }  // namespace
@@ -43,30 +59,33 @@ AxisMap MapAxis(int from, int to) {
 FormImage ScaleDown(const RgbImage& image, int width, int height) {
   FormImage out;
   if (width <= 0 || height <= 0 || width > image.width || height > image.height) return out;
-  const AxisMap columns = MapAxis(image.width, width);
-  const AxisMap rows = MapAxis(image.height, height);
+  const std::vector<size_t> columns = Spans(image.width, width);
+  const std::vector<size_t> rows = Spans(image.height, height);
   out.width = width;
   out.height = height;
   out.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  // One output row at a time: the sums of its source rows, then the averages.
-  std::vector<uint32_t> sums(static_cast<size_t>(width) * 3);
-  size_t sourceRow = 0;
+  const size_t sourceRowBytes = static_cast<size_t>(image.width) * 3;
+  // Per output row: the sums of its source rows byte by byte, then the
+  // averages of each output pixel's columns.
+  std::vector<uint32_t> sums(sourceRowBytes);
   for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
     std::fill(sums.begin(), sums.end(), 0);
-    for (uint32_t n = 0; n < rows.count[y]; ++n, ++sourceRow) {
-      const uint8_t* pixel = &image.pixels[sourceRow * static_cast<size_t>(image.width) * 3];
-      for (size_t x = 0; x < static_cast<size_t>(image.width); ++x, pixel += 3) {
-        uint32_t* sum = &sums[static_cast<size_t>(columns.target[x]) * 3];
-        sum[0] += pixel[0];
-        sum[1] += pixel[1];
-        sum[2] += pixel[2];
-      }
+    for (size_t row = rows[y]; row < rows[y + 1]; ++row) {
+      AddRow(&image.pixels[row * sourceRowBytes], sums);
     }
     uint8_t* target = &out.rgb[y * static_cast<size_t>(width) * 3];
     for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-      const uint32_t count = columns.count[x] * rows.count[y];
+      const uint32_t count =
+          static_cast<uint32_t>((columns[x + 1] - columns[x]) * (rows[y + 1] - rows[y]));
+      uint32_t sum[3] = {0, 0, 0};
+      const uint32_t* end = sums.data() + columns[x + 1] * 3;
+      for (const uint32_t* at = sums.data() + columns[x] * 3; at < end; at += 3) {
+        sum[0] += at[0];
+        sum[1] += at[1];
+        sum[2] += at[2];
+      }
       for (size_t c = 0; c < 3; ++c) {
-        target[x * 3 + c] = static_cast<uint8_t>((sums[x * 3 + c] + count / 2) / count);
+        target[x * 3 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
       }
     }
   }
@@ -97,7 +116,12 @@ GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int hei
     return picture;
   }
   picture.image = ScaleDown(preview.image, width, height);
-  picture.note = JoinLines(FitWarnings(preview.fit, set.codePageName));
+  std::vector<std::string> notes = FitWarnings(preview.fit, set.codePageName);
+  if (input.welcome && input.line2.size() > kGlassColumns) {
+    notes.push_back("line 2 has " + std::to_string(input.line2.size()) +
+                    " characters: the picture shows the first " + std::to_string(kGlassColumns));
+  }
+  picture.note = NoteOf(notes);
   return picture;
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -45,6 +46,12 @@ int main(int argc, char* argv[]) {
   const QString testText = text->text();
   text->setText(QString::fromStdString(tool.service_code));
   text->setText(testText);
+  // The glass preview of the test pages shows a Cyrillic price, centred, in
+  // CP866, which lacks the euro sign: the note beside the picture names it.
+  auto* testCodePage = window.findChild<QComboBox*>(QStringLiteral("cbb_codepage_test"));
+  testCodePage->setCurrentIndex(testCodePage->findText(QStringLiteral("CP866")));
+  text->setText(QStringLiteral("Цена: 12,50 €"));
+  window.findChild<QPushButton*>(QStringLiteral("btn_textText_center"))->click();
   // An item chosen on the download page shows its flash address and file name.
   window.findChild<QComboBox*>(QStringLiteral("cbbCharset"))->setCurrentIndex(5);
   window.show();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "form/glass_picture.h"
@@ -51,6 +52,8 @@ struct PreviewCase {
   std::string note;  // UTF-8
 };
 
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+
 class FormPreviewTest : public ::testing::TestWithParam<PreviewCase> {};
 
 TEST_P(FormPreviewTest, ShowsWhatWillBeSent) {
@@ -71,20 +74,23 @@ const PreviewCase kCases[] = {
        return Welcome(u"*** VFD DISPLAY *** ", u"**HAVE A NICE DAY AND THANK YOU**",
                       SetOf(u"CP437", 0), 2);
      },
-     ""},
-    {"TestTextTypedAtRowAndColumnInRussia",
+     "Line 2 has 33 characters: the picture shows the first 20."},
+    // The character set comes from its group, the code page from the test's
+    // own list, chosen here by hand after the set chose CP858.
+    {"TestTextTypedAtRowAndColumn",
      [](FormRig& f) {
        OnPage(f, kDisplayTesting);
-       f.Choose(ControlId::rg_Down_InterChar, f.IndexOf(ControlId::rg_Down_InterChar, u"Russia"));
+       f.Choose(ControlId::rg_Down_InterChar, f.IndexOf(ControlId::rg_Down_InterChar, u"Germany"));
+       f.Choose(ControlId::cbb_codepage_test, f.IndexOf(ControlId::cbb_codepage_test, u"CP866"));
        f.form->CheckChanged(ControlId::chk_PositionAt, true);
        f.form->ValueChanged(ControlId::ud_Row, 2);
        f.form->ValueChanged(ControlId::ud_Column, 15);
        f.Type(ControlId::edt_Text, u"При");
-       f.Type(ControlId::edt_Text, u"При#@");
+       f.Type(ControlId::edt_Text, u"При@[");
        f.Choose(ControlId::rg_brightness, 3);
      },
      [] {
-       return TestText(u"При#@", GlassPosition{2, 15}, SetOf(u"CP866", 12), 4);
+       return TestText(u"При@[", GlassPosition{2, 15}, SetOf(u"CP866", 2), 4);
      },
      ""},
     {"CentredTestTextAsItWillBeSent",
@@ -100,7 +106,7 @@ const PreviewCase kCases[] = {
        f.Type(ControlId::edt_Text, u"Жe€Ж");
      },
      [] { return TestText(u"Жe€Ж", std::nullopt, SetOf(u"CP437", 0), 2); },
-     "CP437 lacks \"Ж€\": the display shows \"?\" instead"},
+     "CP437 lacks \"Ж€\": the display shows \"?\" instead."},
     {"WelcomeInTheWelcomeCodePageChosenByHand",
      [](FormRig& f) {
        f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"WCP1253"));
@@ -108,7 +114,7 @@ const PreviewCase kCases[] = {
        f.Type(ControlId::edt_line2, u"ήρθατε Ж");
      },
      [] { return Welcome(u"Καλώς", u"ήρθατε Ж", SetOf(u"WCP1253", 0), 2); },
-     "WCP1253 lacks \"Ж\": the display shows \"?\" instead"},
+     "WCP1253 lacks \"Ж\": the display shows \"?\" instead."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Form, FormPreviewTest, ::testing::ValuesIn(kCases),
@@ -131,6 +137,22 @@ TEST(FormPreview, DrawsAgainOnlyWhenWhatItShowsChanged) {
   // The welcome message's page shows its own picture.
   OnPage(f, kBasicSetting);
   EXPECT_EQ(pictureDrawn, 2);
+}
+
+// Each pixel of the smaller picture is the rounded average of the pixels it
+// covers; a width that does not divide gives blocks of unequal width.
+TEST(FormPreview, ScaleDownAveragesTheBlocksItCovers) {
+  RgbImage image(5, 2);
+  const uint8_t reds[2][5] = {{10, 20, 30, 40, 50}, {11, 21, 31, 41, 51}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 5; ++x) image.Set(x, y, reds[y][x], 255, static_cast<uint8_t>(x));
+  }
+  const FormImage scaled = ScaleDown(image, 2, 1);
+  ASSERT_EQ(scaled.width, 2);
+  ASSERT_EQ(scaled.height, 1);
+  // Columns 0..2 and 3..4, both rows.
+  EXPECT_EQ(scaled.rgb, (std::vector<uint8_t>{21, 255, 1, 46, 255, 4}));
+  EXPECT_EQ(ScaleDown(image, 6, 1).width, 0) << "no enlarging";
 }
 
 // A list without a choice (after loading numbers no row carries) draws no
