@@ -5,7 +5,8 @@
 # download, integration and form tests under ThreadSanitizer, a short fault soak, a
 # short run of every fuzz target, the Debian package built and checked, and
 # the Windows programs built with mingw-w64 with their unit tests and
-# lumora-cli.exe's tests against the simulated display run under Wine. The
+# lumora-cli.exe's and lumora.exe's tests against the simulated display run
+# under Wine. The
 # whole must stay well under 45 minutes on a 2-core machine.
 #
 # Two lanes: after the normal build, the other builds (Windows, asan, tsan) run
@@ -103,6 +104,9 @@ step "Windows unit tests under Wine" ctest --test-dir build-windows --output-on-
 # lumora-cli.exe under Wine against lumora-sim on a COM port: display commands,
 # settings, flashing, a whole font run, the fault cases and the zip.
 step "lumora-cli.exe under Wine against lumora-sim" bash tests/wine/run.sh build build-windows
+# lumora.exe under Wine, driven from outside through its window messages
+# against lumora-sim, on an X server of its own.
+step "lumora.exe under Wine against lumora-sim (wine-gui)" bash tests/wine/run_gui.sh build build-windows
 
 await asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"

@@ -9,4 +9,4 @@ windows=$(realpath "$2")
 cmake "$linux" -DLUMORA_WINDOWS_BUILD_DIR="$windows" >"$linux/wine.configure.log" 2>&1 ||
   { cat "$linux/wine.configure.log"; exit 1; }
 cmake --build "$linux" -j"$(nproc)" --target test_wine lumora_pty_modem_lines
-ctest --test-dir "$linux" -L wine --output-on-failure --timeout 600
+ctest --test-dir "$linux" -L '^wine$' --output-on-failure --timeout 600

@@ -1,5 +1,6 @@
 #include "wine_com_port.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -41,15 +42,22 @@ std::string Lf(const std::string& text) {
 }
 
 CliResult RunWindows(const std::string& program, const std::vector<std::string>& args,
-                     std::chrono::milliseconds timeout) {
+                     std::chrono::milliseconds timeout, const std::vector<std::string>& env) {
   std::vector<std::string> argv = {"wine", program};
   argv.insert(argv.end(), args.begin(), args.end());
   const std::string session = LUMORA_WINE_SESSION_DIR;
-  CliResult result = clitest::RunProgram(
-      argv,
-      {"WINEPREFIX=" + session + "/prefix", "WINEDEBUG=-all",
-       "LD_PRELOAD=" + std::string(LUMORA_WINE_PRELOAD), "DISPLAY=", "WAYLAND_DISPLAY="},
-      session, timeout);
+#ifdef LUMORA_WINE_KEEPS_DISPLAY
+  // The window's tests run on the X server of their session.
+  const char* display = std::getenv("DISPLAY");
+  const std::string displayEntry = "DISPLAY=" + std::string(display ? display : "");
+#else
+  const std::string displayEntry = "DISPLAY=";
+#endif
+  std::vector<std::string> all = {"WINEPREFIX=" + session + "/prefix", "WINEDEBUG=-all",
+                                  "LD_PRELOAD=" + std::string(LUMORA_WINE_PRELOAD), displayEntry,
+                                  "WAYLAND_DISPLAY="};
+  all.insert(all.end(), env.begin(), env.end());
+  CliResult result = clitest::RunProgram(argv, all, session, timeout);
   result.out = Lf(result.out);
   result.err = Lf(result.err);
   return result;

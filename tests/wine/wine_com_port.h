@@ -31,9 +31,11 @@ std::string NoDevice();
 // compares with the texts of the Linux build.
 std::string Lf(const std::string& text);
 
-// Runs program under Wine in the test session; its output with LF line ends.
+// Runs program under Wine in the test session, with the NAME=VALUE entries of
+// env added to its environment; its output with LF line ends.
 CliResult RunWindows(const std::string& program, const std::vector<std::string>& args,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                     std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                     const std::vector<std::string>& env = {});
 
 class WineComPort {
  public:
