@@ -6,19 +6,25 @@
 # short run of every fuzz target, the Debian package built and checked, and
 # the Windows programs built with mingw-w64 with their unit tests and
 # lumora-cli.exe's and lumora.exe's tests against the simulated display run
-# under Wine. The
-# whole must stay well under 45 minutes on a 2-core machine.
+# under Wine. The whole must stay well under 45 minutes on a 2-core machine.
 #
-# Two lanes: after the normal build, the other builds (Windows, asan, tsan) run
-# one after the other beside the tests, at a lower priority, each with its own
-# log in build-logs/; each test step waits for the build it needs. Most test
-# steps wait on a display's line, which leaves the processors to the builds.
+# Three lanes: after the normal build, the other builds (Windows, asan, tsan)
+# run one after the other in a build lane, at a lower priority; the Windows
+# programs' tests under Wine run in a Wine lane as soon as their build is
+# there; this lane runs the other tests. The lanes beside this one keep each
+# step's output in build-logs/KEY.log; each test step here waits for the build
+# it needs. Most test steps wait on a display's line (or on Wine), which leaves
+# the processors to the builds. A test of the normal build keeps about a fifth
+# of a processor busy (60 s of processor time in 270 s of tests), so ctest runs
+# twice as many of them as there are processors; a sanitizer's test keeps
+# nearly two thirds of one busy, so those run one per processor.
 # Each step prints its time, and a table of them ends the run; a failed step
-# (in either lane) fails the command and its log is shown.
+# (in any lane) fails the command and its log is shown.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
+test_jobs=$((jobs * 2))
 logs=$root/build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -39,13 +45,13 @@ step() {
   record "$name" $((SECONDS - start))
 }
 
-# The build lane's steps: build_step KEY NAME COMMAND... runs the command at a
-# lower priority with its output in build-logs/KEY.log, and leaves KEY.ok (its
-# time) or KEY.failed for await.
-build_step() {
-  local key=$1 name=$2; shift 2
+# lane_step KEY COMMAND...: one step of a lane beside this one, with its
+# output in build-logs/KEY.log; leaves KEY.ok (its time) or KEY.failed for
+# await.
+lane_step() {
+  local key=$1; shift
   local start=$SECONDS
-  if nice -n 10 "$@" > "$logs/$key.log" 2>&1; then
+  if "$@" > "$logs/$key.log" 2>&1; then
     echo $((SECONDS - start)) > "$logs/$key.ok"
   else
     touch "$logs/$key.failed"
@@ -54,31 +60,58 @@ build_step() {
 }
 
 build_lane() {
-  build_step windows "Windows programs (mingw-w64)" \
-    env LUMORA_HOST_BUILD=build bash scripts/build-windows.sh build-windows &&
-  build_step asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets" \
-    bash scripts/build.sh asan &&
-  build_step tsan "build with ThreadSanitizer" bash scripts/build.sh tsan
-  touch "$logs/lane.done"
+  lane_step windows nice -n 10 env LUMORA_HOST_BUILD=build bash scripts/build-windows.sh build-windows &&
+  lane_step asan nice -n 10 bash scripts/build.sh asan &&
+  lane_step tsan nice -n 10 bash scripts/build.sh tsan
+  touch "$logs/build.done"
 }
 
-# await KEY NAME: waits for a step of the build lane and records its time; a
-# failed build (or one that never ran because an earlier one failed) ends the
-# command with its log.
+# The Windows programs' tests, with the fonts and code-page table of the
+# normal build; they start when the build lane has made the programs.
+wine_lane() {
+  until [ -f "$logs/windows.ok" ] || [ -f "$logs/windows.failed" ] || [ -f "$logs/build.done" ]; do
+    case $(ps -o stat= -p "$build_lane" 2>/dev/null) in "" | Z*) break ;; esac
+    sleep 2
+  done
+  [ -f "$logs/windows.ok" ] &&
+  lane_step wine-unit ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 600 &&
+  # lumora-cli.exe under Wine against lumora-sim on a COM port: display
+  # commands, settings, flashing, a whole font run, the fault cases and the zip.
+  lane_step wine-cli bash tests/wine/run.sh build build-windows &&
+  # lumora.exe under Wine, driven from outside through its window messages
+  # against lumora-sim, on an X server of its own.
+  lane_step wine-gui bash tests/wine/run_gui.sh build build-windows
+  touch "$logs/wine.done"
+}
+
+# await LANE KEY NAME: waits for a step of the lane whose process is LANE
+# ("build" or "wine") and records its time; a failed step (or one that never
+# ran because an earlier one failed) ends the command with its log.
 await() {
-  local key=$1 name=$2
+  local lane=$1 key=$2 name=$3 pid
+  if [ "$lane" = build ]; then pid=$build_lane; else pid=$wine_lane; fi
   echo "== waiting for: $name (log $logs/$key.log)"
-  until [ -f "$logs/$key.ok" ] || [ -f "$logs/$key.failed" ] || [ -f "$logs/lane.done" ]; do
+  until [ -f "$logs/$key.ok" ] || [ -f "$logs/$key.failed" ] || [ -f "$logs/$lane.done" ]; do
     # A lane that ended without a word (killed from outside) is a failure too.
-    case $(ps -o stat= -p "$lane" 2>/dev/null) in "" | Z*) break ;; esac
+    case $(ps -o stat= -p "$pid" 2>/dev/null) in "" | Z*) break ;; esac
     sleep 2
   done
   if [ -f "$logs/$key.ok" ]; then
     record "$name (beside the tests)" "$(cat "$logs/$key.ok")"
     return 0
   fi
-  if [ -f "$logs/$key.log" ]; then cat "$logs/$key.log"; fi
-  echo "== FAILED: $name (log $logs/$key.log)" >&2
+  if [ -f "$logs/$key.log" ]; then
+    cat "$logs/$key.log"
+    echo "== FAILED: $name (log $logs/$key.log)" >&2
+  else
+    # It never ran: show the step of its lane that failed before it.
+    for failed in "$logs"/*.failed; do
+      [ -f "$failed" ] || continue
+      cat "${failed%.failed}.log"
+      echo "== FAILED: ${failed%.failed}.log, so $name never ran" >&2
+    done
+    echo "== FAILED: $name did not run" >&2
+  fi
   exit 1
 }
 
@@ -86,36 +119,38 @@ step "install the packages" bash scripts/install-deps.sh
 step "format check" bash scripts/format-check.sh
 step "build (warnings are errors)" bash scripts/build.sh default
 
-# The build lane runs in a session of its own, so that a failure here stops it
-# with everything it started.
-export -f build_step build_lane
-export logs
+# The lanes run in sessions of their own, so that a failure here stops them
+# with everything they started.
+export -f lane_step build_lane wine_lane
+export logs jobs
 setsid bash -c build_lane &
-lane=$!
-trap 'kill -- -"$lane" 2>/dev/null || true' EXIT
+build_lane=$!
+export build_lane
+setsid bash -c wine_lane &
+wine_lane=$!
+trap 'kill -- -"$build_lane" -"$wine_lane" 2>/dev/null || true' EXIT
 
-step "tests" ctest --preset default -j"$jobs"
+step "tests" ctest --preset default -j"$test_jobs"
 step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh 30
 step "Debian package (build of the release tree, contents, lintian, desktop entry)" bash scripts/package.sh
 
-# The Windows programs, with the fonts and code-page table of the build above.
-await windows "Windows programs (mingw-w64)"
-step "Windows unit tests under Wine" ctest --test-dir build-windows --output-on-failure -j"$jobs" --timeout 600
-# lumora-cli.exe under Wine against lumora-sim on a COM port: display commands,
-# settings, flashing, a whole font run, the fault cases and the zip.
-step "lumora-cli.exe under Wine against lumora-sim" bash tests/wine/run.sh build build-windows
-# lumora.exe under Wine, driven from outside through its window messages
-# against lumora-sim, on an X server of its own.
-step "lumora.exe under Wine against lumora-sim (wine-gui)" bash tests/wine/run_gui.sh build build-windows
-
-await asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
+await build asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
-step "fuzz targets (libFuzzer with the sanitizers), 20 s each" bash scripts/fuzz.sh 20
+# Two targets at a time once the build lane has nothing left to build.
+fuzz_jobs=1
+if [ -f "$logs/build.done" ]; then fuzz_jobs=2; fi
+step "fuzz targets (libFuzzer with the sanitizers), 20 s each, $fuzz_jobs at a time" \
+  env FUZZ_JOBS=$fuzz_jobs bash scripts/fuzz.sh 20
 
-await tsan "build with ThreadSanitizer"
+await build tsan "build with ThreadSanitizer"
 step "serial, transfer, download, integration and form tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
 
-wait "$lane"
-echo "== time of each step (the builds beside the tests overlap the steps before them)"
+await build windows "Windows programs (mingw-w64)"
+await wine wine-unit "Windows unit tests under Wine"
+await wine wine-cli "lumora-cli.exe under Wine against lumora-sim"
+await wine wine-gui "lumora.exe under Wine against lumora-sim (wine-gui)"
+
+wait "$build_lane" "$wine_lane"
+echo "== time of each step (the steps beside the tests overlap the steps before them)"
 cat "$timings"
 echo "== all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
