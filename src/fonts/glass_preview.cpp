@@ -105,17 +105,23 @@ bool PreviewTestText(const Text& text, const std::optional<GlassPosition>& at,
 
 bool PreviewWelcome(const Text& line1, const Text& line2, const GlassCharacterSet& set,
                     int brightness, GlassPreview& preview, std::string& err) {
-  if (!IsKnownCodePage(set.codePage)) {
-    err = "unknown code page " + std::to_string(set.codePage);
+  return PreviewWelcome(line1, line2, set.codePage, set, brightness, preview, err);
+}
+
+bool PreviewWelcome(const Text& line1, const Text& line2, int textCodePage,
+                    const GlassCharacterSet& set, int brightness, GlassPreview& preview,
+                    std::string& err) {
+  if (!IsKnownCodePage(textCodePage)) {
+    err = "unknown code page " + std::to_string(textCodePage);
     return false;
   }
   // In the settings block line 2 follows line 1's bytes directly.
-  const Bytes sent = TextToCodePage(PadRight(line1, Layout::kColumns, u' '), set.codePage) +
-                     TextToCodePage(PadRight(line2, Layout::kColumns, u' '), set.codePage);
+  const Bytes sent = TextToCodePage(PadRight(line1, Layout::kColumns, u' '), textCodePage) +
+                     TextToCodePage(PadRight(line2, Layout::kColumns, u' '), textCodePage);
   const std::array<Bytes, 2> lines = {sent.substr(0, Layout::kColumns),
                                       sent.substr(Layout::kColumns, Layout::kColumns)};
   if (!PreviewGlass(lines, set, brightness, preview, err)) return false;
-  preview.fit.lacking = FitText(line1 + line2, set.codePage, SIZE_MAX).lacking;
+  preview.fit.lacking = FitText(line1 + line2, textCodePage, SIZE_MAX).lacking;
   return true;
 }
 

@@ -84,4 +84,12 @@ bool PreviewTestText(const Text& text, const std::optional<GlassPosition>& at,
 bool PreviewWelcome(const Text& line1, const Text& line2, const GlassCharacterSet& set,
                     int brightness, GlassPreview& preview, std::string& err);
 
+// The same with the lines converted into textCodePage while the display draws
+// them in set: the settings block carries the welcome lines in the welcome
+// message's own code page and sets the display to another one when the two
+// lists differ. fit.lacking names what textCodePage lacks.
+bool PreviewWelcome(const Text& line1, const Text& line2, int textCodePage,
+                    const GlassCharacterSet& set, int brightness, GlassPreview& preview,
+                    std::string& err);
+
 }  // namespace lumora

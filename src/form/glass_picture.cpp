@@ -98,8 +98,14 @@ GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int hei
     picture.note = Utf8ToText(kChooseCodePage);
     return picture;
   }
-  const TCodePages& page = CodePages[static_cast<size_t>(input.codePageRow)];
-  GlassCharacterSet set{CodePageDisplayNameUtf8(page), page.CodePageName, -1};
+  const TCodePages& textPage = CodePages[static_cast<size_t>(input.codePageRow)];
+  const std::string textPageName = CodePageDisplayNameUtf8(textPage);
+  // The welcome message is drawn in the code page its settings set, when one
+  // is chosen; the test text in its own.
+  const bool ownGlyphs = input.welcome && IsRow(input.glyphCodePageRow, CodePages.size());
+  const TCodePages& glyphPage =
+      ownGlyphs ? CodePages[static_cast<size_t>(input.glyphCodePageRow)] : textPage;
+  GlassCharacterSet set{CodePageDisplayNameUtf8(glyphPage), glyphPage.CodePageName, -1};
   // Without a chosen character set the code page's own glyphs are drawn.
   if (IsRow(input.interCharRow, InterChars.size())) {
     set.interCharNo = InterChars[static_cast<size_t>(input.interCharRow)].InterCharNo;
@@ -109,14 +115,19 @@ GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int hei
   GlassPreview preview;
   std::string err;
   const bool drawn = input.welcome
-                         ? PreviewWelcome(input.text, input.line2, set, brightness, preview, err)
+                         ? PreviewWelcome(input.text, input.line2, textPage.CodePageName, set,
+                                          brightness, preview, err)
                          : PreviewTestText(input.text, input.at, set, brightness, preview, err);
   if (!drawn) {
     picture.note = Utf8ToText("No preview: " + err);
     return picture;
   }
   picture.image = ScaleDown(preview.image, width, height);
-  std::vector<std::string> notes = FitWarnings(preview.fit, set.codePageName);
+  std::vector<std::string> notes = FitWarnings(preview.fit, textPageName);
+  if (set.codePageName != textPageName) {
+    notes.push_back("the lines go out in " + textPageName +
+                    ", but the settings set the display to " + set.codePageName);
+  }
   if (input.welcome && input.line2.size() > kGlassColumns) {
     notes.push_back("line 2 has " + std::to_string(input.line2.size()) +
                     " characters: the picture shows the first " + std::to_string(kGlassColumns));

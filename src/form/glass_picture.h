@@ -17,9 +17,12 @@ struct GlassPictureInput {
   Text text;             // the test text, or welcome line 1
   Text line2;
   std::optional<GlassPosition> at;  // the test text's row and column; none: the cursor's home
-  int codePageRow = -1;             // row of CodePages; -1 none chosen
-  int interCharRow = -1;            // row of InterChars; -1 none chosen
-  int brightnessItem = 0;           // item of rg_brightness: 0 "20%" .. 3 "100%"
+  int codePageRow = -1;             // row of CodePages the text is converted into; -1 none
+  // The welcome message: the row of CodePages the settings set the display to
+  // (rg_Down_CodePage), whose glyphs draw the lines; -1 none, then codePageRow's.
+  int glyphCodePageRow = -1;
+  int interCharRow = -1;   // row of InterChars; -1 none chosen
+  int brightnessItem = 0;  // item of rg_brightness: 0 "20%" .. 3 "100%"
   bool operator==(const GlassPictureInput&) const = default;
 };
 

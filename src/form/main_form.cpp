@@ -265,6 +265,7 @@ GlassPictureInput MainForm::GlassInput() const {
     input.text = state_[ControlId::edt_line1].text;
     input.line2 = state_[ControlId::edt_line2].text;
     input.codePageRow = state_[ControlId::cbb_CodePage].itemIndex;
+    input.glyphCodePageRow = state_[ControlId::rg_Down_CodePage].itemIndex;
     return input;
   }
   input.text = state_[ControlId::edt_Text].text;

@@ -107,14 +107,30 @@ const PreviewCase kCases[] = {
      },
      [] { return TestText(u"Жe€Ж", std::nullopt, SetOf(u"CP437", 0), 2); },
      "CP437 lacks \"Ж€\": the display shows \"?\" instead."},
-    {"WelcomeInTheWelcomeCodePageChosenByHand",
+    {"WelcomeInTheCodePageTheSettingsSet",
      [](FormRig& f) {
-       f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"WCP1253"));
+       f.Choose(ControlId::rg_Down_CodePage, f.IndexOf(ControlId::rg_Down_CodePage, u"WCP1253"));
        f.Type(ControlId::edt_line1, u"Καλώς");
        f.Type(ControlId::edt_line2, u"ήρθατε Ж");
      },
      [] { return Welcome(u"Καλώς", u"ήρθατε Ж", SetOf(u"WCP1253", 0), 2); },
      "WCP1253 lacks \"Ж\": the display shows \"?\" instead."},
+    // The lines go out in the welcome message's own list, and the display
+    // draws their bytes in the code page the settings block sets.
+    {"WelcomeInACodePageChosenByHandShownInTheSettingsOne",
+     [](FormRig& f) {
+       f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"WCP1253"));
+       f.Type(ControlId::edt_line1, u"Καλώς");
+     },
+     [] {
+       GlassPreview preview;
+       std::string err;
+       EXPECT_TRUE(PreviewWelcome(u"Καλώς", u"**HAVE A NICE DAY AND THANK YOU**", 1253,
+                                  SetOf(u"CP437", 0), 2, preview, err));
+       return Expected(preview);
+     },
+     "The lines go out in WCP1253, but the settings set the display to CP437.\n"
+     "Line 2 has 33 characters: the picture shows the first 20."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Form, FormPreviewTest, ::testing::ValuesIn(kCases),

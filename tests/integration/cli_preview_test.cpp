@@ -168,6 +168,7 @@ struct WelcomeCase {
   Text line1;
   Text line2;
   GlassCharacterSet set;
+  int textCodePage = 0;  // the code page the lines are written in; 0 set's
 };
 
 // The welcome message as PreviewWelcome draws it, and as the display shows it
@@ -187,6 +188,14 @@ TEST(PreviewWelcome, EqualsTheDisplayAfterARestart) {
        u"  Добро пожаловать",
        u"Спасибо за покупку!",
        {"CP866", 866, 12}},
+      // Lines written in Windows Greek on a display the settings leave at
+      // CP437: it draws their bytes with CP437's glyphs.
+      {"GreekBytesOnCp437",
+       R"({"wel_mess1": ")" + TextToCodePage(u"Καλώς ήρθατε", 1253) + "\"}",
+       u"Καλώς ήρθατε",
+       u"**HAVE A NICE DAY AND THANK YOU**",
+       {"CP437", 437, 0},
+       1253},
   };
   for (const WelcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +213,8 @@ TEST(PreviewWelcome, EqualsTheDisplayAfterARestart) {
 
     GlassPreview preview;
     std::string err;
-    ASSERT_TRUE(PreviewWelcome(c.line1, c.line2, c.set, 4, preview, err)) << err;
+    const int textCodePage = c.textCodePage != 0 ? c.textCodePage : c.set.codePage;
+    ASSERT_TRUE(PreviewWelcome(c.line1, c.line2, textCodePage, c.set, 4, preview, err)) << err;
     EXPECT_EQ(preview.fit.lacking, u"");
     RgbImage snapshot;
     const bool shown = SnapshotShowing(sim.sim(), preview.screen.lines, snapshotPath, snapshot);
