@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/tool_settings.h"
+#include "serial/port_connection.h"
 #include "serial/serial_context.h"
 
 namespace CLI {
@@ -64,13 +65,13 @@ void SetCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> 
 // command line is refused as a usage error before anything runs.
 void SetPortCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn);
 
-// Shows errStr with the error icon. When the failure was the opening of the
-// display port, a second line gives the system's reason and, for a permission
-// error, what the user can do about it. Returns kExitFailure.
-int ReportFailure(CliContext& ctx, const std::string& errStr);
-// Shows message with the error icon, explaining cause the same way (for
-// messages that wrap an operation's errStr, e.g. "Basic Setting Failed, ...").
-int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause);
+// Shows errStr with the error icon, then explains openFailure when the
+// operation failed in opening the port (ExplainOpenFailure). Returns
+// kExitFailure.
+int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure = {});
+// After a failed open: a line with the system's reason and, for a permission
+// error, what the user can do about it. Nothing when the open did not fail.
+void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure);
 // After "Time Out!": what probably happened and how to recover.
 void ExplainTimeOut(CliContext& ctx);
 // After "Unknown model !": the name the display gave and the known ones.

@@ -39,7 +39,7 @@ CliDownloadHost::CliDownloadHost(CliContext& ctx, bool terminal) : ctx_(ctx), te
 int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   FinishItemLine();
   if (flags == MB_ICONERROR_OK) {
-    // Adds the system's reason when the port could not be opened.
+    // A failed open is explained by the command, from the run's start.
     ReportFailure(ctx_, text);
     if (explainTimeOut_) ExplainTimeOut(ctx_);
     explainTimeOut_ = false;

@@ -5,8 +5,6 @@
 #include "cli/terminal_messages.h"
 #include "common/string_list.h"
 #include "download/download_engine.h"
-#include "serial/open_error_text.h"
-#include "serial/serial_link.h"
 #include "transfer/transfer_connection.h"
 
 namespace lumora {
@@ -16,37 +14,21 @@ constexpr const char* kRecoverySteps =
     "'lumora-cli detect' finds its speed, then 'lumora-cli --baud SPEED restart' brings it back "
     "to its own (or 'lumora-cli --baud auto restart' does both)";
 
-// True when errStr is one of the texts an open of the display port gives.
-bool IsOpenErrorText(const SerialContext& serial, const std::string& errStr) {
-  for (int code : {kOpenAlreadyOpen, kOpenFailed, kOpenQueueFailed}) {
-    std::string text;
-    OpenErrorText(serial.LanguageId, code, "", text);
-    if (text == errStr) return true;
-  }
-  return false;
-}
-
-// The system's reason of a failed open, on lines of their own.
-void ExplainOpenFailure(const SerialContext& serial, TerminalMessageBoxes& messages) {
-  if (!serial.LastOpenReason.empty()) {
-    messages.Note(serial.SelectedPort + ": " + serial.LastOpenReason);
-  }
-  if (const std::string hint = OpenFailureHint(serial.SelectedPort, serial.LastOpenErrno);
-      !hint.empty()) {
-    messages.Note(hint);
-  }
-}
-
 }  // namespace
 
-int ReportFailure(CliContext& ctx, const std::string& errStr) {
-  return ReportFailure(ctx, errStr, errStr);
+void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure) {
+  if (!openFailure.failed) return;
+  const std::string& port = ctx.serial.SelectedPort;
+  if (!openFailure.reason.empty()) ctx.messages->Note(port + ": " + openFailure.reason);
+  if (const std::string hint = OpenFailureHint(port, openFailure.systemError); !hint.empty()) {
+    ctx.messages->Note(hint);
+  }
 }
 
-int ReportFailure(CliContext& ctx, const std::string& message, const std::string& cause) {
-  ctx.messages->ShowMessageBox(message, MB_ICONERROR_OK);
-  if (IsOpenErrorText(ctx.serial, cause)) ExplainOpenFailure(ctx.serial, *ctx.messages);
-  if (cause == kReadVersionErrorText) {
+int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure) {
+  ctx.messages->ShowMessageBox(errStr, MB_ICONERROR_OK);
+  ExplainOpenFailure(ctx, openFailure);
+  if (errStr == kReadVersionErrorText) {
     ctx.messages->Note("the display did not answer at " + std::to_string(ctx.serial.SelectedBaud) +
                        " baud; it may be at another speed (a stopped transfer leaves it at " +
                        std::to_string(kTransferBaud) + "): " + kRecoverySteps);

@@ -22,8 +22,8 @@ namespace lumora {
 namespace {
 
 // Reports a failed display operation, or succeeds quietly as the window does.
-int Outcome(CliContext& ctx, bool ok, const std::string& errStr) {
-  return ok ? kExitOk : ReportFailure(ctx, errStr);
+int Outcome(CliContext& ctx, bool ok, const std::string& errStr, const OpenFailure& openFailure) {
+  return ok ? kExitOk : ReportFailure(ctx, errStr, openFailure);
 }
 
 // ---- version -------------------------------------------------------------
@@ -31,7 +31,10 @@ int Outcome(CliContext& ctx, bool ok, const std::string& errStr) {
 int RunVersion(CliContext& ctx) {
   int version = -1;
   std::string errStr;
-  if (!ReadFirmwareVersion(ctx.serial, version, errStr)) return ReportFailure(ctx, errStr);
+  OpenFailure openFailure;
+  if (!ReadFirmwareVersion(ctx.serial, version, errStr, &openFailure)) {
+    return ReportFailure(ctx, errStr, openFailure);
+  }
   ctx.messages->out() << version << '\n';
   return kExitOk;
 }
@@ -40,14 +43,16 @@ int RunVersion(CliContext& ctx) {
 
 int RunClear(CliContext& ctx) {
   std::string errStr;
-  const bool ok = ClearDisplay(ctx.serial, errStr);
-  return Outcome(ctx, ok, errStr);
+  OpenFailure openFailure;
+  const bool ok = ClearDisplay(ctx.serial, errStr, &openFailure);
+  return Outcome(ctx, ok, errStr, openFailure);
 }
 
 int RunRestart(CliContext& ctx) {
   std::string errStr;
-  const bool ok = RestartDisplay(ctx.serial, errStr);
-  return Outcome(ctx, ok, errStr);
+  OpenFailure openFailure;
+  const bool ok = RestartDisplay(ctx.serial, errStr, &openFailure);
+  return Outcome(ctx, ok, errStr, openFailure);
 }
 
 // ---- pattern -------------------------------------------------------------
@@ -65,8 +70,9 @@ int RunPattern(CliContext& ctx, const std::string& firstCode) {
   const TestPattern* pattern = FindTestPatternByCode(static_cast<int>(HexToInt(firstCode)));
   if (pattern == nullptr) return ReportUsageError(ctx, "no test pattern starts at " + firstCode);
   std::string errStr;
-  const bool ok = SendTestPattern(ctx.serial, pattern->tag, errStr);
-  return Outcome(ctx, ok, errStr);
+  OpenFailure openFailure;
+  const bool ok = SendTestPattern(ctx.serial, pattern->tag, errStr, &openFailure);
+  return Outcome(ctx, ok, errStr, openFailure);
 }
 
 // ---- brightness ----------------------------------------------------------
@@ -84,8 +90,9 @@ int RunBrightness(CliContext& ctx, const std::string& percent) {
   controls.rg_brightness = item;
   DisplayInfoChange(info, controls);
   std::string errStr;
-  const bool ok = SetBrightness(ctx.serial, info.back_light_set, errStr);
-  return Outcome(ctx, ok, errStr);
+  OpenFailure openFailure;
+  const bool ok = SetBrightness(ctx.serial, info.back_light_set, errStr, &openFailure);
+  return Outcome(ctx, ok, errStr, openFailure);
 }
 
 // ---- charset -------------------------------------------------------------
@@ -133,8 +140,9 @@ int RunCharset(CliContext& ctx, const CharsetArgs& args) {
   const int firmwareChoice = args.firmware == "old" ? kFirmwareBelow30 : kFirmwareFrom30;
   CharacterSetOutcome outcome;
   std::string errStr;
-  if (!SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome, errStr)) {
-    return ReportFailure(ctx, errStr);
+  OpenFailure openFailure;
+  if (!SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome, errStr, &openFailure)) {
+    return ReportFailure(ctx, errStr, openFailure);
   }
   if (outcome.version < 0) WarnVersionUnread(ctx, outcome.numbering);
   std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));

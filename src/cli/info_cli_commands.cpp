@@ -25,11 +25,12 @@ std::string ProbeText(const CliContext& ctx, const std::string& port) {
   probe.LanguageId = ctx.serial.LanguageId;
   int version = -1;
   std::string errStr;
-  if (ReadFirmwareVersion(probe, version, errStr)) {
+  OpenFailure openFailure;
+  if (ReadFirmwareVersion(probe, version, errStr, &openFailure)) {
     return "firmware " + std::to_string(version) + " at " + std::to_string(probe.SelectedBaud);
   }
   std::string text = "no answer at " + std::to_string(probe.SelectedBaud) + ": " + errStr;
-  if (!probe.LastOpenReason.empty()) text += " (" + probe.LastOpenReason + ")";
+  if (!openFailure.reason.empty()) text += " (" + openFailure.reason + ")";
   return text;
 }
 

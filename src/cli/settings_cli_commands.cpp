@@ -91,8 +91,9 @@ int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& wel
                  " is no " + std::string(unlisted->kind) + " the display knows; nothing was sent");
   }
   std::string errStr;
-  if (!DownloadBasicSet(ctx.serial, state.info, errStr)) {
-    return ReportFailure(ctx, "Basic Setting Failed, " + errStr, errStr);
+  OpenFailure openFailure;
+  if (!DownloadBasicSet(ctx.serial, state.info, errStr, &openFailure)) {
+    return ReportFailure(ctx, "Basic Setting Failed, " + errStr, openFailure);
   }
   ctx.messages->ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
   return kExitOk;

@@ -27,8 +27,9 @@ std::string SpeedList() {
 }
 
 // Reports a search that found nothing; returns kExitFailure.
-int ReportNotFound(CliContext& ctx, SpeedSearch result, const std::string& errStr) {
-  if (result == SpeedSearch::kNoPort) return ReportFailure(ctx, errStr);
+int ReportNotFound(CliContext& ctx, SpeedSearch result, const std::string& errStr,
+                   const OpenFailure& openFailure) {
+  if (result == SpeedSearch::kNoPort) return ReportFailure(ctx, errStr, openFailure);
   return ReportFailure(ctx, "The display on " + ctx.serial.SelectedPort +
                                 " answered at none of the speeds " + SpeedList() +
                                 ": check that it is on, its cable, and that this is its port "
@@ -39,8 +40,9 @@ int RunDetect(CliContext& ctx) {
   const int32_t chosen = ctx.serial.SelectedBaud;
   int version = -1;
   std::string errStr;
-  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, errStr);
-  if (result != SpeedSearch::kFound) return ReportNotFound(ctx, result, errStr);
+  OpenFailure openFailure;
+  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, errStr, openFailure);
+  if (result != SpeedSearch::kFound) return ReportNotFound(ctx, result, errStr, openFailure);
   ctx.messages->out() << ctx.serial.SelectedBaud << '\n' << std::flush;
   if (ctx.serial.SelectedBaud != chosen && !ctx.autoBaud) {
     const std::string speed = std::to_string(ctx.serial.SelectedBaud);
@@ -62,14 +64,15 @@ std::vector<int32_t> SpeedsToTry(int32_t first) {
   return speeds;
 }
 
-SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& errStr) {
+SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& errStr,
+                             OpenFailure& openFailure) {
   const int32_t first = serial.SelectedBaud;
   for (const int32_t speed : SpeedsToTry(first)) {
     serial.SelectedBaud = speed;
     version = -1;
-    if (ReadFirmwareVersion(serial, version, errStr)) return SpeedSearch::kFound;
+    if (ReadFirmwareVersion(serial, version, errStr, &openFailure)) return SpeedSearch::kFound;
     // An open failure is the same at every speed.
-    if (errStr != kReadVersionErrorText) {
+    if (openFailure.failed) {
       serial.SelectedBaud = first;
       return SpeedSearch::kNoPort;
     }
@@ -81,13 +84,14 @@ SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& e
 bool ChooseSpeedByAsking(CliContext& ctx) {
   int version = -1;
   std::string errStr;
-  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, errStr);
+  OpenFailure openFailure;
+  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, errStr, openFailure);
   if (result == SpeedSearch::kFound) {
     ctx.messages->Note("--baud auto: the display on " + ctx.serial.SelectedPort + " answers at " +
                        std::to_string(ctx.serial.SelectedBaud) + " baud");
     return true;
   }
-  ReportNotFound(ctx, result, errStr);
+  ReportNotFound(ctx, result, errStr, openFailure);
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/port_connection.h"
 #include "serial/serial_context.h"
 
 namespace CLI {
@@ -29,8 +30,10 @@ enum class SpeedSearch {
   kNoPort,    // the port could not be opened; errStr is the open error text
 };
 
-// Asks on serial.SelectedPort (one port) at each speed of SpeedsToTry.
-SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& errStr);
+// Asks on serial.SelectedPort (one port) at each speed of SpeedsToTry;
+// openFailure says why the port could not be opened (kNoPort).
+SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& errStr,
+                             OpenFailure& openFailure);
 
 // Before a command run with --baud auto: finds the speed and makes it the
 // chosen one. False after reporting why not.

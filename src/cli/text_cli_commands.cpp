@@ -133,8 +133,10 @@ int RunText(CliContext& ctx, const TextArgs& args) {
     }
   }
   std::string errStr;
-  if (!SendTestText(ctx.serial, choice->text, choice->set.codePage, choice->position, errStr)) {
-    return ReportFailure(ctx, errStr);
+  OpenFailure openFailure;
+  if (!SendTestText(ctx.serial, choice->text, choice->set.codePage, choice->position, errStr,
+                    &openFailure)) {
+    return ReportFailure(ctx, errStr, openFailure);
   }
   if (!args.preview) NoteWarnings(ctx, *choice, args.codePage);
   return kExitOk;

@@ -76,6 +76,7 @@ int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
   host.Attach(engine);
   const InterruptWatch interrupts;
   if (const RunStart started = start(engine); !started) {
+    ExplainOpenFailure(ctx, started.openFailure);
     if (!started.unknownModel.empty()) ExplainUnknownModel(ctx, started.unknownModel);
     return kExitFailure;
   }
@@ -177,7 +178,8 @@ int RunFormat(CliContext& ctx) {
   CliDownloadHost host(ctx, false);
   DownloadEngine engine(ctx.serial, ctx.tool, host, host, host);
   std::string errStr;
-  if (!engine.FormatStorage(errStr)) return ReportFailure(ctx, errStr);
+  OpenFailure openFailure;
+  if (!engine.FormatStorage(errStr, &openFailure)) return ReportFailure(ctx, errStr, openFailure);
   ctx.messages->out() << "Format command sent.\n";
   return kExitOk;
 }

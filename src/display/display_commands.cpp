@@ -31,9 +31,11 @@ class DisplayPortCloser {
 
 // Uses the opening a passed date check left behind, or opens the port with
 // the current choice. False with the open error text when that fails.
-bool EnsureDisplayPort(SerialContext& ctx, std::string& errStr) {
+bool EnsureDisplayPort(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
+  if (openFailure != nullptr) *openFailure = {};
   if (ctx.DisplayPort) return true;
-  return ConnectDisplay(ctx, ctx.SelectedPort, ctx.SelectedBaud, errStr) == PortOpenResult::Opened;
+  return ConnectDisplay(ctx, ctx.SelectedPort, ctx.SelectedBaud, errStr, openFailure) ==
+         PortOpenResult::Opened;
 }
 
 bool WriteFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr) {
@@ -52,17 +54,19 @@ bool ReadAnswer(SerialContext& ctx, Bytes& answer, std::string& errStr) {
 }
 
 // Open, write one frame, close: the shape of every command without an answer.
-bool SendFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr) {
-  if (!EnsureDisplayPort(ctx, errStr)) return false;
+bool SendFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr,
+               OpenFailure* openFailure) {
+  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
   DisplayPortCloser closer(ctx);
   return WriteFrame(ctx, frame, errStr);
 }
 
 }  // namespace
 
-bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr) {
+bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr,
+                         OpenFailure* openFailure) {
   version = -1;
-  if (!EnsureDisplayPort(ctx, errStr)) return false;
+  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
   DisplayPortCloser closer(ctx);
   WriteFrame(ctx, FirmwareVersionQueryFrame(), errStr);
   Bytes answer;
@@ -76,8 +80,8 @@ bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr) 
   return false;
 }
 
-bool InitializeDisplay(SerialContext& ctx, std::string& errStr) {
-  if (!EnsureDisplayPort(ctx, errStr)) return false;
+bool InitializeDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
+  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
   DisplayPortCloser closer(ctx);
   WriteFrame(ctx, InitializeFrame(), errStr);
   std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayAnswerWaitMs));
@@ -85,9 +89,9 @@ bool InitializeDisplay(SerialContext& ctx, std::string& errStr) {
 }
 
 bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected,
-                   std::string& errStr) {
+                   std::string& errStr, OpenFailure* openFailure) {
   errStr.clear();
-  if (!EnsureDisplayPort(ctx, errStr)) return false;
+  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
   // A failed check must not leave the port held: the user may retry at once,
   // or start a transfer on the same device.
   DisplayPortCloser closer(ctx);
@@ -102,36 +106,42 @@ bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::stri
   return true;
 }
 
-bool RestartDisplay(SerialContext& ctx, std::string& errStr) {
-  return SendFrame(ctx, RestartFrame(), errStr);
+bool RestartDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
+  return SendFrame(ctx, RestartFrame(), errStr, openFailure);
 }
 
-bool ClearDisplay(SerialContext& ctx, std::string& errStr) {
-  return SendFrame(ctx, ClearFrame(), errStr);
+bool ClearDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
+  return SendFrame(ctx, ClearFrame(), errStr, openFailure);
 }
 
-bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr) {
-  return SendFrame(ctx, TextFrame(text), errStr);
+bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr,
+              OpenFailure* openFailure) {
+  return SendFrame(ctx, TextFrame(text), errStr, openFailure);
 }
 
-bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr) {
-  return SendFrame(ctx, TextAtFrame(row, column, text), errStr);
+bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr,
+                OpenFailure* openFailure) {
+  return SendFrame(ctx, TextAtFrame(row, column, text), errStr, openFailure);
 }
 
-bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr) {
-  return SendFrame(ctx, BrightnessFrame(level), errStr);
+bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr,
+                   OpenFailure* openFailure) {
+  return SendFrame(ctx, BrightnessFrame(level), errStr, openFailure);
 }
 
-bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr) {
-  return SendFrame(ctx, InterCharFrame(number, numbering), errStr);
+bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
+                  OpenFailure* openFailure) {
+  return SendFrame(ctx, InterCharFrame(number, numbering), errStr, openFailure);
 }
 
-bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr) {
-  return SendFrame(ctx, CodePageFrame(number, numbering), errStr);
+bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
+                 OpenFailure* openFailure) {
+  return SendFrame(ctx, CodePageFrame(number, numbering), errStr, openFailure);
 }
 
-bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr) {
-  return SendFrame(ctx, data, errStr);
+bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr,
+                  OpenFailure* openFailure) {
+  return SendFrame(ctx, data, errStr, openFailure);
 }
 
 }  // namespace lumora

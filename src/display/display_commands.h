@@ -5,7 +5,8 @@
 // is not open already (ConnectDisplay), writes one frame, does its own wait and
 // read, and closes the port again. The one exception is a passed date check,
 // which leaves the port open for the settings block that follows it. Each
-// operation returns a success flag and fills errStr ("OK" or a message).
+// operation returns a success flag and fills errStr ("OK" or a message); when
+// openFailure is given it says whether (and why) the port could not be opened.
 //
 // The frames themselves are built in display_frames.h.
 #include <cstdint>
@@ -24,27 +25,34 @@ inline constexpr int kDisplayAnswerWaitMs = 200;
 // Asks the firmware version. version is -1 unless the display answered with a
 // first byte 02h; then it is the second byte minus 14 (a missing second byte
 // counts as 0). Failure text: "Read Version Error !" (or the open error).
-bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr);
+bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr,
+                         OpenFailure* openFailure = nullptr);
 // 1B 40, then 200 ms. True whenever the port could be opened.
-bool InitializeDisplay(SerialContext& ctx, std::string& errStr);
+bool InitializeDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure = nullptr);
 // 1B EF 02 00 and the stamp bytes (stamp: hex text, read tolerantly), 200 ms,
 // then the first answer byte as two upper-case hex digits must equal expected.
 // On success DisplayPort stays open for the block that follows; on every
 // failure it is closed. Failure texts: "Failed to read data", "Check Error".
 bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected,
-                   std::string& errStr);
-bool RestartDisplay(SerialContext& ctx, std::string& errStr);
-bool ClearDisplay(SerialContext& ctx, std::string& errStr);
+                   std::string& errStr, OpenFailure* openFailure = nullptr);
+bool RestartDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure = nullptr);
+bool ClearDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure = nullptr);
 // text is in the display's code page already; only its first 40 bytes go out.
 // An empty text writes nothing and succeeds.
-bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr);
+bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr,
+              OpenFailure* openFailure = nullptr);
 // Row and column are 1-based and sent unchanged (the column byte first).
-bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr);
+bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr,
+                OpenFailure* openFailure = nullptr);
 // Level 0 is sent as 1, a level above 4 as 4.
-bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr);
-bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr);
-bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr);
+bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr,
+                   OpenFailure* openFailure = nullptr);
+bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
+                  OpenFailure* openFailure = nullptr);
+bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
+                 OpenFailure* openFailure = nullptr);
 // data unchanged, 00h bytes included, any length.
-bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr);
+bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr,
+                  OpenFailure* openFailure = nullptr);
 
 }  // namespace lumora

@@ -8,14 +8,15 @@
 namespace lumora {
 
 bool SendTestText(SerialContext& ctx, const Text& text, int codePage,
-                  const std::optional<TextPosition>& position, std::string& errStr) {
+                  const std::optional<TextPosition>& position, std::string& errStr,
+                  OpenFailure* openFailure) {
   if (!IsKnownCodePage(codePage)) {
     errStr = "Unknown code page " + std::to_string(codePage);
     return false;
   }
   const Bytes bytes = TextToCodePage(text, codePage);
-  if (position) return ShowTextAt(ctx, position->row, position->column, bytes, errStr);
-  return ShowText(ctx, bytes, errStr);
+  if (position) return ShowTextAt(ctx, position->row, position->column, bytes, errStr, openFailure);
+  return ShowText(ctx, bytes, errStr, openFailure);
 }
 
 namespace {
@@ -71,13 +72,13 @@ const TestPattern* FindTestPatternByCode(int firstCode) {
   return nullptr;
 }
 
-bool SendTestPattern(SerialContext& ctx, int tag, std::string& errStr) {
+bool SendTestPattern(SerialContext& ctx, int tag, std::string& errStr, OpenFailure* openFailure) {
   const TestPattern* pattern = FindTestPattern(tag);
   if (pattern == nullptr) {
     errStr = "Unknown test pattern " + std::to_string(tag);
     return false;
   }
-  return SendRawBytes(ctx, HexToBytes(pattern->hex), errStr);
+  return SendRawBytes(ctx, HexToBytes(pattern->hex), errStr, openFailure);
 }
 
 int ChooseNumbering(int version, int firmwareChoice) {
@@ -87,7 +88,7 @@ int ChooseNumbering(int version, int firmwareChoice) {
 }
 
 bool SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int firmwareChoice,
-                      CharacterSetOutcome& outcome, std::string& errStr) {
+                      CharacterSetOutcome& outcome, std::string& errStr, OpenFailure* openFailure) {
   // An unread version is no error here: the firmware choice decides instead.
   std::string versionErr;
   outcome.version = -1;
@@ -95,8 +96,8 @@ bool SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int 
   outcome.numbering = ChooseNumbering(outcome.version, firmwareChoice);
   outcome.codePageNo =
       outcome.numbering == kNumberingNew ? choice.codePageNoNew : choice.codePageNoOld;
-  if (!SetInterChar(ctx, choice.interCharNo, outcome.numbering, errStr)) return false;
-  return SetCodePage(ctx, outcome.codePageNo, outcome.numbering, errStr);
+  if (!SetInterChar(ctx, choice.interCharNo, outcome.numbering, errStr, openFailure)) return false;
+  return SetCodePage(ctx, outcome.codePageNo, outcome.numbering, errStr, openFailure);
 }
 
 }  // namespace lumora

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "serial/port_connection.h"
 #include "serial/serial_context.h"
 
 namespace lumora {
@@ -24,7 +25,8 @@ struct TextPosition {
 // single byte 00h (what the conversion makes of it); characters the code page
 // lacks go out as "?". An unknown code page fails without writing anything.
 bool SendTestText(SerialContext& ctx, const Text& text, int codePage,
-                  const std::optional<TextPosition>& position, std::string& errStr);
+                  const std::optional<TextPosition>& position, std::string& errStr,
+                  OpenFailure* openFailure = nullptr);
 
 // ---- Centring -----------------------------------------------------------
 
@@ -59,7 +61,8 @@ const TestPattern* FindTestPattern(int tag);
 const TestPattern* FindTestPatternByCode(int firstCode);
 // Sends the pattern of tag with SendRawBytes. An unknown tag fails with a
 // message and writes nothing.
-bool SendTestPattern(SerialContext& ctx, int tag, std::string& errStr);
+bool SendTestPattern(SerialContext& ctx, int tag, std::string& errStr,
+                     OpenFailure* openFailure = nullptr);
 
 // ---- Character set and code page ----------------------------------------
 
@@ -91,7 +94,8 @@ struct CharacterSetOutcome {
 // worked, the code page. The caller waits kCharacterSetSuccessDelayMs before
 // it shows "Setting Success!".
 bool SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int firmwareChoice,
-                      CharacterSetOutcome& outcome, std::string& errStr);
+                      CharacterSetOutcome& outcome, std::string& errStr,
+                      OpenFailure* openFailure = nullptr);
 inline constexpr int kCharacterSetSuccessDelayMs = 1000;
 inline constexpr const char* kCharacterSetSuccessText = "Setting Success!";
 

@@ -59,12 +59,12 @@ void DownloadEngine::StartRun(const std::vector<int>& rows, bool charSetAll,
 RunStart DownloadEngine::PrepareTransfer() {
   RunStart start;
   std::string err;
-  if (!CheckDevice(ctx_, settings_, err)) {
+  if (!CheckDevice(ctx_, settings_, err, &start.openFailure)) {
     messages_.ShowMessageBox(err, MB_ICONERROR_OK);
     return start;
   }
-  if (!ctx_.TransferPort &&
-      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != PortOpenResult::Opened) {
+  if (!ctx_.TransferPort && OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err,
+                                             &start.openFailure) != PortOpenResult::Opened) {
     messages_.ShowMessageBox(err, MB_ICONERROR_OK);
     return start;
   }
@@ -143,13 +143,13 @@ int64_t DownloadEngine::PlannedRunBytes() const {
   return total;
 }
 
-bool DownloadEngine::FormatStorage(std::string& err) {
+bool DownloadEngine::FormatStorage(std::string& err, OpenFailure* openFailure) {
   if (RunActive()) {
     err = "A transfer is already under way.";
     return false;
   }
-  if (!ctx_.TransferPort &&
-      OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err) != PortOpenResult::Opened) {
+  if (!ctx_.TransferPort && OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err,
+                                             openFailure) != PortOpenResult::Opened) {
     return false;
   }
   const bool sent = SendTransferFrame(ctx_, FormatStorageFrame(), err);

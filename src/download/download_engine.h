@@ -22,6 +22,7 @@
 #include "download/download_observer.h"
 #include "download/download_run_state.h"
 #include "download/owner_thread.h"
+#include "serial/port_connection.h"
 #include "serial/receive_watch.h"
 #include "serial/serial_context.h"
 
@@ -33,6 +34,9 @@ struct RunStart {
   // The name the display gave when it is not among the models this tool
   // writes to and that kept the run from starting; empty otherwise.
   std::string unknownModel;
+  // Why the transfer port could not be opened, when that kept the run from
+  // starting.
+  OpenFailure openFailure;
   explicit operator bool() const { return started; }
 };
 
@@ -61,7 +65,8 @@ class DownloadEngine {
   // The same for the chosen font rows only (each from 1 to 76).
   RunStart DownloadFonts(const std::vector<int>& rows);
   // Sends the format command at the selected speed; the port is closed after.
-  bool FormatStorage(std::string& err);
+  // openFailure, when given, says whether (and why) the port could not be opened.
+  bool FormatStorage(std::string& err, OpenFailure* openFailure = nullptr);
 
   bool RunActive() const { return outcome_ == RunOutcome::kRunning; }
   RunOutcome Outcome() const { return outcome_; }

@@ -15,10 +15,6 @@ struct SerialContext {
   uint32_t LanguageId = 1033;
   CommHandle DisplayPort;
   CommHandle TransferPort;
-  // The system's reason of the last failed open (errno text), for the command
-  // line's second line; empty when the last open succeeded or had no port name.
-  std::string LastOpenReason;
-  int LastOpenErrno = 0;
 };
 
 }  // namespace lumora

@@ -49,20 +49,22 @@ std::chrono::year_month_day LocalToday() {
 DateCheck MakeDateCheck() { return MakeDateCheck(LocalToday()); }
 
 bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
-                      const std::chrono::year_month_day& date, std::string& errStr) {
+                      const std::chrono::year_month_day& date, std::string& errStr,
+                      OpenFailure* openFailure) {
   const Bytes block = BuildBasicSettingsBlock(info);
   std::string initErr;
   InitializeDisplay(ctx, initErr);
   std::this_thread::sleep_for(std::chrono::milliseconds(kAfterInitializeMs));
   const DateCheck check = MakeDateCheck(date);
-  if (!SendDateCheck(ctx, check.stamp, check.expected, errStr)) return false;
+  if (!SendDateCheck(ctx, check.stamp, check.expected, errStr, openFailure)) return false;
   if (!SendRawBytes(ctx, block, errStr)) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(kAfterBlockMs));
   return true;
 }
 
-bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info, std::string& errStr) {
-  return DownloadBasicSet(ctx, info, LocalToday(), errStr);
+bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info, std::string& errStr,
+                      OpenFailure* openFailure) {
+  return DownloadBasicSet(ctx, info, LocalToday(), errStr, openFailure);
 }
 
 }  // namespace lumora

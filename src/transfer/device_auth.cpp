@@ -67,9 +67,10 @@ Bytes AESDecryptFromHex(const std::string& hex, const std::string& keyText, cons
   return plain;
 }
 
-bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& err) {
-  if (!ctx.TransferPort &&
-      OpenTransferPort(ctx, ctx.SelectedPort, ctx.SelectedBaud, err) != PortOpenResult::Opened) {
+bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& err,
+                 OpenFailure* openFailure) {
+  if (!ctx.TransferPort && OpenTransferPort(ctx, ctx.SelectedPort, ctx.SelectedBaud, err,
+                                            openFailure) != PortOpenResult::Opened) {
     return false;
   }
   // From here every way out closes the port.

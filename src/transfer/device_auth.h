@@ -8,6 +8,7 @@
 
 #include "common/bytes.h"
 #include "common/tool_settings.h"
+#include "serial/port_connection.h"
 #include "serial/serial_context.h"
 
 namespace lumora {
@@ -28,7 +29,8 @@ Bytes AESDecryptFromHex(const std::string& hex, const std::string& keyText, cons
 // The whole exchange at the user's speed. Opens TransferPort (SelectedPort,
 // SelectedBaud) when it is closed; once past the open, the port is closed on
 // every way out. "OK", "Check failed !", "Check failed : Time out !" or the
-// open's text.
-bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& err);
+// open's text (and openFailure, when given, says why the open failed).
+bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& err,
+                 OpenFailure* openFailure = nullptr);
 
 }  // namespace lumora

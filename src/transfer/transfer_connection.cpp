@@ -25,8 +25,8 @@ const std::vector<std::string>& ModelTable() {
 }
 
 PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
-                                std::string& err) {
-  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err);
+                                std::string& err, OpenFailure* failure) {
+  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err, failure);
 }
 
 bool CloseTransferPort(SerialContext& ctx) { return ClosePort(ctx.TransferPort); }

@@ -20,7 +20,7 @@ bool IsKnownModel(const std::string& name);
 
 // OpenPortByName on TransferPort.
 PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
-                                std::string& err);
+                                std::string& err, OpenFailure* failure = nullptr);
 // Closes TransferPort if open; always true.
 bool CloseTransferPort(SerialContext& ctx);
 // One model query on the open port. The name is read as it arrives until a

@@ -58,10 +58,13 @@ TEST(ConnectDisplay, EmptyPortNameGivesTwoAndOpensNothing) {
 TEST(ConnectDisplay, MissingDeviceGivesThreeWithTheReasonForTheCommandLine) {
   SerialContext ctx;
   std::string err = "untouched?";
-  EXPECT_EQ(ConnectDisplay(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
+  OpenFailure failure;
+  EXPECT_EQ(ConnectDisplay(ctx, "/dev/lumora-no-such-port", 9600, err, &failure),
+            PortOpenResult::Failed);
   EXPECT_EQ(err, " Error opening serial port!");
-  EXPECT_EQ(ctx.LastOpenReason, "No such file or directory");
-  EXPECT_EQ(ctx.LastOpenErrno, ENOENT);
+  EXPECT_TRUE(failure.failed);
+  EXPECT_EQ(failure.reason, "No such file or directory");
+  EXPECT_EQ(failure.systemError, ENOENT);
 }
 
 // A speed the port has no setting for must not leave the port open at
@@ -71,9 +74,10 @@ TEST(ConnectDisplay, UnknownSpeedFailsAndLeavesThePortFree) {
   PtyPair pty;
   SerialContext ctx;
   std::string err;
-  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 12345, err), PortOpenResult::Failed);
+  OpenFailure failure;
+  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 12345, err, &failure), PortOpenResult::Failed);
   EXPECT_EQ(err, " Error opening serial port!");
-  EXPECT_EQ(ctx.LastOpenReason, "Unsupported speed: 12345 baud");
+  EXPECT_EQ(failure.reason, "Unsupported speed: 12345 baud");
   EXPECT_FALSE(ctx.DisplayPort);
 
   const auto speed = [&pty] {

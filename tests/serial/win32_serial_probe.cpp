@@ -47,8 +47,9 @@ int ListPorts() {
 int Exchange(const std::string& port, int baud, const lumora::Bytes& data) {
   lumora::SerialContext ctx;
   std::string err;
-  if (lumora::ConnectDisplay(ctx, port, baud, err) != lumora::PortOpenResult::Opened) {
-    std::fprintf(stderr, "%s\n%s\n", err.c_str(), ctx.LastOpenReason.c_str());
+  lumora::OpenFailure failure;
+  if (lumora::ConnectDisplay(ctx, port, baud, err, &failure) != lumora::PortOpenResult::Opened) {
+    std::fprintf(stderr, "%s\n%s\n", err.c_str(), failure.reason.c_str());
     return 1;
   }
   if (!lumora::SendComm(ctx.DisplayPort, data, err)) {

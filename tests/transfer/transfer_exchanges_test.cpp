@@ -369,9 +369,11 @@ TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
 TEST(TransferConnection, EmptyPortNameOpensNothing) {
   SerialContext ctx;
   std::string err;
-  EXPECT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
+  OpenFailure failure;
+  EXPECT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err, &failure),
+            PortOpenResult::Failed);
   EXPECT_EQ(err, " Error opening serial port!");
-  EXPECT_EQ(ctx.LastOpenErrno, ENOENT);
+  EXPECT_EQ(failure.systemError, ENOENT);
   EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err), PortOpenResult::NoPortName);
   EXPECT_EQ(err, " Error opening serial port!");
   EXPECT_FALSE(ctx.TransferPort);
@@ -383,11 +385,14 @@ TEST(TransferConnection, EmptyPortNameOpensNothing) {
 TEST(TransferConnection, RegressionEmptyPortNameShowedTheReasonOfAnEarlierOpen) {
   SerialContext ctx;
   std::string err;
-  ASSERT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err), PortOpenResult::Failed);
-  ASSERT_FALSE(ctx.LastOpenReason.empty());
-  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err), PortOpenResult::NoPortName);
-  EXPECT_EQ(ctx.LastOpenReason, "");
-  EXPECT_EQ(ctx.LastOpenErrno, 0);
+  OpenFailure failure;
+  ASSERT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err, &failure),
+            PortOpenResult::Failed);
+  ASSERT_FALSE(failure.reason.empty());
+  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err, &failure), PortOpenResult::NoPortName);
+  EXPECT_TRUE(failure.failed);
+  EXPECT_EQ(failure.reason, "");
+  EXPECT_EQ(failure.systemError, 0);
 }
 
 // A silent display: the check looks 300 ms after the challenge and every
