@@ -98,7 +98,9 @@ TEST(FormSettingsFilesTest, SavedFileRestoresTheWindow) {
   EXPECT_EQ(f.view.fileRequests.back().folder, dir.path);
 }
 
-TEST(FormSettingsFilesTest, SaveAsksAboutTheNameThatIsWritten) {
+// Regression: Save Setting asked about replacing the name picked in the
+// dialog, not the .ini name it then wrote.
+TEST(FormSettingsFilesTest, RegressionSaveAskedAboutThePickedNameNotTheOneWritten) {
   struct Case {
     const char* existing;
     const char* picked;

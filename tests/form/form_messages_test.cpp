@@ -55,9 +55,10 @@ TEST(FormMessagesTest, OpenErrorFollowsTheLanguage) {
   }
 }
 
-// Settings whose numbers no catalogue row carries leave the groups without a
-// selection; the handlers then ask for one instead of sending anything.
-TEST(FormMessagesTest, NoSelectionSendsNothing) {
+// Regression: loaded settings whose numbers no catalogue row carries were
+// sent. They leave the groups without a selection; the handlers then ask for
+// one instead of sending anything.
+TEST(FormMessagesTest, RegressionLoadedValueWithoutACatalogueRowWasSent) {
   SimFormRig s;
   const std::string path = s.sim.TempDir() + "/odd.ini";
   WriteFile(path, R"({"Char_No": 99, "Expand_Char_No": 99})");

@@ -237,7 +237,9 @@ TEST(FormBusyTest, ReplyTimerRestartsWithItsInterval) {
 
 // ---- Rules --------------------------------------------------------------
 
-TEST(FormRulesTest, ClickOnTheRadioItemAlreadyChosenChangesNothing) {
+// Regression: a click on the radio item already chosen ran the change chain
+// again and undid the code pages chosen by hand; it changes nothing.
+TEST(FormRulesTest, RegressionClickOnTheChosenRadioItemUndidTheListsChosenByHand) {
   FormRig f;
   const int russia = f.IndexOf(ControlId::rg_Down_InterChar, u"Russia");
   const int cp866 = f.IndexOf(ControlId::cbb_CodePage, u"CP866");

@@ -57,7 +57,9 @@ std::vector<std::string> FrameKinds(const json& state) {
   return kinds;
 }
 
-TEST_P(CliBackToBackTest, BothCommandsReachTheDisplay) {
+// Regression: "settings download FILE && restart" lost the restart inside the
+// settings block.
+TEST_P(CliBackToBackTest, RegressionSecondCommandWasTakenIntoTheSettingsBlockBefore) {
   const auto& [first, second] = GetParam();
   CliOnSim display;
   const std::string file = display.TempFile("long-welcome.ini");

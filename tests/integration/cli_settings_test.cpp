@@ -84,10 +84,11 @@ TEST(CliSettings, DownloadOfAFileGoesThroughTheControls) {
   ExpectSettingsBlock(display, block);
 }
 
-// A number no catalogue row carries would reach the display as a code it
-// does not know (a speed code may leave it unreachable): refused, naming the
-// member and the number as read (low 8 bits, so -1 is 255).
-TEST(CliSettings, DownloadRefusesValuesNoCatalogueRowCarries) {
+// Regression: a number no catalogue row carries was sent, and reached the
+// display as a code it does not know (a speed code may leave it unreachable).
+// Now refused, naming the member and the number as read (low 8 bits, so -1 is
+// 255).
+TEST(CliSettings, RegressionValueNoCatalogueRowCarriesWasSent) {
   const struct {
     const char* content;
     const char* complaint;

@@ -67,10 +67,10 @@ TEST(ConnectDisplay, MissingDeviceGivesThreeWithTheReasonForTheCommandLine) {
   EXPECT_EQ(failure.systemError, ENOENT);
 }
 
-// A speed the port has no setting for must not leave the port open at
-// whatever speed it had: the open fails and names the speed, and the device is
-// free again for an open at a real speed.
-TEST(ConnectDisplay, UnknownSpeedFailsAndLeavesThePortFree) {
+// Regression: an open at a speed the port has no setting for left the port
+// open at whatever speed it had. The open fails and names the speed, and the
+// device is free again for an open at a real speed.
+TEST(ConnectDisplay, RegressionUnknownSpeedLeftThePortOpenAtItsOldSpeed) {
   PtyPair pty;
   SerialContext ctx;
   std::string err;

@@ -125,7 +125,8 @@ TEST_F(SeamPort, FailedOpenCallsGiveTheSystemsReason) {
   Open();  // nothing of the failed opens holds the device
 }
 
-TEST_F(SeamPort, SpeedTheDriverRefusesIsAFailureWithTheSystemsText) {
+// Regression: a speed change the driver refused was reported as done.
+TEST_F(SeamPort, RegressionRefusedSpeedWasReportedAsSuccess) {
   bool refuse = false;
   sys.tcsetattr = [&](int fd, int actions, const termios* t) {
     if (!refuse) return ::tcsetattr(fd, actions, t);

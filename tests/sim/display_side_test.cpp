@@ -228,9 +228,10 @@ TEST(SettingsBlock, TakesALongerBlockWhole) {
   EXPECT_EQ(FrameKinds(state).back(), "settings");
 }
 
-// The padding shows where a 127-byte block ends: a restart sent right behind
-// it, with no pause in the line, is a frame of its own.
-TEST(SettingsBlock, APaddedBlockEndsAtItsLastByte) {
+// Regression: a restart sent right behind a settings block was read as part
+// of the block. The padding shows where a 127-byte block ends: a restart
+// right behind it, with no pause in the line, is a frame of its own.
+TEST(SettingsBlock, RegressionRestartRightBehindAPaddedBlockWasTakenIntoIt) {
   SimLine display;
   ASSERT_EQ(display.Ask(H("1B EF 02 00 02 00 00 07 01 06"), 1).size(), 1u);
   const Bytes block = SettingsBlock("HELLO" + Bytes(15, ' '), Bytes(60, ' '));

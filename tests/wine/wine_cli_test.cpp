@@ -94,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     0,
                     ""},
-        // The text reaches the program whole through the wide command line.
-        CommandCase{"TextInCp866",
+        // Regression: text outside the ANSI code page was lost on the way in;
+        // it reaches the program whole through the wide command line.
+        CommandCase{"RegressionTextOutsideTheAnsiCodePageWasLost",
                     {},
                     {"text", "--codepage", "CP866", "Привет"},
                     "8FE0A8A2A5E2",
