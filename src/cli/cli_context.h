@@ -57,6 +57,8 @@ struct CliContext {
   std::string baudText;
   bool autoBaud = false;
   std::string commandName;  // as typed: "clear", "settings download"
+  // A run of several ports: every line already starts with this run's port.
+  bool linesNamePort = false;
 };
 
 // Makes fn the command run when sub is chosen on the command line.
@@ -72,6 +74,9 @@ int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure&
 // After a failed open: a line with the system's reason and, for a permission
 // error, what the user can do about it. Nothing when the open did not fail.
 void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure);
+// "lumora-cli --port PORT [--baud SPEED] command": a command line to paste,
+// with the port of this run and, when withBaud, the --baud the user gave.
+std::string PastableCommand(const CliContext& ctx, const std::string& command, bool withBaud);
 // After "Time Out!": what probably happened and how to recover.
 void ExplainTimeOut(CliContext& ctx);
 // After "Unknown model !": the name the display gave and the known ones.

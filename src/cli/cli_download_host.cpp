@@ -7,12 +7,12 @@
 
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
+#include "cli/terminal_size.h"
 #include "download/download_engine.h"
 
 namespace lumora {
 
 namespace {
-constexpr int kBarWidth = 30;
 constexpr int kPlainStep = 10;  // percent between plain progress lines
 constexpr int64_t kBlockBytes = 256;
 
@@ -97,8 +97,8 @@ void CliDownloadHost::RunFinished(const RunReport& report) {
   // A run the user stopped ends with the note of what was done to the line.
   if (itemsWritten_ > 0 && report.outcome != RunOutcome::kStopped) {
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    ctx_.messages->out() << "total: wrote " << runBytes_ << " bytes in " << itemsWritten_
-                         << (itemsWritten_ == 1 ? " item" : " items") << " in "
+    ctx_.messages->out() << kMessagePrefix << "total: wrote " << runBytes_ << " bytes in "
+                         << itemsWritten_ << (itemsWritten_ == 1 ? " item" : " items") << " in "
                          << FixedText(seconds, 2) << " s ("
                          << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
                          << std::flush;
@@ -127,34 +127,32 @@ int64_t CliDownloadHost::BytesSent() const {
   return std::clamp<int64_t>(int64_t{pos_} * kBlockBytes, 0, itemBytes_);
 }
 
-std::string CliDownloadHost::Throughput() const {
-  if (itemBytes_ <= 0) return "";
+void CliDownloadHost::AddThroughput(ProgressFields& fields) const {
+  if (itemBytes_ <= 0) return;
   const int64_t sent = BytesSent();
   const double seconds = std::chrono::duration<double>(Clock::now() - itemStarted_).count();
   const double rate = Rate(sent, seconds);
-  std::string text = "  " + std::to_string(sent) + "/" + std::to_string(itemBytes_) + " bytes  " +
-                     FixedText(rate, 1) + " kB/s";
+  fields.bytes = std::to_string(sent) + "/" + std::to_string(itemBytes_) + " bytes";
+  fields.rate = FixedText(rate, 1) + " kB/s";
   if (rate > 0) {
-    text +=
-        "  " + std::to_string(static_cast<long>((itemBytes_ - sent) / (rate * 1000.0))) + "s left";
+    fields.itemLeft =
+        std::to_string(static_cast<long>((itemBytes_ - sent) / (rate * 1000.0))) + "s left";
   }
-  return text;
 }
 
-std::string CliDownloadHost::RunProgress() const {
+void CliDownloadHost::AddRunProgress(ProgressFields& fields) const {
   if (Engine() == nullptr || Engine()->Run().DownTotal < 2 || Engine()->Run().RunBytes <= 0) {
-    return "";
+    return;
   }
   const int64_t total = Engine()->Run().RunBytes;
   const int64_t done = std::min(runDoneBytes_ + BytesSent(), total);
-  std::string text = "  run " + std::to_string(done * 100 / total) + "%";
+  fields.run = "run " + std::to_string(done * 100 / total) + "%";
   // The run's own pace, pauses between items included.
   const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
   if (done > 0 && seconds > 0) {
     const double left = static_cast<double>(total - done) * seconds / static_cast<double>(done);
-    text += "  " + Duration(static_cast<long>(left)) + " left";
+    fields.runLeft = Duration(static_cast<long>(left)) + " left";
   }
-  return text;
 }
 
 void CliDownloadHost::Draw(bool force) {
@@ -166,18 +164,20 @@ void CliDownloadHost::Draw(bool force) {
   if (shown == drawnPercent_ && (!terminal_ || seconds == drawnSeconds_)) return;
   drawnPercent_ = shown;
   drawnSeconds_ = seconds;
+  ProgressFields fields;
+  fields.item = item_;
+  fields.count = count_;
+  fields.percent = shown;
+  AddThroughput(fields);
+  AddRunProgress(fields);
+  fields.elapsed = std::to_string(seconds) + "s";
   std::ostream& out = ctx_.messages->out();
   if (!terminal_) {
-    out << item_ << "  " << count_ << "  " << shown << "%" << Throughput() << RunProgress() << "  "
-        << seconds << "s\n"
-        << std::flush;
+    out << PlainProgressLine(fields) << '\n' << std::flush;
     return;
   }
-  const int filled = percent * kBarWidth / 100;
-  out << '\r' << item_ << "  " << count_ << "  [" << std::string(filled, '#')
-      << std::string(kBarWidth - filled, '.') << "] " << percent << "%" << Throughput()
-      << RunProgress() << "  " << seconds << "s"
-      << "\033[K" << std::flush;
+  // Asked at every drawing: the terminal may have been resized.
+  out << '\r' << FittedProgressLine(fields, TerminalColumns()) << "\033[K" << std::flush;
   lineShown_ = true;
 }
 
@@ -190,8 +190,9 @@ void CliDownloadHost::FinishItemLine() {
   if (itemBytes_ > 0 && ItemsEnded() > endedBefore_) {
     // Timed to the last block: the display's own check after it is not writing.
     const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();
-    ctx_.messages->out() << "wrote " << itemBytes_ << " bytes in " << FixedText(seconds, 2)
-                         << " s (" << FixedText(Rate(itemBytes_, seconds), 1) << " kB/s)\n"
+    ctx_.messages->out() << kMessagePrefix << "wrote " << itemBytes_ << " bytes in "
+                         << FixedText(seconds, 2) << " s ("
+                         << FixedText(Rate(itemBytes_, seconds), 1) << " kB/s)\n"
                          << std::flush;
     runBytes_ += itemBytes_;
     ++itemsWritten_;

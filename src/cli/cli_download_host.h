@@ -1,7 +1,8 @@
 #pragma once
 // The command line's side of a download run: a progress line on stdout (item,
 // "n of  total", percentage, the whole run's share and time left, seconds;
-// redrawn in place on a terminal, plain lines at each tenth otherwise), the
+// redrawn in place on a terminal and fitted into its width, plain lines at
+// each tenth otherwise), the
 // item log on stderr with failures marked, the run's total at its end, and
 // messages through the terminal's message boxes, with the advice a time-out
 // calls for.
@@ -10,6 +11,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/progress_line.h"
 #include "download/loop_download_host.h"
 
 namespace lumora {
@@ -37,10 +39,10 @@ class CliDownloadHost : public LoopDownloadHost {
   int Percent() const;
   int ItemsEnded() const;
   int64_t BytesSent() const;
-  // "  N/M bytes  R kB/s  Ts left" of the item on the line.
-  std::string Throughput() const;
-  // "  run P%  T left" of the whole run, when it has more than one item.
-  std::string RunProgress() const;
+  // "N/M bytes", "R kB/s", "Ts left" of the item on the line.
+  void AddThroughput(ProgressFields& fields) const;
+  // "run P%", "T left" of the whole run, when it has more than one item.
+  void AddRunProgress(ProgressFields& fields) const;
   long Seconds() const;
   void Draw(bool force);
   // Shows the item's last state and ends its line.

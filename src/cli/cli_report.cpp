@@ -10,16 +10,39 @@
 namespace lumora {
 namespace {
 
-constexpr const char* kRecoverySteps =
-    "'lumora-cli detect' finds its speed, then 'lumora-cli --baud SPEED restart' brings it back "
-    "to its own (or 'lumora-cli --baud auto restart' does both)";
+// A port name as a shell takes it: quoted when it holds anything but
+// letters, digits and / . _ - : (a Windows name or a device path never does).
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789/._-:") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string RecoverySteps(const CliContext& ctx) {
+  return "'" + PastableCommand(ctx, "detect", false) + "' finds its speed, then '" +
+         PastableCommand(ctx, "--baud SPEED restart", false) + "' brings it back to its own (or '" +
+         PastableCommand(ctx, "--baud auto restart", false) + "' does both)";
+}
 
 }  // namespace
+
+std::string PastableCommand(const CliContext& ctx, const std::string& command, bool withBaud) {
+  std::string line = "lumora-cli --port " + ShellWord(ctx.serial.SelectedPort);
+  if (withBaud && !ctx.baudText.empty()) line += " --baud " + ctx.baudText;
+  return line + " " + command;
+}
 
 void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure) {
   if (!openFailure.failed) return;
   const std::string& port = ctx.serial.SelectedPort;
-  if (!openFailure.reason.empty()) ctx.messages->Note(port + ": " + openFailure.reason);
+  if (!openFailure.reason.empty()) {
+    // A run of several ports names the port at the start of every line.
+    ctx.messages->Note((ctx.linesNamePort ? "" : port + ": ") + openFailure.reason);
+  }
   if (const std::string hint = OpenFailureHint(port, openFailure.systemError); !hint.empty()) {
     ctx.messages->Note(hint);
   }
@@ -31,7 +54,7 @@ int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure&
   if (errStr == kReadVersionErrorText) {
     ctx.messages->Note("the display did not answer at " + std::to_string(ctx.serial.SelectedBaud) +
                        " baud; it may be at another speed (a stopped transfer leaves it at " +
-                       std::to_string(kTransferBaud) + "): " + kRecoverySteps);
+                       std::to_string(kTransferBaud) + "): " + RecoverySteps(ctx));
   }
   return kExitFailure;
 }
@@ -43,7 +66,7 @@ void ExplainUnknownModel(CliContext& ctx, const std::string& named) {
 
 void ExplainTimeOut(CliContext& ctx) {
   ctx.messages->Note("the display stopped answering and is probably still at the transfer speed (" +
-                     std::to_string(kTransferBaud) + " baud): " + kRecoverySteps);
+                     std::to_string(kTransferBaud) + " baud): " + RecoverySteps(ctx));
 }
 
 int ReportUsageError(CliContext& ctx, const std::string& message) {

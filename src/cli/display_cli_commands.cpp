@@ -109,11 +109,10 @@ void WarnVersionUnread(CliContext& ctx, int numbering) {
   const std::string numberingText = numbering == kNumberingNew
                                         ? "the new numbering (--firmware new, version 30 or later)"
                                         : "the old numbering (--firmware old, version below 30)";
-  std::string detect = "lumora-cli --port " + ctx.serial.SelectedPort;
-  if (!ctx.baudText.empty()) detect += " --baud " + ctx.baudText;
+  const std::string detect = PastableCommand(ctx, "detect", true);
   ctx.messages->Note("the display did not answer its firmware version query at " +
                      std::to_string(ctx.serial.SelectedBaud) + " baud; the settings were sent in " +
-                     numberingText + "; '" + detect + " detect' finds the display");
+                     numberingText + "; '" + detect + "' finds the display");
 }
 
 int RunCharset(CliContext& ctx, const CharsetArgs& args) {

@@ -44,6 +44,8 @@ void CopyChoices(const CliContext& ctx, const std::string& port, CliContext& own
   own.command = ctx.command;
   own.needsPort = ctx.needsPort;
   own.autoBaud = ctx.autoBaud;
+  own.baudText = ctx.baudText;
+  own.linesNamePort = true;
 }
 
 std::string Seconds(double seconds) {

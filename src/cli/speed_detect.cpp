@@ -48,8 +48,9 @@ int RunDetect(CliContext& ctx) {
     const std::string speed = std::to_string(ctx.serial.SelectedBaud);
     ctx.messages->Note("the display answers at " + speed + " baud (firmware version " +
                        std::to_string(version) + "), not at " + std::to_string(chosen) +
-                       "; if a stopped transfer left it there, 'lumora-cli --baud " + speed +
-                       " restart' brings it back to its own speed");
+                       "; if a stopped transfer left it there, '" +
+                       PastableCommand(ctx, "--baud " + speed + " restart", false) +
+                       "' brings it back to its own speed");
   }
   return kExitOk;
 }

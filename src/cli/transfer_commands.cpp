@@ -66,9 +66,10 @@ constexpr std::chrono::milliseconds kStopCheckInterval{100};
 // signal's number when a signal stopped it. fast: the receive
 // watch waits again at once after each notification, whatever the settings
 // file says; the display still asks for every block, so only the tool's
-// reaction time changes.
+// reaction time changes. afterRun, when given, follows a run that was not
+// stopped by a signal.
 int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
-                bool oneItem) {
+                bool oneItem, const std::function<void(const DownloadEngine&)>& afterRun = {}) {
   ToolSettings tool = ctx.tool;
   if (fast) tool.watch_pause_ms = 0;
   CliDownloadHost host(ctx, ctx.progressInPlace);
@@ -92,6 +93,7 @@ int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
       return kExitStoppedBase + signal;
     }
   }
+  if (afterRun) afterRun(engine);
   const DownloadRunState& run = engine.Run();
   const bool allGood = engine.Outcome() == RunOutcome::kDone && run.Statistics_F == 0 &&
                        (!oneItem || run.Statistics_S == 1);
@@ -131,7 +133,9 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return ReportFailure(ctx, wrongSize + " (--force writes it anyway)");
   }
   if (row == kFirmwareRow &&
-      ctx.messages->ShowMessageBox("Are you sure you want to write the firmware?",
+      ctx.messages->ShowMessageBox("Are you sure you want to write the firmware " + args.file +
+                                       " (" + std::to_string(length) +
+                                       " bytes) to the display on " + ctx.serial.SelectedPort + "?",
                                    MB_ICONQUESTION_YESNO) != ID_YES) {
     ctx.messages->Note("Nothing was sent.");
     return kExitFailure;
@@ -146,10 +150,34 @@ struct FontsArgs {
   bool fast = false;
 };
 
+// After a run of every font row: the rows the display model does not take
+// (the run logged each as it passed them), on a line of their own, and what
+// the run wrote of the rest.
+void SummarizeAllFonts(CliContext& ctx, const DownloadEngine& engine) {
+  std::vector<std::string> skipped;
+  for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
+    if (!IsDownRowSupported(row)) {
+      skipped.push_back(std::string(DownFiles(row).DownName) + " (row " + std::to_string(row) +
+                        ")");
+    }
+  }
+  if (!skipped.empty()) {
+    ctx.messages->Note("skipped, as this display model does not support them: " +
+                       JoinStrings(skipped));
+  }
+  const DownloadRunState& run = engine.Run();
+  ctx.messages->Note(std::to_string(run.Statistics_S) + " font sets written, " +
+                     std::to_string(run.Statistics_F) + " failed; " +
+                     std::to_string(skipped.size()) + " of the " +
+                     std::to_string(kLastFontRow - kFirstFontRow + 1) +
+                     " rows are not supported by this display model");
+}
+
 int RunFonts(CliContext& ctx, const FontsArgs& args) {
   if (args.only.empty()) {
     return RunDownload(
-        ctx, args.fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false);
+        ctx, args.fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false,
+        [&ctx](const DownloadEngine& engine) { SummarizeAllFonts(ctx, engine); });
   }
   std::vector<int> rows;
   for (const std::string& name : args.only) {
@@ -180,7 +208,7 @@ int RunFormat(CliContext& ctx) {
   std::string errStr;
   OpenFailure openFailure;
   if (!engine.FormatStorage(errStr, &openFailure)) return ReportFailure(ctx, errStr, openFailure);
-  ctx.messages->out() << "Format command sent.\n";
+  ctx.messages->ShowMessageBox("Format command sent.", MB_ICONINFORMATION_OK);
   return kExitOk;
 }
 

@@ -99,8 +99,9 @@ TEST_F(CliTransfer, FirmwareAsksAndAFontOfTheWrongSizeNeedsForce) {
       {"firmware without --yes",
        {"flash", "93", firmware},
        1,
-       "Are you sure you want to write the firmware? [y/N] no (not a terminal; --yes answers "
-       "yes)\nlumora-cli: Nothing was sent.\n"},
+       "Are you sure you want to write the firmware " + firmware +
+           " (700 bytes) to the display on " + sim_->PortPath() +
+           "? [y/N] no (not a terminal; --yes answers yes)\nlumora-cli: Nothing was sent.\n"},
       {"mini set for a large row",
        {"flash", "CP850", mini},
        1,
@@ -203,6 +204,7 @@ TEST_F(CliTransfer, FormatWithYesEmptiesTheStorage) {
   ASSERT_EQ(Run({"flash", "6", WriteFile("f.bin", PatternFile(300)), "--force"}).exitCode, 0);
   const CliResult r = Run({"format", "--yes"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "lumora-cli: Format command sent.\n");
   EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
   EXPECT_TRUE(WaitFrames("format", 1));
 }
@@ -233,6 +235,48 @@ TEST_F(CliTransfer, FontsOnlyWritesTheChosenSetsWithTheWholeRunsProgress) {
       << state["flash"].dump();
   EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(big));
   EXPECT_EQ(state["flash"][1]["hex"], BytesToHex(mini));
+}
+
+// On a terminal of any width from 40 columns the progress line is redrawn in
+// place and never wraps: fields are left out, the least important first (a
+// 120-column terminal once got 126-136 characters a line, which flooded it).
+TEST_F(CliTransfer, ProgressLineFitsTheTerminalsWidth) {
+  StartSim();
+  const struct {
+    int columns;
+    std::vector<std::string> shown;    // parts of the last line drawn
+    std::vector<std::string> leftOut;  // parts none of its lines carries
+  } cases[] = {
+      {120, {"Download mini_CP850  2 of  2  [#", "bytes", "kB/s", "run 100%"}, {}},
+      {80, {"Download mini_CP850  2 of  2  [#", "run 100%"}, {" bytes"}},
+      {40, {"Download mini_CP850  "}, {" bytes", "kB/s", "[", " of "}},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "stty cols " + std::to_string(c.columns) + " rows 24; " +
+                                LUMORA_CLI_PATH + " --port " + sim_->PortPath() + " --config " +
+                                config_ + " fonts --only mini_CP437 mini_CP850";
+    const CliResult r = clitest::RunProgram({"script", "-qec", command, "/dev/null"}, {},
+                                            sim_->TempDir(), std::chrono::seconds(60));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // Each drawing starts with a carriage return and ends by clearing the
+    // rest of the line; what lies between must fit.
+    std::vector<std::string> drawn;
+    for (size_t at = r.out.find('\r'); at != std::string::npos; at = r.out.find('\r', at + 1)) {
+      const size_t end = r.out.find("\033[K", at);
+      if (end == std::string::npos || r.out.find_first_of("\r\n", at + 1) < end) continue;
+      drawn.push_back(r.out.substr(at + 1, end - at - 1));
+    }
+    ASSERT_GT(drawn.size(), 2u) << c.columns << ": " << r.out;
+    for (const std::string& line : drawn) {
+      EXPECT_LT(line.size(), static_cast<size_t>(c.columns)) << line;
+      for (const std::string& part : c.leftOut) {
+        EXPECT_EQ(line.find(part), std::string::npos) << c.columns << ": " << line;
+      }
+    }
+    for (const std::string& part : c.shown) {
+      EXPECT_NE(drawn.back().find(part), std::string::npos) << c.columns << ": " << drawn.back();
+    }
+  }
 }
 
 TEST_F(CliTransfer, FontsOnlyRefusesAnUnknownSetAndNamesTheBuiltInOnes) {

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Ports, CliPortErrorTest,
                              "MissingPort",
                              {"--port", "/dev/lumora-no-such-port", "settings", "download"},
                              kPrefix + "Basic Setting Failed,  Error opening serial port!\n",
-                             "lumora-cli: /dev/lumora-no-such-port: "}),
+                             "lumora-cli: /dev/lumora-no-such-port: No such file or directory\n"
+                             "lumora-cli: No such port here: 'lumora-cli ports' lists the serial "
+                             "ports.\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // While another program (here the tool's own opening) holds the port, a
@@ -75,8 +77,21 @@ TEST(CliPortErrors, BusyPort) {
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_EQ(result.err.rfind(kOpenError, 0), 0u) << result.err;
   EXPECT_TRUE(Contains(result.err, kPrefix + display.sim().PortPath() + ": ")) << result.err;
+  // The holder (this test's own process) is named with its process id.
+  EXPECT_TRUE(Contains(result.err, "Another program holds the port: ")) << result.err;
+  EXPECT_TRUE(Contains(result.err, " (process " + std::to_string(getpid()) + ")")) << result.err;
   CloseCommHandle(holder);
   display.ExpectNothingReceived();
+}
+
+// A run on several ports names each port once on a line.
+TEST(CliPortErrors, SeveralMissingPortsNamedOnceALine) {
+  CliOnSim display;
+  const std::string port = "/dev/lumora-no-such-port";
+  const CliResult result = display.RunBare({"--port", port, "--port", port + "2", "clear"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_TRUE(Contains(result.err, kPrefix + port + ": No such file or directory\n")) << result.err;
+  EXPECT_FALSE(Contains(result.err, port + ": " + port)) << result.err;
 }
 
 // A user outside the port's group gets the system's reason and the hint to

@@ -14,9 +14,13 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kRecovery =
-    "'lumora-cli detect' finds its speed, then 'lumora-cli --baud SPEED restart' brings it back "
-    "to its own (or 'lumora-cli --baud auto restart' does both)\n";
+// The recovery commands carry the port, so that they work when pasted.
+std::string Recovery(const std::string& port) {
+  const std::string tool = "lumora-cli --port " + port;
+  return "'" + tool + " detect' finds its speed, then '" + tool +
+         " --baud SPEED restart' brings it back to its own (or '" + tool +
+         " --baud auto restart' does both)\n";
+}
 
 std::string WriteFile(const CliOnSim& display, const std::string& name, const std::string& data) {
   const std::string path = display.TempFile(name);
@@ -36,7 +40,8 @@ TEST(CliDetect, FindsTheDisplayAtEachSpeed) {
     const bool chosen = std::string(speed) == "9600";
     EXPECT_EQ(result.err.empty(), chosen) << result.err;
     if (!chosen) {
-      EXPECT_NE(result.err.find("'lumora-cli --baud " + std::string(speed) + " restart'"),
+      EXPECT_NE(result.err.find("'lumora-cli --port " + display.sim().PortPath() + " --baud " +
+                                std::string(speed) + " restart'"),
                 std::string::npos)
           << result.err;
     }
@@ -81,7 +86,7 @@ TEST(CliRecoveryHints, FailedVersionReadSaysWhatToDo) {
             "lumora-cli: Read Version Error !\n"
             "lumora-cli: the display did not answer at 9600 baud; it may be at another speed (a "
             "stopped transfer leaves it at 115200): " +
-                kRecovery);
+                Recovery(display.sim().PortPath()));
 }
 
 // After a time-out the hint's commands bring the display back.
@@ -93,7 +98,7 @@ TEST(CliRecoveryHints, TimeOutSaysWhatToDoAndThatWorks) {
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_NE(result.err.find("Time Out!\nlumora-cli: the display stopped answering and is probably "
                             "still at the transfer speed (115200 baud): " +
-                            kRecovery),
+                            Recovery(display.sim().PortPath())),
             std::string::npos)
       << result.err;
   ASSERT_TRUE(display.sim().WaitForState([](const json& s) { return s["baud"] == 115200; }));

@@ -49,6 +49,13 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
     log += IsDownRowSupported(row) ? "lumora-cli: " + name + " [Succeed]\n"
                                    : "lumora-cli: FAILED " + name + " [Failed]:not suport\n";
   }
+  // The skipped rows on a line of their own, then what the run came to.
+  log += "lumora-cli: skipped, as this display model does not support them: CP437_40x40 (row " +
+         std::to_string(FindDownRow("CP437_40x40")) + "), CP936_GBK (row " +
+         std::to_string(FindDownRow("CP936_GBK")) + ")\n";
+  log +=
+      "lumora-cli: 74 font sets written, 0 failed; 2 of the 76 rows are not supported by this "
+      "display model\n";
   EXPECT_EQ(run.err, log);
   EXPECT_NE(run.err.find("FAILED CP437_40x40 [Failed]:not suport\n"), std::string::npos);
   EXPECT_NE(run.err.find("FAILED CP936_GBK [Failed]:not suport\n"), std::string::npos);
