@@ -128,9 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "lumora-cli: Read Version Error !\n"
                     "lumora-cli: the display did not answer at 9600 baud; it may be at another "
-                    "speed (a stopped transfer leaves it at 115200): 'lumora-cli detect' finds "
-                    "its speed, then 'lumora-cli --baud SPEED restart' brings it back to its own "
-                    "(or 'lumora-cli --baud auto restart' does both)\n"}),
+                    "speed (a stopped transfer leaves it at 115200): 'lumora-cli --port COM9 "
+                    "detect' finds its speed, then 'lumora-cli --port COM9 --baud SPEED restart' "
+                    "brings it back to its own (or 'lumora-cli --port COM9 --baud auto restart' "
+                    "does both)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WinePorts, ThePortListHasTheWineComPort) {
