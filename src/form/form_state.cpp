@@ -41,6 +41,14 @@ ControlState& FormState::Mutable(ControlId id, bool changed) {
   return controls_[Index(id)];
 }
 
+Text OpenListEntry(const ControlState& control, size_t index) {
+  Text entry = index < control.items.size() ? control.items[index] : Text();
+  if (index < control.notes.size() && !control.notes[index].empty()) {
+    entry += u"   (" + control.notes[index] + u")";
+  }
+  return entry;
+}
+
 void FormState::SetText(ControlId id, const Text& text) {
   Mutable(id, (*this)[id].text != text).text = text;
 }

@@ -36,6 +36,10 @@ struct ControlState {
   FormImage image;  // picture controls
 };
 
+// Entry index of a list as its open list shows it: the entry, then its note in
+// brackets ("COM9   (lumora-sim)"); the closed list shows the entry alone.
+Text OpenListEntry(const ControlState& control, size_t index);
+
 struct LogLine {
   Text text;
   bool error = false;  // drawn in pure red

@@ -356,7 +356,8 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
         list->addItems(items);
         for (size_t i = 0; i < c.notes.size(); ++i) {
           if (!c.notes[i].empty()) {
-            list->setItemData(static_cast<int>(i), ToQString(c.notes[i]), kPortNoteRole);
+            list->setItemData(static_cast<int>(i), ToQString(OpenListEntry(c, i)),
+                              kOpenListTextRole);
           }
         }
       }

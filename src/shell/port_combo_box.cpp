@@ -14,8 +14,8 @@ void PortComboBox::showPopup() {
 void PortNoteDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  const QString note = index.data(kPortNoteRole).toString();
-  if (!note.isEmpty()) option->text += QStringLiteral("   (") + note + QStringLiteral(")");
+  const QString text = index.data(kOpenListTextRole).toString();
+  if (!text.isEmpty()) option->text = text;
 }
 
 }  // namespace lumora

@@ -9,9 +9,9 @@
 
 namespace lumora {
 
-// The role of an item's note ("lumora-sim", ...), shown after its name in
-// the open list.
-inline constexpr int kPortNoteRole = Qt::UserRole + 1;
+// The role of an item's text in the open list: its name with its note
+// ("lumora-sim", ...) after it (OpenListEntry).
+inline constexpr int kOpenListTextRole = Qt::UserRole + 1;
 
 class PortComboBox : public QComboBox {
   Q_OBJECT

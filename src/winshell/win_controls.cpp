@@ -39,7 +39,10 @@ ControlClass ClassOf(const ControlRow& row) {
     case ControlKind::kPanel:
       return {L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_PATHELLIPSIS | SS_SUNKEN, 0};
     case ControlKind::kDropDown:
-      return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | kTab, 0};
+      // The lists draw their entries themselves: an entry's note (the port
+      // list's "lumora-sim") goes after it in the open list.
+      return {L"COMBOBOX",
+              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | kTab, 0};
     case ControlKind::kEdit:
       return {L"EDIT", ES_AUTOHSCROLL | kTab | (row.start.readOnly ? ES_READONLY : 0),
               WS_EX_CLIENTEDGE};
@@ -78,6 +81,8 @@ LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
@@ -223,6 +228,7 @@ void WinControls::PlaceControl(const ControlRow& row) {
       // leaves room for the frame.
       SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                    Scale(rect.height, dpi_) - 2 * GetSystemMetrics(SM_CYEDGE) - 2);
+      SendMessageW(window, CB_SETITEMHEIGHT, 0, MulDiv(-MessageFontAt(dpi_).lfHeight, 3, 2));
       return;
     }
     case ControlKind::kUpDown:

@@ -59,6 +59,30 @@ void SetShown(HWND window, bool shown) {
   }
 }
 
+// An entry of a list that draws its entries itself.
+void DrawListEntry(const DRAWITEMSTRUCT& item, const ControlState& list) {
+  const bool chosen = item.itemState & ODS_SELECTED;
+  const bool disabled = item.itemState & ODS_DISABLED;
+  FillRect(item.hDC, &item.rcItem,
+           GetSysColorBrush(disabled ? COLOR_BTNFACE
+                            : chosen ? COLOR_HIGHLIGHT
+                                     : COLOR_WINDOW));
+  if (item.itemID >= list.items.size()) return;
+  // The closed list shows the entry alone, the open one its note too.
+  const Text text = item.itemState & ODS_COMBOBOXEDIT ? list.items[item.itemID]
+                                                      : OpenListEntry(list, item.itemID);
+  const std::wstring wide = Wide(text);
+  RECT area = item.rcItem;
+  area.left += 2;
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(disabled ? COLOR_GRAYTEXT
+                                     : chosen ? COLOR_HIGHLIGHTTEXT
+                                              : COLOR_WINDOWTEXT));
+  DrawTextW(item.hDC, wide.c_str(), static_cast<int>(wide.size()), &area,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
 }  // namespace
 
 WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t languageId) {
@@ -78,9 +102,12 @@ WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t 
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& work = monitor.rcWork;
-  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - size.cx) / 2,
-               work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // On a screen lower than the window the title bar stays on it, where the
+  // window can be moved by.
+  SetWindowPos(window_, nullptr,
+               std::max(work.left, work.left + (work.right - work.left - size.cx) / 2),
+               std::max(work.top, work.top + (work.bottom - work.top - size.cy) / 2), size.cx,
+               size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.Create(window_, instance, dpi, UsesChineseTexts(languageId));
 
   form_ = std::make_unique<MainForm>(*this, tool, languageId);
@@ -243,8 +270,12 @@ void WinFormView::OnDpiChanged(int dpi, const RECT& suggested) {
 
 void WinFormView::OnDrawItem(const DRAWITEMSTRUCT& item) {
   ControlId id;
-  if (item.CtlType != ODT_STATIC || !ControlOfWindowId(static_cast<int>(item.CtlID), id)) return;
-  pictures_[Index(id)].Paint(item.hDC, item.rcItem);
+  if (!ControlOfWindowId(static_cast<int>(item.CtlID), id)) return;
+  if (item.CtlType == ODT_STATIC) {
+    pictures_[Index(id)].Paint(item.hDC, item.rcItem);
+  } else if (item.CtlType == ODT_COMBOBOX && form_) {
+    DrawListEntry(item, form_->State()[id]);
+  }
 }
 
 template <typename Action>

@@ -242,6 +242,8 @@ TEST(FormPortsTest, DisplayAttachedAfterStartIsListedWhenTheListOpens) {
   ASSERT_GE(index, 0);
   ASSERT_EQ(ports.notes.size(), ports.items.size());
   EXPECT_EQ(ports.notes[static_cast<size_t>(index)], u"lumora-sim");
+  // The open list names it; the closed list shows the port's name alone.
+  EXPECT_EQ(OpenListEntry(ports, static_cast<size_t>(index)), added + u"   (lumora-sim)");
   EXPECT_EQ(f.view.drawn[ControlId::cbb_SerialPort].items, ports.items);
   // The port chosen before stays chosen.
   if (!chosen.empty()) {
