@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -196,7 +197,11 @@ TEST(CliInputErrors, TenMegabytesOfNoiseAsSettingsFile) {
   WriteFile(file, RandomBytes(10u * 1024u * 1024u));
   const CliResult result = display.Run({"settings", "download", file});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_EQ(result.err, "lumora-cli: Parsing failed!\n");
+  // The detail names the place and stays one short line: the noise is not echoed.
+  const std::string detail = "lumora-cli: " + file + ", line 1, column 1: ";
+  EXPECT_TRUE(result.err.starts_with("lumora-cli: Parsing failed!\n" + detail)) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  EXPECT_LT(result.err.size(), 400u) << result.err;
   display.ExpectNothingReceived();
 }
 
