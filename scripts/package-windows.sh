@@ -1,34 +1,45 @@
 #!/usr/bin/env bash
-# Packs the Windows command line for technicians: lumora-cli.exe and a short
-# text on COM port names and the commands, as OUT_DIR/lumora-cli-VERSION-win64.zip.
+# Packs the Windows programs for technicians: the window lumora.exe, the
+# command line lumora-cli.exe and a short text on COM port names and the
+# commands, as OUT_DIR/lumora-VERSION-win64.zip, and the same programs in an
+# installer made with NSIS (packaging/windows/lumora.nsi),
+# OUT_DIR/lumora-VERSION-setup.exe.
 #   scripts/package-windows.sh [BUILD_DIR] [OUT_DIR]
 # BUILD_DIR is a Windows build tree (default: build-windows, built first by
-# scripts/build-windows.sh when it holds no lumora-cli.exe); OUT_DIR defaults
-# to dist. Prints the path of the zip.
+# scripts/build-windows.sh when it lacks a program); OUT_DIR defaults to dist.
+# Prints the path of the zip, then that of the installer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-windows}
 out=${2:-$root/dist}
-exe=$build/src/cli/lumora-cli.exe
+cli=$build/src/cli/lumora-cli.exe
+window=$build/src/winshell/lumora.exe
 
-if [ ! -f "$exe" ]; then
+if [ ! -f "$cli" ] || [ ! -f "$window" ]; then
   bash "$root/scripts/build-windows.sh" "$build" >&2
 fi
+command -v makensis >/dev/null ||
+  { echo "package-windows: makensis not found (scripts/install-deps.sh)" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package-windows: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
-name=lumora-cli-$version-win64
+name=lumora-$version-win64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
-cp "$exe" "$stage/$name/lumora-cli.exe"
+cp "$window" "$stage/$name/lumora.exe"
+cp "$cli" "$stage/$name/lumora-cli.exe"
 # Notepad and every Windows editor read CRLF line ends.
 sed 's/$/\r/' >"$stage/$name/README.txt" <<TEXT
-Lumora $version: the command line for Windows (64-bit)
+Lumora $version for Windows (64-bit)
 
-lumora-cli.exe tests and sets up a serial VFD customer display and writes
-font sets and firmware into it. It needs no installation: unpack the folder
-anywhere and run the program from cmd or PowerShell.
+Lumora tests and sets up a serial VFD customer display and writes font sets
+and firmware into it. lumora.exe is the window; lumora-cli.exe is the command
+line for scripts. Neither needs installation: unpack the folder anywhere,
+double-click lumora.exe, or run lumora-cli.exe from cmd or PowerShell. The
+installer lumora-$version-setup.exe puts both under Program Files with a Start
+menu entry instead (silently: lumora-$version-setup.exe /S); Apps & features
+removes them.
 
 Serial ports
 ------------
@@ -72,7 +83,22 @@ Tool settings (optional): %APPDATA%\\Lumora\\lumora.json, or another file with
 TEXT
 
 mkdir -p "$out"
-zip=$(cd "$out" && pwd)/$name.zip
+out=$(cd "$out" && pwd)
+zip=$out/$name.zip
 rm -f "$zip"
 (cd "$stage" && cmake -E tar cf "$zip" --format=zip "$name")
+
+# The Start menu entry is named as the Linux desktop entry names the window.
+desktop=$root/data/lumora.desktop
+{
+  printf '\xEF\xBB\xBF'  # UTF-8, for makensis
+  echo "!define NAME_EN \"$(sed -n 's/^Name=//p' "$desktop")\""
+  echo "!define NAME_ZH \"$(sed -n 's/^Name\[zh_CN\]=//p' "$desktop")\""
+} >"$stage/names.nsh"
+setup=$out/lumora-$version-setup.exe
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DNAMES="$stage/names.nsh" \
+  -DOUT_FILE="$setup" \
+  "$root/packaging/windows/lumora.nsi" >"$stage/makensis.log" 2>&1 ||
+  { cat "$stage/makensis.log" >&2; exit 1; }
 echo "$zip"
+echo "$setup"

@@ -61,6 +61,15 @@ stop() {
 
 if [ "$(cat "$dir/prefix.ready" 2>/dev/null)" != "$setup_version" ]; then make_prefix; fi
 [ -e "$dir/com9" ] || ln -sfn /dev/null "$dir/com9"
+# The Chinese runs' locale (LOCPATH=DIR/locale LC_ALL=zh_CN.UTF-8), made here
+# when the system lacks it: Wine writes file names in the locale's character
+# set, and without the locale it has none for Chinese ones.
+if [ ! -f "$dir/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$dir/locale"
+  localedef -i zh_CN -f UTF-8 "$dir/locale/zh_CN.UTF-8" >>"$dir/prefix.log" 2>&1 || true
+  [ -f "$dir/locale/zh_CN.UTF-8/LC_CTYPE" ] ||
+    { echo "gui_session: cannot make the zh_CN.UTF-8 locale (package locales)" >&2; exit 1; }
+fi
 # Wine ignores the X server's -dpi and reads this value.
 reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
 wineserver -w
@@ -71,6 +80,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" </dev/nu
   >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 trap stop EXIT
+# A step stopped from outside ends its servers too.
+trap "exit 143" TERM INT HUP
 for _ in $(seq 300); do
   number=$(cat "$dir/display")
   [ -n "$number" ] && break

@@ -63,6 +63,21 @@ CliResult RunWindows(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+WindowsPackages PackWindowsPrograms(const std::string& dir) {
+  const std::string script = std::string(LUMORA_SOURCE_DIR) + "/scripts/package-windows.sh";
+  const CliResult pack =
+      clitest::RunProgram({"bash", script, LUMORA_WINDOWS_BUILD_DIR, dir + "/dist"}, {}, dir);
+  WindowsPackages packages;
+  packages.output = pack.out + pack.err;
+  const size_t firstLineEnd = pack.out.find('\n');
+  if (pack.exitCode != 0 || firstLineEnd == std::string::npos) return packages;
+  packages.zip = pack.out.substr(0, firstLineEnd);
+  const size_t secondLineEnd = pack.out.find('\n', firstLineEnd + 1);
+  packages.setup = pack.out.substr(firstLineEnd + 1, secondLineEnd - firstLineEnd - 1);
+  packages.ok = true;
+  return packages;
+}
+
 WineComPort::WineComPort(std::vector<std::string> simArgs)
     : sim_(std::make_unique<SimProcess>(std::move(simArgs))) {
   PointCom9At(sim_->PortPath());

@@ -37,6 +37,16 @@ CliResult RunWindows(const std::string& program, const std::vector<std::string>&
                      std::chrono::milliseconds timeout = std::chrono::seconds(60),
                      const std::vector<std::string>& env = {});
 
+// scripts/package-windows.sh run into dir/dist: the zip's and the installer's
+// paths, or the script's output when it failed.
+struct WindowsPackages {
+  bool ok = false;
+  std::string zip;
+  std::string setup;
+  std::string output;
+};
+WindowsPackages PackWindowsPrograms(const std::string& dir);
+
 class WineComPort {
  public:
   // Starts lumora-sim with simArgs and points COM9 at it.

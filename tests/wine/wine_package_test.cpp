@@ -14,11 +14,9 @@ namespace {
 TEST(WinePackage, TheProgramFromTheZipRuns) {
   WineComPort port;
   const std::string dir = port.sim().TempDir();
-  const std::string script = std::string(LUMORA_SOURCE_DIR) + "/scripts/package-windows.sh";
-  const CliResult pack =
-      clitest::RunProgram({"bash", script, LUMORA_WINDOWS_BUILD_DIR, dir + "/dist"}, {}, dir);
-  ASSERT_EQ(pack.exitCode, 0) << pack.err;
-  const std::string zip = pack.out.substr(0, pack.out.find('\n'));
+  const WindowsPackages packages = PackWindowsPrograms(dir);
+  ASSERT_TRUE(packages.ok) << packages.output;
+  const std::string zip = packages.zip;
   EXPECT_EQ(std::filesystem::path(zip).parent_path(), dir + "/dist");
   EXPECT_TRUE(std::filesystem::path(zip).filename().string().ends_with("-win64.zip")) << zip;
 
@@ -29,6 +27,7 @@ TEST(WinePackage, TheProgramFromTheZipRuns) {
   ASSERT_EQ(unzip.exitCode, 0) << unzip.err;
   const std::string folder = unpacked + "/" + std::filesystem::path(zip).stem().string();
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/README.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/lumora.exe"));
   const std::string exe = folder + "/lumora-cli.exe";
 
   const CliResult help = RunWindows(exe, {"--help"});

@@ -16,6 +16,7 @@
 #include "common/bytes.h"
 #include "common/hex.h"
 #include "common/tool_settings.h"
+#include "common/version.h"
 #include "common/win32_api_text.h"
 #include "form/control_table.h"
 #include "form/window_texts.h"
@@ -137,6 +138,12 @@ class Window : public testing::Test {
 
   std::unique_ptr<WindowDriver> window_;
 };
+
+// The window of an installed copy starts and shows its title.
+TEST_F(Window, StartsAndShowsItsTitle) {
+  Start();
+  EXPECT_EQ(WideToUtf8(W().Caption()), ApplicationCaption());
+}
 
 TEST_F(Window, PortAndSpeedChosenAndATextAtARowAndColumn) {
   Start();

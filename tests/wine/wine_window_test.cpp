@@ -4,7 +4,9 @@
 // from outside) in the window's Wine session (gui_session.sh).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include "wine_com_port.h"
 
@@ -13,6 +15,9 @@ namespace {
 
 const std::string kDriver = "tests/wine/test_wine_window_driver.exe";
 const std::string kWindowExe = "src/winshell/lumora.exe";
+
+// A Chinese system: the locale that gui_session.sh makes in the session.
+#define LUMORA_CHINESE_LOCALE "LC_ALL=zh_CN.UTF-8", "LOCPATH=" LUMORA_WINE_SESSION_DIR "/locale"
 
 struct WindowCase {
   const char* name;
@@ -62,9 +67,73 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"ChineseCaptions",
                    "CaptionsInTheSystemsLanguage",
                    {},
-                   {"LC_ALL=zh_CN.UTF-8", "LUMORA_EXPECT_LANGUAGE=2052"}},
+                   {LUMORA_CHINESE_LOCALE, "LUMORA_EXPECT_LANGUAGE=2052"}},
         WindowCase{"ExitDuringATransfer", "ExitDuringATransferAsksFirst", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The installer of scripts/package-windows.sh, silent, in each language of
+// its Start menu entry: both programs under Program Files, the entry, and the
+// Apps & features record; the installed window starts and shows its title;
+// the quiet uninstall removes every file, the entry and the record.
+TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
+  struct Case {
+    std::vector<std::string> locale;
+    const char* entry;  // the Start menu entry's name
+  };
+  const Case cases[] = {{{"LC_ALL=C.UTF-8"}, "Lumora"},
+                        {{LUMORA_CHINESE_LOCALE}, "Lumora 客显设置工具"}};
+  WineComPort port;
+  const std::string dir = port.sim().TempDir();
+  const WindowsPackages packages = PackWindowsPrograms(dir);
+  ASSERT_TRUE(packages.ok) << packages.output;
+  const std::string setup = packages.setup;
+  const std::string setupName = std::filesystem::path(setup).filename().string();
+  ASSERT_TRUE(setupName.starts_with("lumora-") && setupName.ends_with("-setup.exe")) << setup;
+  const std::string version = setupName.substr(7, setupName.size() - 7 - 10);
+
+  const std::string drive = std::string(LUMORA_WINE_SESSION_DIR) + "/prefix/drive_c";
+  const std::string folder = drive + "/Program Files/Lumora";
+  const std::string menu = drive + "/ProgramData/Microsoft/Windows/Start Menu/Programs/";
+  const std::string key = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora)";
+  const std::string installedWindow = R"(C:\Program Files\Lumora\lumora.exe)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const CliResult install = RunWindows(setup, {"/S"}, std::chrono::seconds(120), c.locale);
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    for (const char* file : {"lumora.exe", "lumora-cli.exe", "README.txt", "uninstall.exe"}) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + file)) << file;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(menu + c.entry + ".lnk"));
+    const CliResult record = RunWindows("reg", {"query", key});
+    EXPECT_EQ(record.exitCode, 0) << record.err;
+    for (const std::string& value : std::vector<std::string>{
+             "DisplayName    REG_SZ    Lumora", "DisplayVersion    REG_SZ    " + version,
+             "Publisher    REG_SZ    Lumora",
+             R"(UninstallString    REG_SZ    "C:\Program Files\Lumora\uninstall.exe")",
+             R"(QuietUninstallString    REG_SZ    "C:\Program Files\Lumora\uninstall.exe" /S)"}) {
+      EXPECT_NE(record.out.find(value), std::string::npos) << value << "\n" << record.out;
+    }
+
+    const CliResult title =
+        RunWindows(WindowsProgram(kDriver), {"--gtest_filter=Window.StartsAndShowsItsTitle"},
+                   std::chrono::seconds(120),
+                   {"LUMORA_WINDOW_EXE=" + installedWindow, "LUMORA_TEST_DIR=" + WindowsPath(dir)});
+    EXPECT_NE(title.out.find("[  PASSED  ] 1 test"), std::string::npos) << title.out << title.err;
+
+    // The uninstaller runs from a copy of itself, so that it can remove its
+    // own file: the folder goes a moment after it returns.
+    const CliResult uninstall = RunWindows(R"(C:\Program Files\Lumora\uninstall.exe)", {"/S"},
+                                           std::chrono::seconds(120), c.locale);
+    EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::filesystem::exists(folder) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(menu + c.entry + ".lnk"));
+    EXPECT_NE(RunWindows("reg", {"query", key}).exitCode, 0) << "the record is still there";
+  }
+}
 
 }  // namespace
 }  // namespace lumora::winetest
