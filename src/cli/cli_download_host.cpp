@@ -9,12 +9,12 @@
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
 #include "download/download_engine.h"
+#include "download/run_estimate.h"
 
 namespace lumora {
 
 namespace {
 constexpr int kPlainStep = 10;  // percent between plain progress lines
-constexpr int64_t kBlockBytes = 256;
 
 // kB/s, 1 kB being 1000 bytes.
 double Rate(int64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1000.0 : 0.0; }
@@ -22,14 +22,6 @@ double Rate(int64_t bytes, double seconds) { return seconds > 0 ? bytes / second
 std::string FixedText(double value, int decimals) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(decimals) << value;
-  return text.str();
-}
-
-// "42s", or "11m05s" from a minute on (a whole font run takes minutes).
-std::string Duration(long seconds) {
-  if (seconds < 60) return std::to_string(seconds) + "s";
-  std::ostringstream text;
-  text << seconds / 60 << 'm' << std::setw(2) << std::setfill('0') << seconds % 60 << 's';
   return text.str();
 }
 }  // namespace
@@ -123,9 +115,7 @@ int CliDownloadHost::ItemsEnded() const {
   return Engine()->Run().Statistics_S + Engine()->Run().Statistics_F;
 }
 
-int64_t CliDownloadHost::BytesSent() const {
-  return std::clamp<int64_t>(int64_t{pos_} * kBlockBytes, 0, itemBytes_);
-}
+int64_t CliDownloadHost::BytesSent() const { return ItemBytesSent(pos_, itemBytes_); }
 
 void CliDownloadHost::AddThroughput(ProgressFields& fields) const {
   if (itemBytes_ <= 0) return;
@@ -149,9 +139,8 @@ void CliDownloadHost::AddRunProgress(ProgressFields& fields) const {
   fields.run = "run " + std::to_string(done * 100 / total) + "%";
   // The run's own pace, pauses between items included.
   const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-  if (done > 0 && seconds > 0) {
-    const double left = static_cast<double>(total - done) * seconds / static_cast<double>(done);
-    fields.runLeft = Duration(static_cast<long>(left)) + " left";
+  if (const auto left = RunSecondsLeft(total, done, seconds)) {
+    fields.runLeft = DurationText(*left) + " left";
   }
 }
 

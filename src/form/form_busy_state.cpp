@@ -2,6 +2,7 @@
 // panels, the log and the two timers.
 #include <string>
 
+#include "download/run_estimate.h"
 #include "form/main_form.h"
 
 namespace lumora {
@@ -68,16 +69,36 @@ void MainForm::ShowLogOnRichEdit(const std::string& text, bool error) {
 void MainForm::StopSecondsCounter() { view_.StopTimer(FormTimer::tmr1); }
 
 void MainForm::RunStarted() {
+  runStarted_ = std::chrono::steady_clock::now();
+  runPassedBytes_ = 0;
+  itemBytes_ = 0;
   StartProgress("", 100, 1);
   actBtnDisableExecute();
 }
 
 void MainForm::ItemStarted(const std::string& status, const std::string& count, int progressMax) {
+  runPassedBytes_ += itemBytes_;
+  itemBytes_ = engine_->Run().FileLen;
+  itemStatus_ = status;
   SetProgressMax(progressMax);
   ShowStatusTexts(status, count);
 }
 
-void MainForm::ProgressChanged(int position) { SetProgressPos(position); }
+void MainForm::ProgressChanged(int position) {
+  ShowRunTimeLeft(position);
+  SetProgressPos(position);
+}
+
+void MainForm::ShowRunTimeLeft(int position) {
+  const DownloadRunState& run = engine_->Run();
+  if (run.DownTotal < 2) return;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - runStarted_).count();
+  const auto left =
+      RunSecondsLeft(run.RunBytes, runPassedBytes_ + ItemBytesSent(position, itemBytes_), seconds);
+  if (!left) return;
+  state_.SetStatusPanel(1, Utf8ToText(itemStatus_ + ", " + DurationText(*left) + " left"));
+}
 
 void MainForm::LogLine(const std::string& text, bool failed) { ShowLogOnRichEdit(text, failed); }
 

@@ -123,4 +123,13 @@ void FormState::ClearLog() {
   changes_.log = true;
 }
 
+bool ShownEnabled(const FormState& state, ControlId id) {
+  if (!state[id].enabled) return false;
+  if (id == ControlId::redt_log) return true;
+  for (ControlId c = ControlRowOf(id).parent; c != kWindowArea; c = ControlRowOf(c).parent) {
+    if (!state[c].enabled) return false;
+  }
+  return true;
+}
+
 }  // namespace lumora

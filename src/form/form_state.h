@@ -115,4 +115,9 @@ class FormState {
   FormChanges changes_;
 };
 
+// How a toolkit shows a control's enabled state: enabled while it and every
+// control that holds it are, except the log, which only shows lines and so
+// stays readable (never greyed) while the busy state locks its page.
+bool ShownEnabled(const FormState& state, ControlId id);
+
 }  // namespace lumora

@@ -138,10 +138,7 @@ std::function<void()> MainForm::ClickHandler(ControlId id) {
 bool MainForm::Usable(ControlId id) const {
   // A control inside a disabled one (a button on a page while the busy state
   // holds the page control) is disabled too.
-  for (ControlId c = id; c != kWindowArea; c = ControlRowOf(c).parent) {
-    if (!state_[c].enabled) return false;
-  }
-  return true;
+  return ShownEnabled(state_, id);
 }
 
 void MainForm::Click(ControlId id) {
@@ -402,10 +399,17 @@ void MainForm::ShowSettingsControls() {
     state_.SetMaxLength(edit, length > limit ? length : limit);
     state_.SetText(edit, *text);
   }
+  // The counters count the line's text, not the blanks after it: refreshing
+  // the record (a brightness "Setting", a download, a save) pads both lines
+  // with blanks, which changed nothing a person typed.
+  const auto textLength = [](const Text& line) {
+    const size_t last = line.find_last_not_of(u' ');
+    return last == Text::npos ? 0 : last + 1;
+  };
   state_.SetText(ControlId::lbl_mess1_count,
-                 Utf8ToText(std::to_string(controls_.edt_line1.size())));
+                 Utf8ToText(std::to_string(textLength(controls_.edt_line1))));
   state_.SetText(ControlId::lbl_mess2_count,
-                 Utf8ToText(std::to_string(controls_.edt_line2.size())));
+                 Utf8ToText(std::to_string(textLength(controls_.edt_line2))));
 }
 
 void MainForm::TakeSettingsInput(ControlId id) {

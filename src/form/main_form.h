@@ -4,6 +4,7 @@
 // and the Download File page. A toolkit reports a person's actions through
 // the event calls (Click, TextEdited, ...) and draws what the form hands to
 // FormView::Draw. The rules it keeps are written down in README.md.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -179,6 +180,14 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   std::string settingsFolder_;
   std::string downloadFolder_;
   std::string chosenFile_;
+
+  // The whole run's time left, shown after the item's status text while a run
+  // of several items goes on.
+  void ShowRunTimeLeft(int position);
+  std::chrono::steady_clock::time_point runStarted_;
+  int64_t runPassedBytes_ = 0;  // items of the run before the current one
+  int64_t itemBytes_ = 0;
+  std::string itemStatus_;
 };
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 #include "shell/frm_lumora_main.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -298,7 +299,22 @@ void TfrmLumoraMain::Draw(const FormState& state) {
     cxProgressBar1->setMaximum(state.ProgressMax());
     cxProgressBar1->setValue(state.ProgressPos());
   }
+  if (changes.controls.any()) DrawLogLook(state);
   if (changes.log) DrawLog(state);
+}
+
+void TfrmLumoraMain::DrawLogLook(const FormState& state) {
+  // Qt disables every widget on a disabled page; where the form keeps the log
+  // readable, its disabled look is its normal one.
+  auto* log = static_cast<QTextEdit*>(Widget(ControlId::redt_log));
+  const bool readable = ShownEnabled(state, ControlId::redt_log);
+  const QPalette normal = QApplication::palette(log);
+  QPalette palette = log->palette();
+  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText}) {
+    palette.setColor(QPalette::Disabled, role,
+                     normal.color(readable ? QPalette::Active : QPalette::Disabled, role));
+  }
+  if (palette != log->palette()) log->setPalette(palette);
 }
 
 void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
@@ -393,7 +409,10 @@ void TfrmLumoraMain::DrawLog(const FormState& state) {
     const LogLine& line = state.Log()[logLinesDrawn_];
     if (!log->document()->isEmpty()) cursor.insertBlock();
     QTextCharFormat format;
-    format.setForeground(line.error ? QBrush(kRedText) : log->palette().brush(QPalette::Text));
+    // The normal colour, not the current one: lines added while the page is
+    // locked would otherwise keep its grey.
+    format.setForeground(line.error ? QBrush(kRedText)
+                                    : log->palette().brush(QPalette::Active, QPalette::Text));
     cursor.insertText(ToQString(line.text), format);
   }
   QScrollBar* scroll = log->verticalScrollBar();

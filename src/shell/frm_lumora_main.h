@@ -66,6 +66,7 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   void ConnectChoice(Source* widget, Signal signal, ControlId id);
   void DrawControl(ControlId id, const FormState& state);
   void DrawLog(const FormState& state);
+  void DrawLogLook(const FormState& state);
 
   ShellDialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};

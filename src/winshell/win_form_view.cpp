@@ -35,15 +35,6 @@ void RegisterMainClass(HINSTANCE instance, WNDPROC proc) {
   RegisterClassExW(&main);
 }
 
-// The control a window of the table shows, enabled only while every control
-// that holds it is (a group box holds its controls only on the screen).
-bool EnabledWithParents(const FormState& state, ControlId id) {
-  for (; id != kWindowArea; id = ControlRowOf(id).parent) {
-    if (!state[id].enabled) return false;
-  }
-  return true;
-}
-
 bool VisibleWithGroups(const FormState& state, ControlId id) {
   for (; id != kWindowArea; id = ControlRowOf(id).parent) {
     const ControlKind kind = ControlRowOf(id).kind;
@@ -406,7 +397,7 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
 }
 
 void WinFormView::DrawEnabled(ControlId id, const FormState& state) {
-  const BOOL enabled = EnabledWithParents(state, id) ? TRUE : FALSE;
+  const BOOL enabled = ShownEnabled(state, id) ? TRUE : FALSE;
   EnableWindow(controls_.Window(id), enabled);
   for (HWND item : controls_.RadioItems(id)) EnableWindow(item, enabled);
   if (HWND arrows = controls_.UpDownArrows(id)) EnableWindow(arrows, enabled);

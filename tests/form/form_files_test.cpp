@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "cli_runner.h"
@@ -308,6 +309,8 @@ TEST(FormDownloadPageTest, RunEndsWithDoneBeforeTheControlsComeBack) {
   s.rig.view.onDraw = [&](const FormState& st) {
     if (st.ProgressVisible()) positions.push_back(st.ProgressPos());
     pagesDisabled = pagesDisabled || !st[ControlId::PageControl1].enabled;
+    // One item: its own progress says enough, no time left of a run.
+    EXPECT_EQ(TextToUtf8(st.StatusPanel(1)).find(" left"), std::string::npos);
   };
   s.rig.view.whileBoxOpen = [&](const MessageBoxRequest& box) {
     if (box.text.rfind("Done!", 0) != 0) return;
@@ -405,6 +408,21 @@ TEST(FormDownloadPageTest, ClosingDuringATransferAsksAndStopsTheRunOnYes) {
     // Once agreed, the toolkit's own close is not asked about again.
     EXPECT_TRUE(s.rig.form->FormCloseQuery());
   }
+}
+
+// A run of several items shows the whole run's time left beside the item.
+TEST(FormDownloadPageTest, RunOfSeveralItemsShowsItsTimeLeft) {
+  SimFormRig s;
+  s.rig.Choose(ControlId::cbbCharset, 0);
+  s.rig.Click(ControlId::btn_CharacterSetDownAll);
+  std::string status;
+  ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
+    status = TextToUtf8(s.rig.view.drawn.StatusPanel(1));
+    return status.find(" left") != std::string::npos;
+  }));
+  EXPECT_TRUE(std::regex_match(status, std::regex("Download \\S+, (\\d+m)?\\d+s left"))) << status;
+  s.rig.view.answers.push_back(ID_YES);
+  EXPECT_TRUE(s.rig.form->FormCloseQuery());
 }
 
 TEST(FormDownloadPageTest, ClosingWhileIdleAsksNothing) {

@@ -122,7 +122,7 @@ TEST(FormStartTest, StateAtStart) {
   EXPECT_EQ(f[ControlId::cbb_CodePage].itemIndex, 0);
   EXPECT_EQ(f[ControlId::rg_brightness].itemIndex, 1);
   EXPECT_EQ(f[ControlId::edt_line1].text, u"*** VFD DISPLAY *** ");
-  EXPECT_EQ(f.Utf8(ControlId::lbl_mess1_count), "20");
+  EXPECT_EQ(f.Utf8(ControlId::lbl_mess1_count), "19");  // the blank after it not counted
   EXPECT_EQ(f[ControlId::edt_line2].maxLength, 60);
   EXPECT_FALSE(f[ControlId::chk_Scroll1].visible);
   EXPECT_TRUE(f[ControlId::chk_Scroll1].checked);
@@ -176,6 +176,9 @@ TEST(FormBusyTest, BusyDisablesExactlyTheSixControlsAndExitStays) {
   EXPECT_TRUE(f.view.fileRequests.empty());
   EXPECT_TRUE(f.view.messages.empty());
   EXPECT_EQ(f.form->Serial().SelectedBaud, 9600);
+  // The toolkits grey what the page holds, but the log stays readable.
+  EXPECT_FALSE(ShownEnabled(f.form->State(), ControlId::btn_CharacterSetDownAll));
+  EXPECT_TRUE(ShownEnabled(f.form->State(), ControlId::redt_log));
   f.Click(ControlId::btn_Exit);
   EXPECT_TRUE(f.view.closed);
   f.form->actBtnEnableExecute();

@@ -254,6 +254,27 @@ class BindingTest : public QObject {
     QCOMPARE(log->toPlainText(), QStringLiteral("first"));
   }
 
+  // A run locks the Download File page; the log's lines written meanwhile
+  // keep the normal colour and stay so after the run.
+  void logStaysReadableWhileThePageIsLocked() {
+    WindowHarness h;
+    TfrmLumoraMain& w = *h.window;
+    auto* log = h.Get<QTextEdit>("redt_log");
+    const QColor normal = log->palette().color(QPalette::Active, QPalette::Text);
+    w.Form().RunStarted();  // busy: the page control is disabled
+    w.Form().LogLine("CP850 [Succeed]", false);
+    w.Form().SetProgressPos(1);  // draws
+    QVERIFY(!log->isEnabled());
+    QCOMPARE(log->palette().color(QPalette::Disabled, QPalette::Text), normal);
+    QCOMPARE(log->document()->firstBlock().begin().fragment().charFormat().foreground().color(),
+             normal);
+    w.Form().BusyEnded();
+    w.Form().SetProgressPos(0);
+    QVERIFY(log->isEnabled());
+    QCOMPARE(log->document()->firstBlock().begin().fragment().charFormat().foreground().color(),
+             normal);
+  }
+
   void timersAndTheirIntervals() {
     ToolSettings tool = DefaultToolSettings();
     tool.reply_timeout_ms = 300;
