@@ -2,6 +2,17 @@
 
 namespace lumora::winshell {
 
+BITMAPINFO TopDownBitmapInfo(int width, int height, int bitCount) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 bool WinPicture::Set(const FormImage& image) {
   if (image == image_) return false;
   image_ = image;
@@ -26,13 +37,7 @@ void WinPicture::Paint(HDC dc, const RECT& rect) const {
     FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
     return;
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = image_.width;
-  info.bmiHeader.biHeight = -image_.height;  // rows from the top
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(image_.width, image_.height, 24);
   // Dots of the glass stay sharp edged when the window is scaled.
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,

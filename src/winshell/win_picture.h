@@ -10,6 +10,10 @@
 
 namespace lumora::winshell {
 
+// The header of a top-down (rows from the top), uncompressed bitmap of
+// bitCount bits a pixel.
+BITMAPINFO TopDownBitmapInfo(int width, int height, int bitCount);
+
 class WinPicture {
  public:
   // Takes the form's picture; false when it is the one already held.

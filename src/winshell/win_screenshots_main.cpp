@@ -11,6 +11,7 @@
 #include "fonts/png_image.h"
 #include "winshell/win_controls.h"
 #include "winshell/win_form_view.h"
+#include "winshell/win_picture.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ lumora::RgbImage CaptureClientArea(HWND window) {
   lumora::RgbImage image(client.right, client.bottom);
   HDC screen = GetDC(window);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = -image.height;  // rows from the top
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = lumora::winshell::TopDownBitmapInfo(image.width, image.height, 32);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
