@@ -16,18 +16,19 @@ constexpr std::string_view kSeparator = "  ";
 enum class Field { kCount, kBar, kPercent, kBytes, kRate, kItemLeft, kRun, kRunLeft, kElapsed };
 struct Slot {
   Field field;
-  int dropRank;  // 0: never left out
+  int dropRank;                                       // 0: never left out
+  const std::string ProgressFields::*text = nullptr;  // the text fields
 };
 constexpr std::array<Slot, 9> kSlots = {{
-    {Field::kCount, 6},
+    {Field::kCount, 6, &ProgressFields::count},
     {Field::kBar, 5},
     {Field::kPercent, 0},
-    {Field::kBytes, 1},
-    {Field::kRate, 2},
-    {Field::kItemLeft, 3},
-    {Field::kRun, 7},
-    {Field::kRunLeft, 8},
-    {Field::kElapsed, 4},
+    {Field::kBytes, 1, &ProgressFields::bytes},
+    {Field::kRate, 2, &ProgressFields::rate},
+    {Field::kItemLeft, 3, &ProgressFields::itemLeft},
+    {Field::kRun, 7, &ProgressFields::run},
+    {Field::kRunLeft, 8, &ProgressFields::runLeft},
+    {Field::kElapsed, 4, &ProgressFields::elapsed},
 }};
 constexpr int kLastDropRank = 8;
 
@@ -37,28 +38,11 @@ std::string Bar(int percent, int cells) {
          std::string(static_cast<size_t>(cells - filled), '.') + "]";
 }
 
-std::string TextOf(const ProgressFields& f, Field field) {
-  switch (field) {
-    case Field::kCount:
-      return f.count;
-    case Field::kPercent:
-      return std::to_string(f.percent) + "%";
-    case Field::kBytes:
-      return f.bytes;
-    case Field::kRate:
-      return f.rate;
-    case Field::kItemLeft:
-      return f.itemLeft;
-    case Field::kRun:
-      return f.run;
-    case Field::kRunLeft:
-      return f.runLeft;
-    case Field::kElapsed:
-      return f.elapsed;
-    case Field::kBar:
-      return {};
-  }
-  return {};
+std::string PercentText(const ProgressFields& f) { return std::to_string(f.percent) + "%"; }
+
+std::string TextOf(const ProgressFields& f, const Slot& slot) {
+  if (slot.field == Field::kPercent) return PercentText(f);
+  return slot.text != nullptr ? f.*slot.text : std::string();
 }
 
 // The line with the fields whose rank is above dropped (or 0), and the bar
@@ -73,7 +57,7 @@ std::string Compose(const ProgressFields& f, int dropped, int barCells) {
       barBefore = true;
       continue;
     }
-    const std::string text = TextOf(f, slot.field);
+    const std::string text = TextOf(f, slot);
     if (text.empty()) continue;
     line += (barBefore ? std::string(" ") : std::string(kSeparator)) + text;
     barBefore = false;
@@ -92,7 +76,7 @@ bool BarShown(int dropped) {
 std::string PlainProgressLine(const ProgressFields& f) {
   std::string line = f.item;
   for (const Slot& slot : kSlots) {
-    const std::string text = TextOf(f, slot.field);
+    const std::string text = TextOf(f, slot);
     if (!text.empty()) line += std::string(kSeparator) + text;
   }
   return line;
@@ -114,7 +98,7 @@ std::string FittedProgressLine(const ProgressFields& f, int columns) {
     return Compose(f, dropped, cells);
   }
   // Only the item and its percentage are left: the item gives way.
-  const std::string percent = std::string(kSeparator) + TextOf(f, Field::kPercent);
+  const std::string percent = std::string(kSeparator) + PercentText(f);
   if (percent.size() >= room)
     return percent.substr(percent.size() - std::min(room, percent.size()));
   return f.item.substr(0, room - percent.size()) + percent;
