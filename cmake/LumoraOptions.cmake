@@ -4,6 +4,12 @@ target_compile_options(lumora_options INTERFACE -Wall -Wextra -Wpedantic)
 if(LUMORA_WERROR)
   target_compile_options(lumora_options INTERFACE -Werror)
 endif()
+# GCC 12's libstdc++ reports a string built as literal + std::string at -O3 as
+# an overlapping copy (-Wrestrict), which it is not: a false report of that
+# release, which broke the Windows build (-O3) on lines that are correct.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(lumora_options INTERFACE -Wno-restrict)
+endif()
 if(LUMORA_SANITIZE AND LUMORA_TSAN)
   message(FATAL_ERROR "LUMORA_SANITIZE and LUMORA_TSAN exclude each other: use one build tree for each")
 endif()
