@@ -17,10 +17,11 @@
 namespace lumora {
 namespace {
 
-// What the open port list says beside a port's name: a simulator, or the
-// name a USB adapter gives itself.
+// What the open port list says beside a port's name: a simulator, the name
+// Device Manager shows (Windows), or the name a USB adapter gives itself.
 Text PortNote(const PortDescription& d) {
   if (d.simulator) return u"lumora-sim";
+  if (!d.friendlyName.empty()) return Utf8ToText(d.friendlyName);
   if (!d.usb) return {};
   const std::string name = d.vendor + (d.vendor.empty() ? "" : " ") + d.product;
   return name.empty() ? u"USB" : Utf8ToText(name);

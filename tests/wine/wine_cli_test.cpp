@@ -5,7 +5,10 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "common/crc16.h"
 #include "common/hex.h"
@@ -134,17 +137,86 @@ INSTANTIATE_TEST_SUITE_P(
                     "does both)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WinePorts, ThePortListHasTheWineComPort) {
+// A device entry as Windows keeps one for a COM port (in the registry's Enum
+// tree, which SetupAPI reads), written into the session for one test and
+// removed after it: Wine makes none for the ports it maps from links.
+class DeviceEntry {
+ public:
+  struct Value {
+    std::string name, type, data;
+  };
+  DeviceEntry(std::string instanceId, std::vector<Value> values, std::string portName)
+      : key_(R"(HKLM\System\CurrentControlSet\Enum\)" + std::move(instanceId)) {
+    values.push_back({"ClassGUID", "REG_SZ", "{4d36e978-e325-11ce-bfc1-08002be10318}"});  // Ports
+    for (const Value& v : values)
+      Reg({"add", key_, "/v", v.name, "/t", v.type, "/d", v.data, "/f"});
+    Reg({"add", key_ + R"(\Device Parameters)", "/v", "PortName", "/d", portName, "/f"});
+  }
+  ~DeviceEntry() { RunWindows("reg", {"delete", key_, "/f"}); }
+  DeviceEntry(const DeviceEntry&) = delete;
+  DeviceEntry& operator=(const DeviceEntry&) = delete;
+
+ private:
+  static void Reg(const std::vector<std::string>& args) {
+    const CliResult r = RunWindows("reg", args);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  }
+  std::string key_;
+};
+
+// COM9's line of `ports`, as SetupAPI describes the device whose PortName it
+// is: nothing for Wine's own port, Device Manager's facts for a USB adapter
+// and a built-in port (the name matched ignoring case), and nothing when the
+// only entry is another port's.
+TEST(WinePorts, ThePortListDescribesTheWineComPortFromItsDeviceEntry) {
+  using Values = std::vector<DeviceEntry::Value>;
+  const struct {
+    const char* name;
+    std::string instanceId;
+    Values values;
+    std::string portName;
+    std::string line;
+  } cases[] = {
+      {"no entry", "", {}, "", "COM9"},
+      {"ftdi",
+       R"(USB\VID_0403&PID_6001\A50285BI)",
+       {{"FriendlyName", "REG_SZ", "USB Serial Port (COM9)"},
+        {"Mfg", "REG_SZ", "FTDI"},
+        {"HardwareID", "REG_MULTI_SZ", R"(USB\VID_0403&PID_6001&REV_0600\0USB\VID_0403&PID_6001)"}},
+       "COM9",
+       "COM9  USB Serial Port (COM9), USB 0403:6001 FTDI, serial A50285BI"},
+      {"built-in",
+       R"(ACPI\PNP0501\1)",
+       {{"FriendlyName", "REG_SZ", "Communications Port (COM9)"},
+        {"Mfg", "REG_SZ", "(Standard port types)"},
+        {"HardwareID", "REG_MULTI_SZ", R"(ACPI\PNP0501)"}},
+       "com9",
+       "COM9  Communications Port (COM9), (Standard port types)"},
+      {"another port's entry",
+       R"(USB\VID_0403&PID_6001\A50285BI)",
+       {{"FriendlyName", "REG_SZ", "USB Serial Port (COM7)"}},
+       "COM7",
+       "COM9"},
+  };
   WineComPort port;
-  const CliResult ports = port.CliBare({"ports"});
-  ASSERT_EQ(ports.exitCode, 0) << Describe(ports);
-  EXPECT_TRUE(Contains("\n" + ports.out, "\nCOM9\n")) << ports.out;
+  for (const auto& c : cases) {
+    std::unique_ptr<DeviceEntry> entry;
+    if (!c.instanceId.empty()) {
+      entry = std::make_unique<DeviceEntry>(c.instanceId, c.values, c.portName);
+    }
+    const CliResult ports = port.CliBare({"ports"});
+    ASSERT_EQ(ports.exitCode, 0) << c.name << "\n" << Describe(ports);
+    EXPECT_TRUE(Contains("\n" + ports.out, "\n" + c.line + "\n")) << c.name << "\n" << ports.out;
+  }
 }
 
 // A port name that Wine does not know, and COM9 while its device is gone:
-// the open text, then the system's reason; the exit code says it failed.
+// the open text, then the system's reason; the exit code says it failed. A
+// port that does not exist at all points to the port list.
 TEST(WinePorts, PortThatDoesNotExist) {
-  for (const char* name : {"COM5", "COM9"}) {
+  const std::string pointer =
+      "lumora-cli: No such port here: 'lumora-cli ports' lists the serial ports.\n";
+  for (const auto& [name, pointed] : {std::pair{"COM5", true}, {"COM42", true}, {"COM9", false}}) {
     const CliResult r = RunWindows(WindowsProgram(kCliExe), {"--port", name, "clear"});
     EXPECT_EQ(r.exitCode, 1) << name << "\n" << Describe(r);
     EXPECT_EQ(
@@ -153,6 +225,7 @@ TEST(WinePorts, PortThatDoesNotExist) {
         0u)
         << name << "\n"
         << r.err;
+    EXPECT_EQ(Contains(r.err, pointer), pointed) << name << "\n" << r.err;
   }
 }
 
