@@ -3,6 +3,7 @@
 // device check, a whole font run and its faults, seen from the display's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -139,20 +140,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A device entry as Windows keeps one for a COM port (in the registry's Enum
 // tree, which SetupAPI reads), written into the session for one test and
-// removed after it: Wine makes none for the ports it maps from links.
+// removed after it: Wine makes none for the ports it maps from links. A
+// device outside the Ports class (a modem) is found through the COM-port
+// interface that its driver registers.
 class DeviceEntry {
  public:
   struct Value {
     std::string name, type, data;
   };
-  DeviceEntry(std::string instanceId, std::vector<Value> values, std::string portName)
-      : key_(R"(HKLM\System\CurrentControlSet\Enum\)" + std::move(instanceId)) {
-    values.push_back({"ClassGUID", "REG_SZ", "{4d36e978-e325-11ce-bfc1-08002be10318}"});  // Ports
-    for (const Value& v : values)
+  enum Class { kPorts, kModemWithComPortInterface };
+
+  DeviceEntry(const std::string& instanceId, Class deviceClass, std::vector<Value> values,
+              const std::string& portName)
+      : key_(R"(HKLM\System\CurrentControlSet\Enum\)" + instanceId) {
+    values.push_back({"ClassGUID", "REG_SZ",
+                      deviceClass == kPorts ? "{4d36e978-e325-11ce-bfc1-08002be10318}"
+                                            : "{4d36e96d-e325-11ce-bfc1-08002be10318}"});
+    for (const Value& v : values) {
       Reg({"add", key_, "/v", v.name, "/t", v.type, "/d", v.data, "/f"});
+    }
     Reg({"add", key_ + R"(\Device Parameters)", "/v", "PortName", "/d", portName, "/f"});
+    if (deviceClass == kModemWithComPortInterface) RegisterComPortInterface(instanceId);
   }
-  ~DeviceEntry() { RunWindows("reg", {"delete", key_, "/f"}); }
+  ~DeviceEntry() {
+    RunWindows("reg", {"delete", key_, "/f"});
+    if (!interfaceKey_.empty()) RunWindows("reg", {"delete", interfaceKey_, "/f"});
+  }
   DeviceEntry(const DeviceEntry&) = delete;
   DeviceEntry& operator=(const DeviceEntry&) = delete;
 
@@ -161,25 +174,40 @@ class DeviceEntry {
     const CliResult r = RunWindows("reg", args);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
   }
+  // The interface's key, named after the instance id with '#' for '\', and
+  // its link, marked as in use.
+  void RegisterComPortInterface(const std::string& instanceId) {
+    const std::string guid = "{86e0d1e0-8089-11d0-9ce4-08003e301f73}";
+    std::string name = instanceId;
+    std::replace(name.begin(), name.end(), '\\', '#');
+    interfaceKey_ = R"(HKLM\System\CurrentControlSet\Control\DeviceClasses\)" + guid;
+    const std::string key = interfaceKey_ + R"(\##?#)" + name + "#" + guid;
+    Reg({"add", key, "/v", "DeviceInstance", "/d", instanceId, "/f"});
+    Reg({"add", key + R"(\#)", "/v", "SymbolicLink", "/d", R"(\\?\)" + name + "#" + guid, "/f"});
+    Reg({"add", key + R"(\#\Control)", "/v", "Linked", "/t", "REG_DWORD", "/d", "1", "/f"});
+  }
   std::string key_;
+  std::string interfaceKey_;
 };
 
 // COM9's line of `ports`, as SetupAPI describes the device whose PortName it
-// is: nothing for Wine's own port, Device Manager's facts for a USB adapter
-// and a built-in port (the name matched ignoring case), and nothing when the
-// only entry is another port's.
+// is: nothing for Wine's own port, Device Manager's facts for a USB adapter,
+// a built-in port (the name matched ignoring case) and a USB modem, and
+// nothing when the only entry is another port's.
 TEST(WinePorts, ThePortListDescribesTheWineComPortFromItsDeviceEntry) {
   using Values = std::vector<DeviceEntry::Value>;
   const struct {
     const char* name;
     std::string instanceId;
+    DeviceEntry::Class deviceClass;
     Values values;
     std::string portName;
     std::string line;
   } cases[] = {
-      {"no entry", "", {}, "", "COM9"},
+      {"no entry", "", DeviceEntry::kPorts, {}, "", "COM9"},
       {"ftdi",
        R"(USB\VID_0403&PID_6001\A50285BI)",
+       DeviceEntry::kPorts,
        {{"FriendlyName", "REG_SZ", "USB Serial Port (COM9)"},
         {"Mfg", "REG_SZ", "FTDI"},
         {"HardwareID", "REG_MULTI_SZ", R"(USB\VID_0403&PID_6001&REV_0600\0USB\VID_0403&PID_6001)"}},
@@ -187,13 +215,23 @@ TEST(WinePorts, ThePortListDescribesTheWineComPortFromItsDeviceEntry) {
        "COM9  USB Serial Port (COM9), USB 0403:6001 FTDI, serial A50285BI"},
       {"built-in",
        R"(ACPI\PNP0501\1)",
+       DeviceEntry::kPorts,
        {{"FriendlyName", "REG_SZ", "Communications Port (COM9)"},
         {"Mfg", "REG_SZ", "(Standard port types)"},
         {"HardwareID", "REG_MULTI_SZ", R"(ACPI\PNP0501)"}},
        "com9",
        "COM9  Communications Port (COM9), (Standard port types)"},
+      {"modem",
+       R"(USB\VID_2341&PID_0043\85436323631351D031C1)",
+       DeviceEntry::kModemWithComPortInterface,
+       {{"FriendlyName", "REG_SZ", "Arduino Uno (COM9)"},
+        {"Mfg", "REG_SZ", "Arduino LLC"},
+        {"HardwareID", "REG_MULTI_SZ", R"(USB\VID_2341&PID_0043&REV_0001)"}},
+       "COM9",
+       "COM9  Arduino Uno (COM9), USB 2341:0043 Arduino LLC, serial 85436323631351D031C1"},
       {"another port's entry",
        R"(USB\VID_0403&PID_6001\A50285BI)",
+       DeviceEntry::kPorts,
        {{"FriendlyName", "REG_SZ", "USB Serial Port (COM7)"}},
        "COM7",
        "COM9"},
@@ -202,7 +240,7 @@ TEST(WinePorts, ThePortListDescribesTheWineComPortFromItsDeviceEntry) {
   for (const auto& c : cases) {
     std::unique_ptr<DeviceEntry> entry;
     if (!c.instanceId.empty()) {
-      entry = std::make_unique<DeviceEntry>(c.instanceId, c.values, c.portName);
+      entry = std::make_unique<DeviceEntry>(c.instanceId, c.deviceClass, c.values, c.portName);
     }
     const CliResult ports = port.CliBare({"ports"});
     ASSERT_EQ(ports.exitCode, 0) << c.name << "\n" << Describe(ports);
