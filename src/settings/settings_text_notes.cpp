@@ -51,10 +51,7 @@ std::string UnknownMemberWarning(const std::string& name,
 std::vector<std::string> WelcomeLineWarnings(std::string_view member, const Bytes& line,
                                              int maxLength) {
   std::vector<std::string> warnings;
-  // Appended, not added: mingw-w64's GCC 12 at -O3 takes a literal + string
-  // here for an overlapping copy (-Wrestrict), which it is not.
-  std::string name = "\"";
-  name.append(member).append("\"");
+  const std::string name = "\"" + std::string(member) + "\"";
   if (IsUtf8BeyondAscii(line)) {
     warnings.push_back(name + " holds UTF-8 text (\"" + line +
                        "\"), which the display shows as other characters: a welcome line "

@@ -30,12 +30,7 @@ ScreenFont FontAt(const DeviceState& state, FontRowRef row, size_t completeSize)
 
 std::string ScreenFont::Identity() const {
   std::string text = std::string(row.name) + " " + FontSourceName(source);
-  if (source == FontSource::kFlash) {
-    // Appended in two steps: GCC 12 at -O3 takes `" " + std::to_string(...)`
-    // for an overlapping copy and warns (-Wrestrict) in release builds.
-    text += ' ';
-    text += std::to_string(write_no);
-  }
+  if (source == FontSource::kFlash) text += " " + std::to_string(write_no);
   return text;
 }
 
