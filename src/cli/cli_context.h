@@ -6,6 +6,7 @@
 // Commands are registered from separate files, one Register... function per
 // group (cli_commands.h); each command is a small function that returns the
 // process exit code and reports through ctx.messages.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,10 +68,19 @@ void SetCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> 
 // command line is refused as a usage error before anything runs.
 void SetPortCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext&)> fn);
 
+// What a failure was, where that changes what the user is told beyond its
+// text: a display that did not answer may be listening at another speed.
+enum class FailureKind : uint8_t {
+  kOther,
+  kNoAnswer,  // the port opened but the display did not answer
+};
+
 // Shows errStr with the error icon, then explains openFailure when the
-// operation failed in opening the port (ExplainOpenFailure). Returns
+// operation failed in opening the port (ExplainOpenFailure) and, for
+// kNoAnswer, how to find and restore the display's speed. Returns
 // kExitFailure.
-int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure = {});
+int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure = {},
+                  FailureKind kind = FailureKind::kOther);
 // After a failed open: a line with the system's reason and, for a permission
 // error, what the user can do about it. Nothing when the open did not fail.
 void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure);

@@ -1,7 +1,6 @@
 #include "cli/cli_context.h"
 #include "cli/cli_usage.h"
 #include "cli/port_hint.h"
-#include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
 #include "common/string_list.h"
 #include "download/download_engine.h"
@@ -48,10 +47,11 @@ void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure) {
   }
 }
 
-int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure) {
+int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure,
+                  FailureKind kind) {
   ctx.messages->ShowMessageBox(errStr, MB_ICONERROR_OK);
   ExplainOpenFailure(ctx, openFailure);
-  if (errStr == kReadVersionErrorText) {
+  if (kind == FailureKind::kNoAnswer) {
     ctx.messages->Note("the display did not answer at " + std::to_string(ctx.serial.SelectedBaud) +
                        " baud; it may be at another speed (a stopped transfer leaves it at " +
                        std::to_string(kTransferBaud) + "): " + RecoverySteps(ctx));

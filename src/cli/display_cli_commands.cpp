@@ -33,7 +33,9 @@ int RunVersion(CliContext& ctx) {
   std::string errStr;
   OpenFailure openFailure;
   if (!ReadFirmwareVersion(ctx.serial, version, errStr, &openFailure)) {
-    return ReportFailure(ctx, errStr, openFailure);
+    // Once the port opened, the read fails only when the display does not answer.
+    const FailureKind kind = openFailure.failed ? FailureKind::kOther : FailureKind::kNoAnswer;
+    return ReportFailure(ctx, errStr, openFailure, kind);
   }
   ctx.messages->out() << version << '\n';
   return kExitOk;

@@ -17,9 +17,6 @@ namespace lumora {
 
 struct CliContext;
 
-// What a failed version read reports.
-inline constexpr const char* kReadVersionErrorText = "Read Version Error !";
-
 // The display's speeds, serial.SelectedBaud first, then the others in the
 // catalogue's order.
 std::vector<int32_t> SpeedsToTry(int32_t first);

@@ -89,6 +89,15 @@ TEST(CliRecoveryHints, FailedVersionReadSaysWhatToDo) {
                 Recovery(display.sim().PortPath()));
 }
 
+// A port that does not open says nothing of speeds: the display was never asked.
+TEST(CliRecoveryHints, VersionOnAMissingPortHasNoSpeedHint) {
+  CliOnSim display;
+  const CliResult result = display.RunBare({"--port", "/dev/lumora-no-such-port", "version"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.err.rfind("lumora-cli:  Error opening serial port!\n", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.find("did not answer"), std::string::npos) << result.err;
+}
+
 // After a time-out the hint's commands bring the display back.
 TEST(CliRecoveryHints, TimeOutSaysWhatToDoAndThatWorks) {
   CliOnSim display({"--stall-after-blocks", "2"});
