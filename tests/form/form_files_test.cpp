@@ -335,14 +335,21 @@ TEST(FormDownloadPageTest, RunEndsWithDoneBeforeTheControlsComeBack) {
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
 }
 
+// Unlike "Done!", "Time Out!" opens over a window that is idle again: the
+// time-out has already given the controls back and hidden the progress.
 TEST(FormDownloadPageTest, StalledRunEndsWithTimeOut) {
   ToolSettings tool = DefaultToolSettings();
   tool.reply_timeout_ms = 300;
   SimFormRig s({"--stall-after-blocks", "2"}, tool);
   ChooseDownload(s, 6, 2000);
+  bool idleBehindTimeOut = false;
+  s.rig.view.whileBoxOpen = [&](const MessageBoxRequest& box) {
+    if (box.text == "Time Out!") idleBehindTimeOut = Idle(s.rig);
+  };
   s.rig.Click(ControlId::btn_CharacterSetDownSingle);
   ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] { return Idle(s.rig); }));
   EXPECT_EQ(s.rig.view.LastText(), "Time Out!");
+  EXPECT_TRUE(idleBehindTimeOut);
   EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::tmr1));
