@@ -36,14 +36,17 @@ void MainForm::btn_TextSendClick() {
     position = TextPosition{state_[ControlId::ud_Row].value, state_[ControlId::ud_Column].value};
   }
   std::string err;
-  const bool ok = SendTestText(serial_, state_[ControlId::edt_Text].text,
-                               CodePages[static_cast<size_t>(row)].CodePageName, position, err);
-  ReportFailure(ok, err);
+  OpenFailure openFailure;
+  const bool ok =
+      SendTestText(serial_, state_[ControlId::edt_Text].text,
+                   CodePages[static_cast<size_t>(row)].CodePageName, position, err, &openFailure);
+  ReportFailure(ok, err, openFailure);
 }
 
 void MainForm::btn_ClearDisplayClick() {
   std::string err;
-  ReportFailure(ClearDisplay(serial_, err), err);
+  OpenFailure openFailure;
+  ReportFailure(ClearDisplay(serial_, err, &openFailure), err, openFailure);
 }
 
 void MainForm::btn_textText_centerClick() {
@@ -61,7 +64,8 @@ void MainForm::edt_TextChange() {
 
 void MainForm::actCodePageTestExecute(int tag) {
   std::string err;
-  ReportFailure(SendTestPattern(serial_, tag, err), err);
+  OpenFailure openFailure;
+  ReportFailure(SendTestPattern(serial_, tag, err, &openFailure), err, openFailure);
 }
 
 void MainForm::btn_DownloadCodePageClick() {
@@ -78,8 +82,10 @@ void MainForm::btn_DownloadCodePageClick() {
   choice.codePageNoNew = static_cast<uint8_t>(page.CodePageNoNew);
   CharacterSetOutcome outcome;
   std::string err;
-  if (!SendCharacterSet(serial_, choice, state_[ControlId::cbb_ver].itemIndex, outcome, err)) {
-    ShowMessageBox(err, MB_ICONERROR_OK);
+  OpenFailure openFailure;
+  if (!SendCharacterSet(serial_, choice, state_[ControlId::cbb_ver].itemIndex, outcome, err,
+                        &openFailure)) {
+    ReportFailure(false, err, openFailure);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
@@ -89,7 +95,9 @@ void MainForm::btn_DownloadCodePageClick() {
 void MainForm::btn_brightness_setClick() {
   DisplayInfoChange(displayInfo_, controls_);
   std::string err;
-  ReportFailure(SetBrightness(serial_, displayInfo_.back_light_set, err), err);
+  OpenFailure openFailure;
+  ReportFailure(SetBrightness(serial_, displayInfo_.back_light_set, err, &openFailure), err,
+                openFailure);
 }
 
 void MainForm::btn_welText_centerClick() {
@@ -100,7 +108,8 @@ void MainForm::btn_welText_centerClick() {
 
 void MainForm::btn_RestartDisplayClick() {
   std::string err;
-  ReportFailure(RestartDisplay(serial_, err), err);
+  OpenFailure openFailure;
+  ReportFailure(RestartDisplay(serial_, err, &openFailure), err, openFailure);
 }
 
 }  // namespace lumora

@@ -53,10 +53,10 @@ void MainForm::btn_CharacterSetDownSingleClick() {
       return;
     }
   }
-  engine_->DownloadSingle(row, chosenFile_);
+  LogOpenFailure(engine_->DownloadSingle(row, chosenFile_));
 }
 
-void MainForm::btn_CharacterSetDownAllClick() { engine_->DownloadAllFonts(); }
+void MainForm::btn_CharacterSetDownAllClick() { LogOpenFailure(engine_->DownloadAllFonts()); }
 
 void MainForm::btn_FormatClick() {
   if (Box("Ask", "Are you sure you want to format the storage?", "", MB_ICONQUESTION_YESNO) !=

@@ -29,10 +29,11 @@ void MainForm::btn_DownloadSettingClick() {
     return;
   }
   std::string err;
-  if (DownloadBasicSet(serial_, displayInfo_, err)) {
+  OpenFailure openFailure;
+  if (DownloadBasicSet(serial_, displayInfo_, err, &openFailure)) {
     ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
   } else {
-    ShowMessageBox("Basic Setting Failed, " + err, MB_ICONERROR_OK);
+    ReportFailure(false, "Basic Setting Failed, " + err, openFailure);
   }
 }
 

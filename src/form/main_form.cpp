@@ -237,8 +237,19 @@ int MainForm::ShowMessageBox(const std::string& text, int flags) {
   return Box(kApplicationTitle, text, "", flags);
 }
 
-void MainForm::ReportFailure(bool ok, const std::string& err) {
-  if (!ok) Box(kApplicationTitle, err, "", MB_ICONERROR_OK);
+void MainForm::ReportFailure(bool ok, const std::string& err, const OpenFailure& openFailure) {
+  if (!ok) Box(kApplicationTitle, err, OpenFailureDetail(openFailure), MB_ICONERROR_OK);
+}
+
+std::string MainForm::OpenFailureDetail(const OpenFailure& openFailure) const {
+  if (!openFailure.failed || openFailure.reason.empty()) return "";
+  return serial_.SelectedPort + ": " + openFailure.reason;
+}
+
+void MainForm::LogOpenFailure(const RunStart& start) {
+  if (const std::string detail = OpenFailureDetail(start.openFailure); !detail.empty()) {
+    ShowLogOnRichEdit(detail, true);
+  }
 }
 
 std::optional<std::string> MainForm::ChooseFileIn(FileDialogRequest request,

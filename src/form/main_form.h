@@ -139,7 +139,15 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   bool Usable(ControlId id) const;
   int Box(const std::string& caption, const std::string& text, const std::string& detail,
           int flags);
-  void ReportFailure(bool ok, const std::string& err);
+  // A failed operation's text in a box with the error icon; a port that did
+  // not open adds the system's reason as the box's detail.
+  void ReportFailure(bool ok, const std::string& err, const OpenFailure& openFailure = {});
+  // "PORT: reason" after a failed open; "" when the port opened or the
+  // system gave no reason.
+  std::string OpenFailureDetail(const OpenFailure& openFailure) const;
+  // A run that could not start because the port would not open: its box
+  // said so with the fixed text, the log keeps the system's reason.
+  void LogOpenFailure(const RunStart& start);
   // Stops a transfer under way once the person agrees; false when they do not.
   bool StopRunBeforeClosing();
   // Asks for a file with the window drawn behind the dialog, which starts in

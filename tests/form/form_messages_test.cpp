@@ -55,6 +55,41 @@ TEST(FormMessagesTest, OpenErrorFollowsTheLanguage) {
   }
 }
 
+// Behind the fixed open-error text the box's detail (or, for a run, the log)
+// says why the system refused the port, as the command line does.
+TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
+  struct Case {
+    ControlId button;
+    bool inLog;  // a run's own box has no detail: the log line says it
+  };
+  const Case cases[] = {{ControlId::btn_ClearDisplay, false},
+                        {ControlId::btn_RestartDisplay, false},
+                        {ControlId::btn_DownloadSetting, false},
+                        {ControlId::btn_DownloadCodePage, false},
+                        {ControlId::btn_CharacterSetDownAll, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.button));
+    SimProcess sim;
+    const std::string port = sim.PortPath();
+    FormRig f;
+    f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(port)));
+    sim.Kill();
+    f.Click(c.button);
+    ASSERT_FALSE(f.view.messages.empty());
+    const MessageBoxRequest& box = f.view.messages.back();
+    EXPECT_NE(box.text.find("Error opening serial port!"), std::string::npos) << box.text;
+    const std::string reason = port + ": No such file or directory";
+    if (c.inLog) {
+      const auto& log = f.view.drawn.Log();
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(TextToUtf8(log.back().text), reason);
+      EXPECT_TRUE(log.back().error);
+    } else {
+      EXPECT_EQ(box.detail, reason);
+    }
+  }
+}
+
 // Regression: loaded settings whose numbers no catalogue row carries were
 // sent. They leave the groups without a selection; the handlers then ask for
 // one instead of sending anything.
