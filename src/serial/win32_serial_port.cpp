@@ -56,19 +56,20 @@ class OverlappedIo {
 // Speed, 8 data bits, no parity, 1 stop bit, and no XON/XOFF flow control:
 // the transfer frames carry 11h and 13h as data, and a driver that keeps the
 // flow control it found (Wine does) would swallow them and stop sending. Every
-// other field of the driver's state is written back as read. Failures are not
-// examined: the previous settings then stay in force.
-void ApplyFrame8N1(HANDLE device, int baud) {
+// other field of the driver's state is written back as read. Returns the
+// system's error code, 0 when the driver took the settings; on a refusal the
+// previous settings stay in force.
+DWORD ApplyFrame8N1(HANDLE device, int baud) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!::GetCommState(device, &dcb)) return;
+  if (!::GetCommState(device, &dcb)) return ::GetLastError();
   dcb.BaudRate = static_cast<DWORD>(baud);
   dcb.ByteSize = 8;
   dcb.Parity = NOPARITY;
   dcb.StopBits = ONESTOPBIT;
   dcb.fOutX = FALSE;
   dcb.fInX = FALSE;
-  ::SetCommState(device, &dcb);
+  return ::SetCommState(device, &dcb) ? 0 : ::GetLastError();
 }
 
 void SignalEvent(HANDLE event) { ::SetEvent(event); }
@@ -149,10 +150,10 @@ class Win32SerialPort final : public SerialPort {
     return true;
   }
 
-  // The driver takes any speed it can make; what it refuses is not examined.
-  bool SetSpeed(int baud, std::string& /*err*/) override {
-    ApplyFrame8N1(device_, baud);
-    return true;
+  // A speed the driver refuses fails with its reason; the old speed stays.
+  bool SetSpeed(int baud, std::string& err) override {
+    const DWORD code = ApplyFrame8N1(device_, baud);
+    return code == 0 || Fail("Cannot set the speed of", code, err);
   }
 
   bool WaitReceiveEvent() override { return Wait(nullptr); }
@@ -234,6 +235,7 @@ uint8_t OpenSerialDevice(const std::string& portName, int baud, CommHandle& hand
     ::CloseHandle(device);
     return kOpenQueueFailed;
   }
+  // As the POSIX open: settings the driver refuses leave its own in force.
   ApplyFrame8N1(device, baud);
   COMMTIMEOUTS timeouts = kTimeouts;  // all five values are ours
   ::SetCommTimeouts(device, &timeouts);

@@ -9,6 +9,11 @@
 // sets (DTR, RTS) are remembered for the process, and CTS, DSR and carrier
 // are always on. Every other ioctl, and these on any other kind of file, go
 // to the C library unchanged.
+//
+// It also makes pseudo-terminal slaves refuse one speed, 230400 baud (which
+// the display never uses), as a driver refuses a speed its chip cannot make,
+// so that the report of a refused speed can be tested: tcsetattr fails there
+// with EINVAL and leaves the settings as they were.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -66,4 +71,19 @@ int ioctl(int fd, unsigned long request, ...) {
   }
   errno = saved_errno;
   return 0;
+}
+
+// The speed a pseudo-terminal slave refuses (see the top of this file).
+static const speed_t kRefusedSpeed = B230400;
+
+typedef int (*TcsetattrFn)(int, int, const struct termios*);
+
+int tcsetattr(int fd, int when, const struct termios* settings) {
+  static TcsetattrFn real_tcsetattr;
+  if (!real_tcsetattr) real_tcsetattr = (TcsetattrFn)dlsym(RTLD_NEXT, "tcsetattr");
+  if (settings != 0 && cfgetospeed(settings) == kRefusedSpeed && IsPtySlave(fd)) {
+    errno = EINVAL;
+    return -1;
+  }
+  return real_tcsetattr(fd, when, settings);
 }

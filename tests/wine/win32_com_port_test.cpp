@@ -60,6 +60,18 @@ Clock::duration Timed(Action action) {
   return Clock::now() - start;
 }
 
+// The version query's two answer bytes, or what came of them within 2 s.
+Bytes ReadVersionAnswer(CommHandle& port) {
+  Bytes answer;
+  std::string err;
+  const auto deadline = Clock::now() + milliseconds(2000);
+  while (answer.size() < 2 && Clock::now() < deadline) {
+    Bytes piece;
+    if (ReadComm(port, piece, err)) answer += piece;
+  }
+  return answer;
+}
+
 // A watch on COM9 whose wait on the port has begun and stayed pending.
 class PendingWatch {
  public:
@@ -163,14 +175,25 @@ TEST(AnsweringDisplay, AnswerWakesTheWatchAndIsReadWhole) {
   ASSERT_EQ(notified.wait_for(milliseconds(5000)), std::future_status::ready);
   EXPECT_FALSE(notified.get()) << "reported as a failed port";
   watch.Suspend();
-  Bytes answer;
-  const auto deadline = Clock::now() + milliseconds(2000);
-  while (answer.size() < 2 && Clock::now() < deadline) {
-    Bytes piece;
-    if (ReadComm(port, piece, err)) answer += piece;
-  }
+  const Bytes answer = ReadVersionAnswer(port);
   EXPECT_EQ(answer, MakeBytes({0x02, 0x2C}));
   watch.Kill();
+  CloseCommHandle(port);
+}
+
+// A speed the driver refuses (the Wine session's ports refuse 230400) fails
+// with the system's reason, and the port goes on at the speed it had.
+TEST(AnsweringDisplay, RefusedSpeedFailsWithTheReasonAndKeepsTheOldSpeed) {
+  CommHandle port;
+  ASSERT_EQ(OpenCommPort(port, kPort, 9600), kOpenOk);
+  std::string err;
+  EXPECT_FALSE(port->SetSpeed(230400, err));
+  EXPECT_EQ(err.rfind("Cannot set the speed of serial port COM9: ", 0), 0u) << err;
+  EXPECT_GT(err.size(), std::string("Cannot set the speed of serial port COM9: ").size()) << err;
+  ASSERT_TRUE(SendComm(port, MakeBytes({0x02, 0x0E}), err)) << err;
+  const Bytes answer = ReadVersionAnswer(port);
+  EXPECT_EQ(answer, MakeBytes({0x02, 0x2C})) << "the display no longer answers at 9600";
+  EXPECT_TRUE(port->SetSpeed(19200, err)) << err;
   CloseCommHandle(port);
 }
 
