@@ -123,9 +123,11 @@ void FormState::ClearLog() {
   changes_.log = true;
 }
 
+bool StaysUsableInside(ControlId id) { return id == ControlId::redt_log; }
+
 bool ShownEnabled(const FormState& state, ControlId id) {
   if (!state[id].enabled) return false;
-  if (id == ControlId::redt_log) return true;
+  if (StaysUsableInside(id)) return true;
   for (ControlId c = ControlRowOf(id).parent; c != kWindowArea; c = ControlRowOf(c).parent) {
     if (!state[c].enabled) return false;
   }

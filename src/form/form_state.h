@@ -115,9 +115,13 @@ class FormState {
   FormChanges changes_;
 };
 
+// A control that only shows something (the log) and so stays usable, to read
+// and to scroll, while a control that holds it is disabled.
+bool StaysUsableInside(ControlId id);
 // How a toolkit shows a control's enabled state: enabled while it and every
-// control that holds it are, except the log, which only shows lines and so
-// stays readable (never greyed) while the busy state locks its page.
+// control that holds it are, except a control that StaysUsableInside, which
+// follows its own state only (the log stays readable and scrollable, never
+// greyed, while the busy state locks its page).
 bool ShownEnabled(const FormState& state, ControlId id);
 
 }  // namespace lumora

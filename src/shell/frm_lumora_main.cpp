@@ -1,7 +1,6 @@
 #include "shell/frm_lumora_main.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -52,6 +52,18 @@ QPixmap PixmapOf(const FormImage& image) {
   const QImage view(image.rgb.data(), image.width, image.height, image.width * 3,
                     QImage::Format_RGB888);
   return QPixmap::fromImage(view);
+}
+
+// The control holds, at any depth, one that stays usable inside a disabled
+// control (the log).
+bool HoldsAUsableControl(ControlId id) {
+  for (const ControlRow& row : ControlTable()) {
+    if (!StaysUsableInside(row.id)) continue;
+    for (ControlId c = row.parent; c != kWindowArea; c = ControlRowOf(c).parent) {
+      if (c == id) return true;
+    }
+  }
+  return false;
 }
 
 QFont WindowFont(int pixels) {
@@ -299,22 +311,24 @@ void TfrmLumoraMain::Draw(const FormState& state) {
     cxProgressBar1->setMaximum(state.ProgressMax());
     cxProgressBar1->setValue(state.ProgressPos());
   }
-  if (changes.controls.any()) DrawLogLook(state);
+  // A control's enabled state also shows on what it holds.
+  if (changes.controls.any()) DrawEnabled(state);
   if (changes.log) DrawLog(state);
 }
 
-void TfrmLumoraMain::DrawLogLook(const FormState& state) {
-  // Qt disables every widget on a disabled page; where the form keeps the log
-  // readable, its disabled look is its normal one.
-  auto* log = static_cast<QTextEdit*>(Widget(ControlId::redt_log));
-  const bool readable = ShownEnabled(state, ControlId::redt_log);
-  const QPalette normal = QApplication::palette(log);
-  QPalette palette = log->palette();
-  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::WindowText}) {
-    palette.setColor(QPalette::Disabled, role,
-                     normal.color(readable ? QPalette::Active : QPalette::Disabled, role));
+void TfrmLumoraMain::DrawEnabled(const FormState& state) {
+  for (const ControlRow& row : ControlTable()) {
+    QWidget* w = Widget(row.id);
+    // Qt disables everything inside a disabled widget, the log's scroll bar
+    // too; a control holding one that stays usable is therefore never
+    // disabled here, and what it holds is enabled or not on its own.
+    const bool enabled = HoldsAUsableControl(row.id) || ShownEnabled(state, row.id);
+    if (w->isEnabledTo(w->parentWidget()) != enabled) w->setEnabled(enabled);
+    if (row.kind == ControlKind::kPage) {
+      pages_->tabBar()->setTabEnabled(pages_->indexOf(w), ShownEnabled(state, row.id));
+    }
   }
-  if (palette != log->palette()) log->setPalette(palette);
+  pages_->tabBar()->setEnabled(ShownEnabled(state, ControlId::PageControl1));
 }
 
 void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
@@ -391,7 +405,6 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
     case ControlKind::kProgressBar:
       break;
   }
-  if (w->isEnabledTo(w->parentWidget()) != c.enabled) w->setEnabled(c.enabled);
   if (!c.visible && !w->isHidden()) w->hide();
   if (c.visible && w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
 }

@@ -66,7 +66,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   void ConnectChoice(Source* widget, Signal signal, ControlId id);
   void DrawControl(ControlId id, const FormState& state);
   void DrawLog(const FormState& state);
-  void DrawLogLook(const FormState& state);
+  // Every control's enabled state as ShownEnabled has it.
+  void DrawEnabled(const FormState& state);
 
   ShellDialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};

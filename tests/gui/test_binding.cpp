@@ -3,6 +3,7 @@
 // handler), a person's actions reach the form, the progress bar fills the
 // first status panel, failure lines are red, and the timers and the wake are
 // wired. What the window does is tested in tests/form.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,13 +12,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <memory>
 #include <vector>
 
@@ -254,23 +258,37 @@ class BindingTest : public QObject {
     QCOMPARE(log->toPlainText(), QStringLiteral("first"));
   }
 
-  // A run locks the Download File page; the log's lines written meanwhile
-  // keep the normal colour and stay so after the run.
-  void logStaysReadableWhileThePageIsLocked() {
+  // A run locks the Download File page, but its log stays usable: it can be
+  // scrolled back through the lines the run wrote, which keep the normal
+  // colour, while the page's other controls and the tabs are locked.
+  void logStaysReadableAndScrollableWhileThePageIsLocked() {
     WindowHarness h;
     TfrmLumoraMain& w = *h.window;
+    w.show();
     auto* log = h.Get<QTextEdit>("redt_log");
     const QColor normal = log->palette().color(QPalette::Active, QPalette::Text);
     w.Form().RunStarted();  // busy: the page control is disabled
-    w.Form().LogLine("CP850 [Succeed]", false);
+    for (int i = 0; i < 60; ++i) w.Form().LogLine("CP850 [Succeed]", false);
     w.Form().SetProgressPos(1);  // draws
-    QVERIFY(!log->isEnabled());
-    QCOMPARE(log->palette().color(QPalette::Disabled, QPalette::Text), normal);
+    QVERIFY(log->isEnabled());
+    QScrollBar* bar = log->verticalScrollBar();
+    QVERIFY(bar->isEnabled());
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());  // the newest line is in view
+    QWheelEvent up(QPointF(10, 10), log->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(log->viewport(), &up);
+    QVERIFY(bar->value() < bar->maximum());
     QCOMPARE(log->document()->firstBlock().begin().fragment().charFormat().foreground().color(),
              normal);
+    QVERIFY(!h.Get("btn_CharacterSetDownAll")->isEnabled());
+    QVERIFY(!h.Get<QTabWidget>("PageControl1")->tabBar()->isEnabled());
+    QVERIFY(!h.Get("cbb_SerialPort")->isEnabled());
     w.Form().BusyEnded();
     w.Form().SetProgressPos(0);
-    QVERIFY(log->isEnabled());
+    QVERIFY(h.Get("btn_CharacterSetDownAll")->isEnabled() ==
+            w.Form().State()[ControlId::btn_CharacterSetDownAll].enabled);
+    QVERIFY(h.Get<QTabWidget>("PageControl1")->tabBar()->isEnabled());
     QCOMPARE(log->document()->firstBlock().begin().fragment().charFormat().foreground().color(),
              normal);
   }
