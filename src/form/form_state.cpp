@@ -125,6 +125,16 @@ void FormState::ClearLog() {
 
 bool StaysUsableInside(ControlId id) { return id == ControlId::redt_log; }
 
+bool HoldsAUsableControl(ControlId id) {
+  for (const ControlRow& row : ControlTable()) {
+    if (!StaysUsableInside(row.id)) continue;
+    for (ControlId c = row.parent; c != kWindowArea; c = ControlRowOf(c).parent) {
+      if (c == id) return true;
+    }
+  }
+  return false;
+}
+
 bool ShownEnabled(const FormState& state, ControlId id) {
   if (!state[id].enabled) return false;
   if (StaysUsableInside(id)) return true;

@@ -118,6 +118,10 @@ class FormState {
 // A control that only shows something (the log) and so stays usable, to read
 // and to scroll, while a control that holds it is disabled.
 bool StaysUsableInside(ControlId id);
+// The control holds, at any depth, one that StaysUsableInside: a toolkit whose
+// disabled containers disable all they hold (Qt) keeps it enabled and shows
+// its disabled state on what it holds instead.
+bool HoldsAUsableControl(ControlId id);
 // How a toolkit shows a control's enabled state: enabled while it and every
 // control that holds it are, except a control that StaysUsableInside, which
 // follows its own state only (the log stays readable and scrollable, never

@@ -54,18 +54,6 @@ QPixmap PixmapOf(const FormImage& image) {
   return QPixmap::fromImage(view);
 }
 
-// The control holds, at any depth, one that stays usable inside a disabled
-// control (the log).
-bool HoldsAUsableControl(ControlId id) {
-  for (const ControlRow& row : ControlTable()) {
-    if (!StaysUsableInside(row.id)) continue;
-    for (ControlId c = row.parent; c != kWindowArea; c = ControlRowOf(c).parent) {
-      if (c == id) return true;
-    }
-  }
-  return false;
-}
-
 QFont WindowFont(int pixels) {
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(pixels);
