@@ -210,8 +210,8 @@ TEST_F(Window, AFontItemFlashesWithProgressAndSucceedInTheLog) {
 }
 
 // The display stops answering after two blocks: the reply timer (shortened
-// here) ends the run with "Time Out!", and every control is as usable as
-// before the run.
+// here) ends the run with "Time Out!", which opens once every control is as
+// usable as before the run.
 TEST_F(Window, ASilentDisplayEndsInTimeOutWithEveryControlUsableAgain) {
   Start(R"({"reply_timeout_ms": 1500})");
   ChooseCp850File(12000);
@@ -221,13 +221,10 @@ TEST_F(Window, ASilentDisplayEndsInTimeOutWithEveryControlUsableAgain) {
   HWND box = W().WaitForBox(std::chrono::seconds(60));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowDriver::BoxText(box), L"Time Out!");
+  for (const auto& [id, enabled] : before) {
+    EXPECT_EQ(W().Enabled(id), enabled) << "behind the box: " << ControlRowOf(id).name;
+  }
   W().Answer(box, IDOK);
-  EXPECT_TRUE(WaitUntil([&] {
-    for (const auto& [id, enabled] : before) {
-      if (W().Enabled(id) != enabled) return false;
-    }
-    return true;
-  })) << "a control's enabled state differs from before the run";
 }
 
 TEST_F(Window, SettingsFileSavedResetToDefaultsAndLoadedBack) {
