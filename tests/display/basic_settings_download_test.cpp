@@ -22,7 +22,7 @@ const std::string kInitAndDateCheckHex =
     "1BEF0200"
     "020000070106";
 
-TDisplayInfo SampleInfo() {
+TDisplayInfo DownloadedInfo() {
   TDisplayInfo info;
   info.Baud_Rate = 1;
   info.temp2 = 0x04;
@@ -34,10 +34,10 @@ TDisplayInfo SampleInfo() {
   return info;
 }
 
-// A download of SampleInfo() on 16 July 2020 to a simulated display.
+// A download of DownloadedInfo() on 16 July 2020 to a simulated display.
 struct Download : SimDisplay {
   explicit Download(std::vector<std::string> args) : SimDisplay(std::move(args)) {
-    ok = DownloadBasicSet(ctx, SampleInfo(), kDate, errStr);
+    ok = DownloadBasicSet(ctx, DownloadedInfo(), kDate, errStr);
   }
   bool ok = false;
   std::string errStr;
@@ -48,7 +48,7 @@ TEST(BasicSettingsDownload, SendsTheBlockAfterAPassedDateCheck) {
   ASSERT_TRUE(run.ok) << run.errStr;
   EXPECT_EQ(run.errStr, "OK");
   EXPECT_FALSE(run.ctx.DisplayPort);
-  const std::string blockHex = BytesToHex(BuildBasicSettingsBlock(SampleInfo()));
+  const std::string blockHex = BytesToHex(BuildBasicSettingsBlock(DownloadedInfo()));
   run.WaitReceived(kInitAndDateCheckHex + blockHex);
   // The display takes the block as settings once the line has gone quiet.
   EXPECT_TRUE(
@@ -86,7 +86,7 @@ TEST(BasicSettingsDownload, PortThatCannotBeOpened) {
   SerialContext ctx;
   ctx.SelectedPort = "/dev/lumora-no-such-port";
   std::string errStr;
-  EXPECT_FALSE(DownloadBasicSet(ctx, SampleInfo(), kDate, errStr));
+  EXPECT_FALSE(DownloadBasicSet(ctx, DownloadedInfo(), kDate, errStr));
   EXPECT_EQ(errStr, " Error opening serial port!");
 }
 

@@ -24,20 +24,20 @@ const std::string kOpenErrorText = " Error opening serial port!";
 
 // ---- Frames of the commands without an answer -----------------------------
 
-struct FrameCase {
+struct CommandCase {
   const char* name;
   Operation operation;
   std::string expectedHex;  // what the display receives
 };
 // Test names carry the case name; print it instead of raw bytes.
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-class FrameTest : public ::testing::TestWithParam<FrameCase> {};
+class FrameTest : public ::testing::TestWithParam<CommandCase> {};
 
 // Each command writes its frame, succeeds with "OK" and closes the port; a
 // clear sent afterwards shows that nothing more (or less) went out.
 TEST_P(FrameTest, SendsExactlyItsFrameAndClosesThePort) {
-  const FrameCase& c = GetParam();
+  const CommandCase& c = GetParam();
   SimDisplay display;
   std::string errStr;
   ASSERT_TRUE(c.operation(display.ctx, errStr)) << errStr;
@@ -50,30 +50,30 @@ TEST_P(FrameTest, SendsExactlyItsFrameAndClosesThePort) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, FrameTest,
     ::testing::Values(
-        FrameCase{"EmptyTextWritesNothing",
-                  [](SerialContext& c, std::string& e) { return ShowText(c, "", e); }, ""},
-        FrameCase{"TextAtRow2Column5ColumnFirst",
-                  [](SerialContext& c, std::string& e) { return ShowTextAt(c, 2, 5, "AB", e); },
-                  "1F2405024142"},
-        FrameCase{"Brightness9SentAs4",
-                  [](SerialContext& c, std::string& e) { return SetBrightness(c, 9, e); },
-                  "1F5804"},
-        FrameCase{"RawBytesWithNulUnchanged",
-                  [](SerialContext& c, std::string& e) {
-                    return SendRawBytes(c, MakeBytes({0x00, 0xAA, 0x00, 0xFF}), e);
-                  },
-                  "00AA00FF"},
-        FrameCase{"PatternA0Sends41Bytes",
-                  [](SerialContext& c, std::string& e) { return SendTestPattern(c, 202, e); },
-                  "0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
-                  "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF20202020"},
-        FrameCase{"TestTextAtRow2Column1InCp437",
-                  [](SerialContext& c, std::string& e) {
-                    return SendTestText(c, u"1234567890ABCDEFGHIJ", 437, TextPosition{2, 1}, e);
-                  },
-                  "1F240102"
-                  "31323334353637383930"
-                  "4142434445464748494A"}),
+        CommandCase{"EmptyTextWritesNothing",
+                    [](SerialContext& c, std::string& e) { return ShowText(c, "", e); }, ""},
+        CommandCase{"TextAtRow2Column5ColumnFirst",
+                    [](SerialContext& c, std::string& e) { return ShowTextAt(c, 2, 5, "AB", e); },
+                    "1F2405024142"},
+        CommandCase{"Brightness9SentAs4",
+                    [](SerialContext& c, std::string& e) { return SetBrightness(c, 9, e); },
+                    "1F5804"},
+        CommandCase{"RawBytesWithNulUnchanged",
+                    [](SerialContext& c, std::string& e) {
+                      return SendRawBytes(c, MakeBytes({0x00, 0xAA, 0x00, 0xFF}), e);
+                    },
+                    "00AA00FF"},
+        CommandCase{"PatternA0Sends41Bytes",
+                    [](SerialContext& c, std::string& e) { return SendTestPattern(c, 202, e); },
+                    "0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
+                    "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF20202020"},
+        CommandCase{"TestTextAtRow2Column1InCp437",
+                    [](SerialContext& c, std::string& e) {
+                      return SendTestText(c, u"1234567890ABCDEFGHIJ", 437, TextPosition{2, 1}, e);
+                    },
+                    "1F240102"
+                    "31323334353637383930"
+                    "4142434445464748494A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Firmware version --------------------------------------------------------

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 
 #include "cli_runner.h"
 #include "form_rig.h"
+#include "test_files.h"
 
 namespace lumora {
 namespace {
@@ -29,15 +29,6 @@ struct TempFolder {
   std::string File(const std::string& name) const { return path + "/" + name; }
   std::string path;
 };
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What a settings file carries, as the window shows it.
 struct Basic {
@@ -116,7 +107,7 @@ TEST(FormSettingsFilesTest, RegressionSaveAskedAboutThePickedNameNotTheOneWritte
   };
   for (const Case& c : cases) {
     TempFolder dir;
-    WriteFile(dir.File(c.existing), "old");
+    WriteTestFile(dir.File(c.existing), "old");
     FormRig f;
     if (c.answer != 0) f.view.answers.push_back(c.answer);
     f.view.fileNames.push_back(dir.File(c.picked));
@@ -128,7 +119,7 @@ TEST(FormSettingsFilesTest, RegressionSaveAskedAboutThePickedNameNotTheOneWritte
       EXPECT_EQ(m.text, "basic.ini already exists.\nDo you want to replace it?");
     }
     EXPECT_EQ(questions, c.answer != 0 ? 1 : 0) << c.picked;
-    EXPECT_EQ(ReadFile(dir.File("basic.ini")).rfind('{', 0) == 0, c.written) << c.picked;
+    EXPECT_EQ(ReadTestFile(dir.File("basic.ini")).rfind('{', 0) == 0, c.written) << c.picked;
   }
 }
 
@@ -156,7 +147,7 @@ TEST(FormSettingsFilesTest, LoadFailuresKeepTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder dir;
-    if (c.content) WriteFile(dir.File(c.name), c.content);
+    if (c.content) WriteTestFile(dir.File(c.name), c.content);
     FormRig f;
     f.Choose(ControlId::rg_Down_InterChar, 5);
     f.view.fileNames.push_back(dir.File(c.name));
@@ -190,9 +181,9 @@ TEST(FormSettingsFilesTest, WelcomeOptionsOfTheCommandLineSaveWhatTheWindowSaves
                        line2, "--welcome-codepage", "CP866"},
                       dir.path);
   ASSERT_EQ(cli.exitCode, 0) << cli.err;
-  const std::string saved = ReadFile(dir.File("window.ini"));
+  const std::string saved = ReadTestFile(dir.File("window.ini"));
   EXPECT_NE(saved.find("\x8F\xE0\xA8\xA2\xA5\xE2"), std::string::npos);  // CP866 bytes
-  EXPECT_EQ(ReadFile(dir.File("cli.ini")), saved);
+  EXPECT_EQ(ReadTestFile(dir.File("cli.ini")), saved);
 }
 
 TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {
@@ -213,7 +204,7 @@ TEST(FormFoldersTest, DialogsStartAtHomeThenInTheFolderUsedLast) {
                         {ControlId::btn_CharacterSetSelectFile, "OpenDialog2"}};
   for (const Case& c : cases) {
     TempFolder dir;
-    WriteFile(dir.File("chosen.ini"), "{}");
+    WriteTestFile(dir.File("chosen.ini"), "{}");
     FormRig f;
     f.Choose(ControlId::cbbCharset, 5);
     f.view.fileNames.push_back(dir.File("chosen.ini"));
@@ -285,7 +276,7 @@ void ChooseDownload(SimFormRig& s, int row, int size) {
   const std::string path = s.sim.TempDir() + "/item.bin";
   std::string data(static_cast<size_t>(size), '\0');
   for (int i = 0; i < size; ++i) data[static_cast<size_t>(i)] = static_cast<char>(i * 7);
-  WriteFile(path, data);
+  WriteTestFile(path, data);
   s.rig.Choose(ControlId::cbbCharset, row - 1);
   s.rig.view.fileNames.push_back(path);
   s.rig.Click(ControlId::btn_CharacterSetSelectFile);

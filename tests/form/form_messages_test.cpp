@@ -6,24 +6,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "common/hex.h"
 #include "form_rig.h"
 #include "settings/download_basic_set.h"
+#include "test_files.h"
 
 namespace lumora {
 namespace {
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Chooses catalogue row (1-based) and a file of size bytes for it.
-void ChooseDownload(SimFormRig& s, int row, int size) {
+void ChooseSizedDownload(SimFormRig& s, int row, int size) {
   const std::string path = s.sim.TempDir() + "/item.bin";
-  WriteFile(path, std::string(static_cast<size_t>(size), '\x5A'));
+  WriteTestFile(path, std::string(static_cast<size_t>(size), '\x5A'));
   s.rig.Choose(ControlId::cbbCharset, row - 1);
   s.rig.view.fileNames.push_back(path);
   s.rig.Click(ControlId::btn_CharacterSetSelectFile);
@@ -96,7 +92,7 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
 TEST(FormMessagesTest, RegressionLoadedValueWithoutACatalogueRowWasSent) {
   SimFormRig s;
   const std::string path = s.sim.TempDir() + "/odd.ini";
-  WriteFile(path, R"({"Char_No": 99, "Expand_Char_No": 99})");
+  WriteTestFile(path, R"({"Char_No": 99, "Expand_Char_No": 99})");
   s.rig.view.fileNames.push_back(path);
   s.rig.Click(ControlId::btn_loadsettings);
   EXPECT_EQ(s.rig[ControlId::rg_Down_InterChar].itemIndex, -1);
@@ -153,7 +149,7 @@ TEST(FormMessagesTest, BasicSettingsFailures) {
   for (const auto& [content, message] : refused) {
     SimFormRig s;
     const std::string path = s.sim.TempDir() + "/s.ini";
-    WriteFile(path, content);
+    WriteTestFile(path, content);
     s.rig.view.fileNames.push_back(path);
     s.rig.Click(ControlId::btn_loadsettings);
     s.rig.Click(ControlId::btn_DownloadSetting);
@@ -175,7 +171,7 @@ TEST(FormMessagesTest, SettingsFilesThatFail) {
   // A JSON array is a type error: reported, nothing applied.
   char pattern[] = "/tmp/lumora-form-XXXXXX";
   const std::string dir = mkdtemp(pattern);
-  WriteFile(dir + "/array.ini", "[1, 2]");
+  WriteTestFile(dir + "/array.ini", "[1, 2]");
   f.Click(ControlId::btn_loadsettings);  // cancelled: only pads the lines
   const Text line1 = f[ControlId::edt_line1].text;
   const int interChar = f[ControlId::rg_Down_InterChar].itemIndex;
@@ -185,7 +181,7 @@ TEST(FormMessagesTest, SettingsFilesThatFail) {
   EXPECT_EQ(f[ControlId::edt_line1].text, line1);
   EXPECT_EQ(f[ControlId::rg_Down_InterChar].itemIndex, interChar);
   // Only the members a file holds change.
-  WriteFile(dir + "/some.ini", R"({"Comm_No": 7, "back_light": 9})");
+  WriteTestFile(dir + "/some.ini", R"({"Comm_No": 7, "back_light": 9})");
   f.Type(ControlId::edt_line1, u"kept");
   f.view.fileNames.push_back(dir + "/some.ini");
   f.Click(ControlId::btn_loadsettings);
@@ -204,7 +200,7 @@ TEST(FormMessagesTest, SettingsFilesThatFail) {
 // A font file of another size than its set's is written only on "Yes".
 TEST(FormMessagesTest, FontFileOfTheWrongSizeAsksFirst) {
   SimFormRig s;
-  ChooseDownload(s, 6, 36864);  // a mini set for CP850
+  ChooseSizedDownload(s, 6, 36864);  // a mini set for CP850
   s.rig.Click(ControlId::btn_CharacterSetDownSingle);
   ASSERT_EQ(s.rig.view.messages.size(), 1u);
   EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONQUESTION_YESNO);
@@ -219,7 +215,7 @@ TEST(FormMessagesTest, FontFileOfTheWrongSizeAsksFirst) {
 // touched: the neighbouring item in the flash stays whole.
 TEST(FormMessagesTest, TooLongFileIsRefusedBeforeAnythingIsSent) {
   SimFormRig s;
-  ChooseDownload(s, 51, 8193);  // USA: 8192 bytes of room
+  ChooseSizedDownload(s, 51, 8193);  // USA: 8192 bytes of room
   s.rig.Click(ControlId::btn_CharacterSetDownSingle);
   ASSERT_EQ(s.rig.view.messages.size(), 1u);
   EXPECT_EQ(s.rig.view.LastText(), "Cannot write USA from " + s.sim.TempDir() +

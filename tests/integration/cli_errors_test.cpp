@@ -7,22 +7,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <random>
 
 #include "cli_fixture.h"
 #include "serial/serial_link.h"
+#include "test_files.h"
 
 namespace lumora::clitest {
 namespace {
 
 const std::string kPrefix = "lumora-cli: ";
 const std::string kOpenError = kPrefix + " Error opening serial port!\n";
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 std::string RandomBytes(size_t count) {
   std::mt19937 random(20200716);
@@ -128,7 +124,7 @@ TEST_P(CliInputErrorTest, ClearMessageAndNothingSent) {
   const InputCase& c = GetParam();
   CliOnSim display;
   const std::string file = display.TempFile("input.ini");
-  if (c.fileContent != nullptr) WriteFile(file, c.fileContent);
+  if (c.fileContent != nullptr) WriteTestFile(file, c.fileContent);
   std::vector<std::string> args = c.args;
   for (std::string& arg : args) {
     if (arg == "FILE") arg = file;
@@ -194,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliInputErrors, TenMegabytesOfNoiseAsSettingsFile) {
   CliOnSim display;
   const std::string file = display.TempFile("noise.ini");
-  WriteFile(file, RandomBytes(10u * 1024u * 1024u));
+  WriteTestFile(file, RandomBytes(10u * 1024u * 1024u));
   const CliResult result = display.Run({"settings", "download", file});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   // The detail names the place and stays one short line: the noise is not echoed.
@@ -219,7 +215,7 @@ TEST(CliInputErrors, SaveIntoAMissingFolderFailsWithTheReason) {
 TEST(CliInputErrors, UnknownModelNamesWhatTheDisplayAnswered) {
   CliOnSim display({"--model", "XY-1"});
   const std::string file = display.TempFile("f.bin");
-  WriteFile(file, std::string(600, 'x'));
+  WriteTestFile(file, std::string(600, 'x'));
   const CliResult result = display.Run({"flash", "CP850", file, "--force"});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_TRUE(Contains(result.err, kPrefix + "Not found the devies!Unknown model !\n" + kPrefix +

@@ -2,30 +2,17 @@
 // download through the window's controls model, and settings files.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "cli_fixture.h"
 #include "common/bytes.h"
 #include "common/hex.h"
 #include "settings/download_basic_set.h"
 #include "settings/settings_json.h"
+#include "test_files.h"
 
 namespace lumora::clitest {
 namespace {
 
 using nlohmann::json;
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string DateCheckFrameHex() { return "1BEF0200" + MakeDateCheck().stamp; }
 
@@ -74,7 +61,7 @@ TEST(CliSettings, DownloadStopsBeforeTheBlockWhenTheDateCheckFails) {
 TEST(CliSettings, DownloadOfAFileGoesThroughTheControls) {
   CliOnSim display;
   const std::string file = display.TempFile("shop.ini");
-  WriteFile(file, R"({"Comm_No": 7, "wel_mess1": "HI", "back_light": 3})");
+  WriteTestFile(file, R"({"Comm_No": 7, "wel_mess1": "HI", "back_light": 3})");
   const CliResult result = display.Run({"settings", "download", file});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
   const std::string block = BytesToHex(
@@ -102,7 +89,7 @@ TEST(CliSettings, RegressionValueNoCatalogueRowCarriesWasSent) {
   CliOnSim display;
   const std::string file = display.TempFile("odd.ini");
   for (const auto& c : cases) {
-    WriteFile(file, c.content);
+    WriteTestFile(file, c.content);
     const CliResult result = display.Run({"settings", "download", file});
     EXPECT_EQ(result.exitCode, 1) << c.content << Describe(result);
     EXPECT_EQ(result.err, "lumora-cli: " + file + ": " + c.complaint +
@@ -115,7 +102,7 @@ TEST(CliSettings, RegressionValueNoCatalogueRowCarriesWasSent) {
 TEST(CliSettings, DownloadSendsAnOutOfRangeNumberAsItsLowByte) {
   CliOnSim display;
   const std::string file = display.TempFile("wide.ini");
-  WriteFile(file, R"({"Baud_Rate": 260})");
+  WriteTestFile(file, R"({"Baud_Rate": 260})");
   const CliResult result = display.Run({"settings", "download", file});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
   const std::string block = BytesToHex(
@@ -131,7 +118,7 @@ TEST(CliSettings, SaveWritesTheNineMembersUnderIni) {
   const CliResult result = display.RunBare({"settings", "save", asked});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
   EXPECT_EQ(result.out, "lumora-cli: Save Settings File Success:" + written + "\n");
-  const std::string text = ReadFile(written);
+  const std::string text = ReadTestFile(written);
   EXPECT_EQ(text.rfind("{\n    \"temp1\": 0,\n    \"Baud_Rate\": 0,\n", 0), 0u) << text;
   const json saved = json::parse(text);
   EXPECT_EQ(saved.size(), 9u);
@@ -145,11 +132,11 @@ TEST(CliSettings, SaveWritesTheNineMembersUnderIni) {
 TEST(CliSettings, SaveFromAFileKeepsItsValues) {
   CliOnSim display;
   const std::string from = display.TempFile("from.ini");
-  WriteFile(from, R"({"Char_No": 12, "Comm_No": 7, "back_light": 3})");
+  WriteTestFile(from, R"({"Char_No": 12, "Comm_No": 7, "back_light": 3})");
   const std::string to = display.TempFile("to.ini");
   const CliResult result = display.RunBare({"settings", "save", to, "--from", from});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
-  const json saved = json::parse(ReadFile(to));
+  const json saved = json::parse(ReadTestFile(to));
   EXPECT_EQ(saved["Char_No"], 12);
   EXPECT_EQ(saved["Comm_No"], 7);
   EXPECT_EQ(saved["back_light"], 3);
@@ -160,7 +147,7 @@ TEST(CliSettings, SaveFromAFileKeepsItsValues) {
 TEST(CliSettings, HandEditedFilesAreExplained) {
   CliOnSim display;
   const std::string bad = display.TempFile("bad.ini");
-  WriteFile(bad, "{\n    \"Comm_No\": 7\n    \"Char_No\": 1\n}");
+  WriteTestFile(bad, "{\n    \"Comm_No\": 7\n    \"Char_No\": 1\n}");
   const CliResult failed =
       display.RunBare({"settings", "save", display.TempFile("out.ini"), "--from", bad});
   EXPECT_EQ(failed.exitCode, 1) << Describe(failed);
@@ -171,7 +158,7 @@ TEST(CliSettings, HandEditedFilesAreExplained) {
       << Describe(failed);
 
   const std::string odd = display.TempFile("odd.ini");
-  WriteFile(odd, R"({"BaudRate": 4, "Comm_No": 7, "wel_mess1": "1234567890123456789012"})");
+  WriteTestFile(odd, R"({"BaudRate": 4, "Comm_No": 7, "wel_mess1": "1234567890123456789012"})");
   const std::string to = display.TempFile("to.ini");
   const CliResult warned = display.RunBare({"settings", "save", to, "--from", odd});
   ASSERT_EQ(warned.exitCode, 0) << Describe(warned);
@@ -181,7 +168,7 @@ TEST(CliSettings, HandEditedFilesAreExplained) {
                             odd +
                             ": \"wel_mess1\" is 22 characters long; the display takes 20: "
                             "shorten it to 20 characters\n");
-  const json saved = json::parse(ReadFile(to));
+  const json saved = json::parse(ReadTestFile(to));
   EXPECT_EQ(saved["Comm_No"], 7);
   EXPECT_EQ(saved["Baud_Rate"], 0);
 }
@@ -200,7 +187,7 @@ TEST(CliSettings, WelcomeOptionsWriteTheLinesInTheCodePage) {
             "to CP437; it shows them in its own code page\n");
   // "Привет" in CP866 is 8F E0 A8 A2 A5 E2, kept in the file as the bytes
   // of the ANSI code page (here each byte its own character).
-  const std::string text = ReadFile(to);
+  const std::string text = ReadTestFile(to);
   EXPECT_NE(text.find("\"wel_mess1\": \"\x8F\xE0\xA8\xA2\xA5\xE2" + std::string(14, ' ') + "\""),
             std::string::npos)
       << BytesToHex(text);
