@@ -56,8 +56,12 @@ expect "lumora-cli fonts --only CP437 RU" RUSSIA
 expect "lumora-cli charset --interchar " USA Russia 'Denmark\ I' '!CP866'
 expect "lumora-cli charset --interchar Russia --codepage CP86" CP860 CP866 CP866_AT '!CP437'
 expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
-# Port names as 'ports' lists them.
-port=$("$program" ports 2>/dev/null | awk 'NR == 1 { print $1 }')
+# Port names as 'ports' lists them: a port of the machine where there is one,
+# since a simulated display's port comes and goes with the tests beside this
+# one, between the listing here and the completion's own.
+listed=$("$program" ports 2>/dev/null)
+port=$(awk '!/lumora-sim/ { print $1; exit }' <<< "$listed")
+[ -n "$port" ] || port=$(awk 'NR == 1 { print $1 }' <<< "$listed")
 [ -n "$port" ] && expect "lumora-cli --port " "$port"
 # Commands and options still come from the help.
 expect "lumora-cli fl" flash
