@@ -137,8 +137,7 @@ LRESULT WinFormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_NOTIFY:
-      OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-      return 0;
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CTLCOLORSTATIC: {
       auto dc = reinterpret_cast<HDC>(wParam);
       ControlId id;
@@ -241,16 +240,22 @@ void WinFormView::OnCommand(int windowId, int code, HWND control) {
   }
 }
 
-void WinFormView::OnNotify(const NMHDR& header) {
-  if (drawing_ || !form_) return;
-  if (header.hwndFrom == controls_.Window(ControlId::PageControl1) &&
-      header.code == TCN_SELCHANGE) {
+LRESULT WinFormView::OnNotify(const NMHDR& header) {
+  if (drawing_ || !form_) return 0;
+  if (header.hwndFrom != controls_.Window(ControlId::PageControl1)) return 0;
+  // The tab control stays enabled while a run locks the pages (the log inside
+  // one must keep the mouse), so it refuses another page itself.
+  if (header.code == TCN_SELCHANGING) {
+    return ShownEnabled(form_->State(), ControlId::PageControl1) ? FALSE : TRUE;
+  }
+  if (header.code == TCN_SELCHANGE) {
     const ControlId page = controls_.PageOfTab(TabCtrl_GetCurSel(header.hwndFrom));
     const auto& pages = controls_.Pages();
     const int index = static_cast<int>(std::find(pages.begin(), pages.end(), page) - pages.begin());
     Report(ControlId::PageControl1,
            [index](MainForm& f) { f.ItemChosen(ControlId::PageControl1, index); });
   }
+  return 0;
 }
 
 void WinFormView::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -397,7 +402,10 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
 }
 
 void WinFormView::DrawEnabled(ControlId id, const FormState& state) {
-  const BOOL enabled = ShownEnabled(state, id) ? TRUE : FALSE;
+  // Windows gives no mouse input to what a disabled window holds: a window
+  // holding the log stays enabled, and what it holds is enabled or not on its
+  // own (the tab control refuses another page while locked, in OnNotify).
+  const BOOL enabled = HoldsAUsableControl(id) || ShownEnabled(state, id) ? TRUE : FALSE;
   EnableWindow(controls_.Window(id), enabled);
   for (HWND item : controls_.RadioItems(id)) EnableWindow(item, enabled);
   if (HWND arrows = controls_.UpDownArrows(id)) EnableWindow(arrows, enabled);

@@ -51,7 +51,7 @@ class WinFormView : public FormView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int windowId, int code, HWND control);
-  void OnNotify(const NMHDR& header);
+  LRESULT OnNotify(const NMHDR& header);
   void OnDpiChanged(int dpi, const RECT& suggested);
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   // Calls the form, counting the calls under way so the window never goes

@@ -281,6 +281,32 @@ TEST_F(Window, CaptionsInTheSystemsLanguage) {
   }
 }
 
+// While a run locks the page, the log stays usable: it and every window that
+// holds it are enabled (Windows gives no mouse input to what a disabled window
+// holds), the page's own controls are not, and the tabs keep their page.
+TEST_F(Window, DuringATransferTheLogStaysUsableAndTheTabsKeepThePage) {
+  Start(R"({"watch_pause_ms": 100})");
+  ChooseCp850File(12000);
+  StartDownload();
+  ASSERT_TRUE(WaitUntil([&] { return W().ProgressPosition() > 4; }, std::chrono::seconds(30)));
+  EXPECT_FALSE(W().Enabled(ControlId::btn_CharacterSetDownSingle));
+  for (HWND w = W().Control(ControlId::redt_log); w != nullptr && w != W().Main();
+       w = GetParent(w)) {
+    wchar_t className[64] = L"";
+    GetClassNameW(w, className, 64);
+    EXPECT_TRUE(IsWindowEnabled(w)) << "disabled while the log is in it: " << WideToUtf8(className);
+  }
+  const HWND tabs = W().Control(ControlId::PageControl1);
+  const LRESULT page = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+  W().ChooseTab(page == 0 ? 1 : 0);
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), page);
+  HWND box = nullptr;
+  ASSERT_TRUE(
+      WaitUntil([&] { return (box = W().WaitForBox(std::chrono::milliseconds(0))) != nullptr; },
+                std::chrono::seconds(60)));
+  W().Answer(box, IDOK);
+}
+
 // Exit in the middle of a transfer asks first: "No" lets the run go on,
 // "Yes" stops it, brings the display back to its speed and ends the program.
 TEST_F(Window, ExitDuringATransferAsksFirst) {
