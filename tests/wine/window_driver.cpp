@@ -289,6 +289,18 @@ void WindowDriver::ChooseTab(int tab) {
   Send(Control(ControlId::PageControl1), TCM_SETCURFOCUS, static_cast<WPARAM>(tab));
 }
 
+void WindowDriver::ClickTab(int tab) {
+  HWND tabs = Control(ControlId::PageControl1);
+  RemoteMemory memory(process_.hProcess, sizeof(RECT));
+  if (!memory.Ok()) return;
+  Send(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(memory.At(0)));
+  RECT rect{};
+  memory.Read(0, &rect, sizeof(rect));
+  const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  Send(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Send(tabs, WM_LBUTTONUP, 0, at);
+}
+
 std::wstring WindowDriver::StatusPanel(int panel) const {
   HWND bar = Control(ControlId::StatusBar1);
   const size_t chars = LOWORD(Send(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(panel))) + 1;

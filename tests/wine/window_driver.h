@@ -66,6 +66,9 @@ class WindowDriver {
   int TabCount() const;
   std::wstring TabText(int tab) const;
   void ChooseTab(int tab);
+  // Clicks the tab as the mouse does: the tab control asks its window first,
+  // which may refuse.
+  void ClickTab(int tab);
   std::wstring StatusPanel(int panel) const;
   int ProgressPosition() const;
   std::wstring Log() const;

@@ -298,7 +298,7 @@ TEST_F(Window, DuringATransferTheLogStaysUsableAndTheTabsKeepThePage) {
   }
   const HWND tabs = W().Control(ControlId::PageControl1);
   const LRESULT page = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
-  W().ChooseTab(page == 0 ? 1 : 0);
+  W().ClickTab(page == 0 ? 1 : 0);
   EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), page);
   HWND box = nullptr;
   ASSERT_TRUE(

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "CaptionsInTheSystemsLanguage",
                    {},
                    {LUMORA_CHINESE_LOCALE, "LUMORA_EXPECT_LANGUAGE=2052"}},
+        WindowCase{"LockedPage", "DuringATransferTheLogStaysUsableAndTheTabsKeepThePage", {}, {}},
         WindowCase{"ExitDuringATransfer", "ExitDuringATransferAsksFirst", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
