@@ -68,6 +68,10 @@ lane_step() {
 # file on its own, so a missing include still fails there). Windows comes
 # before tsan: its tests under Wine are the longest chain after their build.
 build_lane() {
+  # The lane is a session of its own, and with the kernel's autogroups a
+  # process's nice value counts only against the processes of its session:
+  # the lane's session as a whole is given the lower priority too.
+  echo 10 > /proc/self/autogroup 2>/dev/null || true
   lane_step asan nice -n 10 bash scripts/build.sh asan &&
   until [ -f "$logs/default.ok" ]; do sleep 2; done &&
   lane_step windows nice -n 10 env LUMORA_HOST_BUILD=build bash scripts/build-windows.sh build-windows &&
