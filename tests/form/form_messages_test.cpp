@@ -74,14 +74,20 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
     ASSERT_FALSE(f.view.messages.empty());
     const MessageBoxRequest& box = f.view.messages.back();
     EXPECT_NE(box.text.find("Error opening serial port!"), std::string::npos) << box.text;
-    const std::string reason = port + ": No such file or directory";
+    // The system's reason is "No such file or directory", or "Device or
+    // resource busy" when a test beside this one took the freed terminal's
+    // number meanwhile: either way the port and the system's own words.
+    const auto isReason = [&port](const std::string& text) {
+      return text == port + ": No such file or directory" ||
+             text == port + ": Device or resource busy";
+    };
     if (c.inLog) {
       const auto& log = f.view.drawn.Log();
       ASSERT_FALSE(log.empty());
-      EXPECT_EQ(TextToUtf8(log.back().text), reason);
+      EXPECT_TRUE(isReason(TextToUtf8(log.back().text))) << TextToUtf8(log.back().text);
       EXPECT_TRUE(log.back().error);
     } else {
-      EXPECT_EQ(box.detail, reason);
+      EXPECT_TRUE(isReason(box.detail)) << box.detail;
     }
   }
 }
