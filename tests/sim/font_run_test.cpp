@@ -86,7 +86,10 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
                    json{{"name", "RUSSIA"}, {"addr", "004E1000"}, {"source", "flash"}} &&
                s["screen"][0].get<std::string>().rfind("Привет", 0) == 0;
       },
-      seconds(10), &state))
+      // As long as the wait for the flash above: after a whole run the
+      // simulator's state (every item in flash) is slow to write on a loaded
+      // machine, the more under the sanitizers.
+      seconds(20), &state))
       << state["screen_fonts"].dump() << " " << state["screen"].dump();
 }
 
