@@ -2,7 +2,10 @@
 // window's language, handlers without a selection, the basic settings sent
 // and refused, settings files that fail, font files of the wrong size or too
 // long, the all-fonts run that stalls, and Exit while busy.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,17 +72,18 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
     const std::string port = sim.PortPath();
     FormRig f;
     f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(port)));
-    sim.Kill();
+    // Another program holds the port. (A killed simulator's terminal number
+    // could go to a test beside this one, whose display the click would then
+    // talk to.)
+    const int holder = ::open(port.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     f.Click(c.button);
     ASSERT_FALSE(f.view.messages.empty());
     const MessageBoxRequest& box = f.view.messages.back();
     EXPECT_NE(box.text.find("Error opening serial port!"), std::string::npos) << box.text;
-    // The system's reason is "No such file or directory", or "Device or
-    // resource busy" when a test beside this one took the freed terminal's
-    // number meanwhile: either way the port and the system's own words.
     const auto isReason = [&port](const std::string& text) {
-      return text == port + ": No such file or directory" ||
-             text == port + ": Device or resource busy";
+      return text == port + ": Device or resource busy";
     };
     if (c.inLog) {
       const auto& log = f.view.drawn.Log();
@@ -89,6 +93,7 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
     } else {
       EXPECT_TRUE(isReason(box.detail)) << box.detail;
     }
+    ::close(holder);
   }
 }
 
