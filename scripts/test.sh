@@ -94,6 +94,9 @@ built() {
 # its whole time either way).
 asan_lane() {
   built asan &&
+  # Not beside the normal tests: both trees' font runs at once starve their
+  # simulators (their state comes too late for the tests' waits).
+  until [ -f "$logs/main-tests.done" ]; do sleep 2; done &&
   lane_step asan-tests ctest --preset asan -j"$jobs" &&
   lane_step fuzz bash -c 'n=1; [ -f "$logs/build.done" ] && n=2
     echo "$n at a time"; FUZZ_JOBS=$n bash scripts/fuzz.sh 20'
@@ -166,15 +169,16 @@ touch "$logs/default.ok"
 step "tests" ctest --preset default -j"$test_jobs"
 step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh 30
 step "Debian package (build of the release tree, contents, lintian, desktop entry)" bash scripts/package.sh
-
-await build tsan "build with ThreadSanitizer"
-step "serial, transfer, download, integration and form tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
+touch "$logs/main-tests.done"
 
 await build asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
 await asan asan-tests "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 await asan fuzz "fuzz targets (libFuzzer with the sanitizers), 20 s each"
 # How many ran at a time was decided in the lane; its log's first line says.
 sed -i "\$s/\$/, $(head -1 "$logs/fuzz.log")/" "$timings"
+
+await build tsan "build with ThreadSanitizer"
+step "serial, transfer, download, integration and form tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
 await build windows "Windows programs (mingw-w64)"
 await wine wine-unit "Windows unit tests under Wine"
 await wine wine-cli "lumora-cli.exe under Wine against lumora-sim"
