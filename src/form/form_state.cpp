@@ -123,8 +123,13 @@ void FormState::ClearLog() {
   changes_.log = true;
 }
 
+namespace {
+
+// A control that only shows something (the log) and so stays usable, to read
+// and to scroll, while a control that holds it is disabled.
 bool StaysUsableInside(ControlId id) { return id == ControlId::redt_log; }
 
+// The control holds, at any depth, one that StaysUsableInside.
 bool HoldsAUsableControl(ControlId id) {
   for (const ControlRow& row : ControlTable()) {
     if (!StaysUsableInside(row.id)) continue;
@@ -135,6 +140,8 @@ bool HoldsAUsableControl(ControlId id) {
   return false;
 }
 
+}  // namespace
+
 bool ShownEnabled(const FormState& state, ControlId id) {
   if (!state[id].enabled) return false;
   if (StaysUsableInside(id)) return true;
@@ -142,6 +149,10 @@ bool ShownEnabled(const FormState& state, ControlId id) {
     if (!state[c].enabled) return false;
   }
   return true;
+}
+
+bool WidgetEnabled(const FormState& state, ControlId id) {
+  return HoldsAUsableControl(id) || ShownEnabled(state, id);
 }
 
 }  // namespace lumora

@@ -115,17 +115,16 @@ class FormState {
   FormChanges changes_;
 };
 
-// A control that only shows something (the log) and so stays usable, to read
-// and to scroll, while a control that holds it is disabled.
-bool StaysUsableInside(ControlId id);
-// The control holds, at any depth, one that StaysUsableInside: a toolkit whose
-// disabled containers disable all they hold (Qt) keeps it enabled and shows
-// its disabled state on what it holds instead.
-bool HoldsAUsableControl(ControlId id);
 // How a toolkit shows a control's enabled state: enabled while it and every
-// control that holds it are, except a control that StaysUsableInside, which
-// follows its own state only (the log stays readable and scrollable, never
-// greyed, while the busy state locks its page).
+// control that holds it are, except the log, which follows its own state
+// only (it stays readable and scrollable, never greyed, while the busy state
+// locks its page).
 bool ShownEnabled(const FormState& state, ControlId id);
+// What a toolkit whose disabled containers disable all they hold (Qt, and
+// Windows, which gives them no mouse input) sets on the control's widget: as
+// ShownEnabled, except that a control holding the log is never disabled, so
+// that what it holds shows its own state (a page control holding the log then
+// refuses another page itself while ShownEnabled says it is locked).
+bool WidgetEnabled(const FormState& state, ControlId id);
 
 }  // namespace lumora

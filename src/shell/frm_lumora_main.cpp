@@ -307,10 +307,8 @@ void TfrmLumoraMain::Draw(const FormState& state) {
 void TfrmLumoraMain::DrawEnabled(const FormState& state) {
   for (const ControlRow& row : ControlTable()) {
     QWidget* w = Widget(row.id);
-    // Qt disables everything inside a disabled widget, the log's scroll bar
-    // too; a control holding one that stays usable is therefore never
-    // disabled here, and what it holds is enabled or not on its own.
-    const bool enabled = HoldsAUsableControl(row.id) || ShownEnabled(state, row.id);
+    // Qt disables everything inside a disabled widget, the log's scroll bar too.
+    const bool enabled = WidgetEnabled(state, row.id);
     if (w->isEnabledTo(w->parentWidget()) != enabled) w->setEnabled(enabled);
     if (row.kind == ControlKind::kPage) {
       pages_->tabBar()->setTabEnabled(pages_->indexOf(w), ShownEnabled(state, row.id));

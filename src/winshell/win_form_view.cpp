@@ -402,10 +402,9 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
 }
 
 void WinFormView::DrawEnabled(ControlId id, const FormState& state) {
-  // Windows gives no mouse input to what a disabled window holds: a window
-  // holding the log stays enabled, and what it holds is enabled or not on its
-  // own (the tab control refuses another page while locked, in OnNotify).
-  const BOOL enabled = HoldsAUsableControl(id) || ShownEnabled(state, id) ? TRUE : FALSE;
+  // Windows gives no mouse input to what a disabled window holds; the tab
+  // control, kept enabled for the log, refuses another page in OnNotify.
+  const BOOL enabled = WidgetEnabled(state, id) ? TRUE : FALSE;
   EnableWindow(controls_.Window(id), enabled);
   for (HWND item : controls_.RadioItems(id)) EnableWindow(item, enabled);
   if (HWND arrows = controls_.UpDownArrows(id)) EnableWindow(arrows, enabled);
