@@ -31,10 +31,13 @@ constexpr DWORD kTextChars = 512;
 
 // The wide text in buffer (bytes long, as the API reported) up to its first
 // zero; a text without one ends at the buffer's end.
-std::string BufferText(const wchar_t* buffer, DWORD bytes) {
+std::wstring BufferWide(const wchar_t* buffer, DWORD bytes) {
   const size_t count = std::min<size_t>(bytes, kTextChars * sizeof(wchar_t)) / sizeof(wchar_t);
-  const wchar_t* end = std::find(buffer, buffer + count, L'\0');
-  return WideToUtf8(std::wstring(buffer, end));
+  return std::wstring(buffer, std::find(buffer, buffer + count, L'\0'));
+}
+
+std::string BufferText(const wchar_t* buffer, DWORD bytes) {
+  return WideToUtf8(BufferWide(buffer, bytes));
 }
 
 // A text property of the device (SPDRP_...); of a list of texts, the first
@@ -62,7 +65,7 @@ std::wstring PortNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
       ::RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
   ::RegCloseKey(key);
   if (status != ERROR_SUCCESS || type != REG_SZ) return {};
-  return Utf8ToWide(BufferText(buffer, bytes));
+  return BufferWide(buffer, bytes);
 }
 
 std::string InstanceIdOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
