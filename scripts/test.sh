@@ -8,20 +8,21 @@
 # lumora-cli.exe's and lumora.exe's tests against the simulated display run
 # under Wine. The whole must stay well under 45 minutes on a 2-core machine.
 #
-# Four lanes. The other builds (asan, then Windows and tsan) run one after the
-# other in a build lane at a lower priority, beside the normal build (asan needs
-# nothing of it; the Windows build takes its font and code-page tools). Each test step
-# that needs one of them starts as soon as its build is there: the tests under
-# AddressSanitizer and then the fuzz targets in an asan lane, the Windows
-# programs' tests under Wine in a Wine lane. This lane runs the normal tests,
-# the soak, the package and then the tests under ThreadSanitizer (built last),
-# and waits for the others. The lanes beside this one keep each step's output
-# in build-logs/KEY.log. Most test steps wait on a display's line (or on
-# Wine), which leaves the processors to the builds and to each other. A test
-# of the normal build keeps about a fifth of a processor busy (60 s of
-# processor time in 270 s of tests), so ctest runs twice as many of them as
-# there are processors; a sanitizer's test keeps nearly two thirds of one
-# busy, so those run one per processor.
+# Three lanes. The other builds (asan, then Windows and tsan) run one after
+# the other in a build lane at a lower priority, beside the normal build (asan
+# needs nothing of it; the Windows build takes its font and code-page tools).
+# The Windows programs' tests under Wine run in a Wine lane as soon as their
+# build is there. This lane runs the other tests, each waiting for the build it
+# needs: the normal tests, the soak and the package, then the asan tests and
+# the fuzz targets, then the tsan tests (built last). The asan tests do not run
+# beside the normal tests: both trees' whole font runs at once starve their
+# simulated displays. The lanes beside this one keep each step's output in
+# build-logs/KEY.log. Most test steps wait on a display's line (or on Wine),
+# which leaves the processors to the builds. A test of the normal build keeps
+# about a fifth of a processor busy (60 s of processor time in 270 s of
+# tests), so ctest runs twice as many of them as there are processors; a
+# sanitizer's test keeps nearly two thirds of one busy, so those run one per
+# processor.
 # Each step prints its time, and a table of them ends the run; a failed step
 # (in any lane) fails the command and its log is shown.
 set -euo pipefail
@@ -89,20 +90,6 @@ built() {
   [ -f "$logs/$1.ok" ]
 }
 
-# The tests of the asan tree, then its fuzz targets: two at a time when the
-# build lane has nothing left to build, else one (each gets a processor for
-# its whole time either way).
-asan_lane() {
-  built asan &&
-  # Not beside the normal tests: both trees' font runs at once starve their
-  # simulators (their state comes too late for the tests' waits).
-  until [ -f "$logs/main-tests.done" ]; do sleep 2; done &&
-  lane_step asan-tests ctest --preset asan -j"$jobs" &&
-  lane_step fuzz bash -c 'n=1; [ -f "$logs/build.done" ] && n=2
-    echo "$n at a time"; FUZZ_JOBS=$n bash scripts/fuzz.sh 20'
-  touch "$logs/asan.done"
-}
-
 # The Windows programs' tests, with the fonts and code-page table of the
 # normal build.
 wine_lane() {
@@ -117,8 +104,8 @@ wine_lane() {
   touch "$logs/wine.done"
 }
 
-# await LANE KEY NAME: waits for a step of the lane LANE (build, asan or
-# wine) and records its time; a failed step (or one that never ran because an
+# await LANE KEY NAME: waits for a step of the lane LANE (build or wine) and
+# records its time; a failed step (or one that never ran because an
 # earlier one failed) ends the command with its log.
 await() {
   local lane=$1 key=$2 name=$3 pid_of=${1}_lane
@@ -153,29 +140,29 @@ step "format check" bash scripts/format-check.sh
 
 # The lanes run in sessions of their own, so that a failure here stops them
 # with everything they started.
-export -f lane_step built build_lane asan_lane wine_lane
+export -f lane_step built build_lane wine_lane
 export logs jobs
 setsid bash -c build_lane &
 build_lane=$!
 export build_lane
-setsid bash -c asan_lane &
-asan_lane=$!
 setsid bash -c wine_lane &
 wine_lane=$!
-trap 'kill -- -"$build_lane" -"$asan_lane" -"$wine_lane" 2>/dev/null || true' EXIT
+trap 'kill -- -"$build_lane" -"$wine_lane" 2>/dev/null || true' EXIT
 
 step "build (warnings are errors)" bash scripts/build.sh default
 touch "$logs/default.ok"
 step "tests" ctest --preset default -j"$test_jobs"
 step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh 30
 step "Debian package (build of the release tree, contents, lintian, desktop entry)" bash scripts/package.sh
-touch "$logs/main-tests.done"
 
 await build asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
-await asan asan-tests "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-await asan fuzz "fuzz targets (libFuzzer with the sanitizers), 20 s each"
-# How many ran at a time was decided in the lane; its log's first line says.
-sed -i "\$s/\$/, $(head -1 "$logs/fuzz.log")/" "$timings"
+step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
+# Two targets at a time once the build lane has nothing left to build (each
+# gets a processor for its whole time either way).
+fuzz_jobs=1
+if [ -f "$logs/build.done" ]; then fuzz_jobs=2; fi
+step "fuzz targets (libFuzzer with the sanitizers), 20 s each, $fuzz_jobs at a time" \
+  env FUZZ_JOBS=$fuzz_jobs bash scripts/fuzz.sh 20
 
 await build tsan "build with ThreadSanitizer"
 step "serial, transfer, download, integration and form tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
@@ -184,7 +171,7 @@ await wine wine-unit "Windows unit tests under Wine"
 await wine wine-cli "lumora-cli.exe under Wine against lumora-sim"
 await wine wine-gui "lumora.exe under Wine against lumora-sim (wine-gui)"
 
-wait "$build_lane" "$asan_lane" "$wine_lane"
+wait "$build_lane" "$wine_lane"
 echo "== time of each step (the steps beside the tests overlap the steps before them)"
 cat "$timings"
 echo "== all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
