@@ -133,7 +133,8 @@ TEST(SilentDisplay, CloseEndsAPendingWaitPromptly) {
   ASSERT_EQ(wait.wait_for(kPending), std::future_status::timeout)
       << "the wait on a silent port ended by itself";
   EXPECT_LT(Timed([&] { CloseCommHandle(port); }), kPromptly);
-  ASSERT_EQ(wait.wait_for(milliseconds(0)), std::future_status::ready);
+  // The waiting thread still has to wake and hand over its result.
+  ASSERT_EQ(wait.wait_for(kPromptly), std::future_status::ready);
   EXPECT_FALSE(wait.get()) << "a wait ended by the close reports no event";
 }
 
