@@ -21,6 +21,7 @@ struct FrameRecord {
 // One item in flash: what a completed download wrote.
 struct FlashItem {
   Bytes data;
+  uint16_t crc = 0;  // CRC16 of data, taken once: the state file shows it on every write
   bool firmware = false;
   uint16_t announced_crc = 0;  // firmware: the CRC the firmware header carried
   uint64_t write_no = 0;       // which completed download wrote it (1, 2, ...)

@@ -195,7 +195,7 @@ void SimDevice::FinishItem() {
     it = overlaps || it->first == item.addr ? state_.flash.erase(it) : std::next(it);
   }
   state_.flash[item.addr] =
-      FlashItem{item.data, item.firmware, item.announced_crc, ++state_.flash_writes};
+      FlashItem{item.data, crc, item.firmware, item.announced_crc, ++state_.flash_writes};
   SendAct(DisplayAct('9', Bytes(2, '\0') + CRC16Bytes(reported)));
   SetMode(Mode::kDisplay);
 }

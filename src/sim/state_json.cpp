@@ -53,7 +53,7 @@ json FlashJson(const std::map<uint32_t, FlashItem>& flash, bool withBytes) {
   for (const auto& [addr, item] : flash) {
     json entry = {{"addr", AddrText(addr)},
                   {"len", item.data.size()},
-                  {"crc", Hex16(CRC16(item.data))},
+                  {"crc", Hex16(item.crc)},
                   {"firmware", item.firmware}};
     if (item.firmware) entry["announced_crc"] = Hex16(item.announced_crc);
     if (withBytes) entry["hex"] = BytesToHex(item.data);
