@@ -55,11 +55,7 @@ void SimDevice::Answer(const Bytes& data) {
 void SimDevice::HandleText(const Bytes& frame, TimePoint now) {
   for (char c : frame) state_.screen.Put(c);
   settings_armed_ = false;
-  if (text_open_ && !state_.frames.empty() && state_.frames.back().kind == FrameKind::kText) {
-    state_.frames.back().bytes += frame;
-  } else {
-    state_.frames.push_back({FrameKind::kText, frame});
-  }
+  RecordText(frame);
   text_open_ = true;
   last_rx_ = now;
   ScreenChanged();

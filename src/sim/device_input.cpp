@@ -50,7 +50,7 @@ void SimDevice::Receive(const Bytes& data, TimePoint now) {
   if (data.empty()) return;
   if (now - last_rx_ > kTextGap) text_open_ = false;
   last_rx_ = now;
-  state_.rx_hex += BytesToHex(data);
+  if (options_.traffic) state_.rx_hex += BytesToHex(data);
   state_.wire[state_.baud].rx += static_cast<long>(data.size());
   pending_ += data;
   Changed();
@@ -173,8 +173,17 @@ void SimDevice::SetMode(Mode mode) {
 }
 
 void SimDevice::Record(FrameKind kind, const Bytes& frame) {
-  state_.frames.push_back({kind, frame});
+  if (options_.traffic) state_.frames.push_back({kind, frame});
   Changed();
+}
+
+void SimDevice::RecordText(const Bytes& text) {
+  if (!options_.traffic) return;
+  if (text_open_ && !state_.frames.empty() && state_.frames.back().kind == FrameKind::kText) {
+    state_.frames.back().bytes += text;
+  } else {
+    state_.frames.push_back({FrameKind::kText, text});
+  }
 }
 
 std::vector<Outgoing> SimDevice::TakeOutput() {
@@ -184,7 +193,7 @@ std::vector<Outgoing> SimDevice::TakeOutput() {
 }
 
 void SimDevice::NoteSent(const char* data, size_t count) {
-  state_.tx_hex += BufferToHex(data, count);
+  if (options_.traffic) state_.tx_hex += BufferToHex(data, count);
   state_.wire[state_.baud].tx += static_cast<long>(count);
   Changed();
 }

@@ -87,6 +87,8 @@ class SimDevice {
   void DropPending(TimePoint now);
   void SetMode(Mode mode);
   void Record(FrameKind kind, const Bytes& frame);
+  // Text bytes in a row are one frame until another frame or a pause.
+  void RecordText(const Bytes& text);
   void Changed() { ++revision_; }
   void ScreenChanged() {
     ++screen_revision_;

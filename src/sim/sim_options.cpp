@@ -13,6 +13,8 @@ void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--config", o.config_path, "tool settings file holding the shared keys");
   app.add_option("--state", o.state_path, "JSON state file of the display, rewritten on change");
   app.add_flag("--state-bytes", o.state_bytes, "include the flash contents in the state file");
+  app.add_flag("!--no-traffic", o.traffic,
+               "keep no record of the line's bytes and frames (a whole font run stays light)");
   app.add_option("--snapshot", o.snapshot_path,
                  "PNG picture of the screen, rewritten when it changes and on SIGUSR1");
   app.add_flag("--show", o.show, "draw the screen on stderr whenever it changes");

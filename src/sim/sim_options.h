@@ -11,6 +11,7 @@ struct SimOptions {
   std::string config_path;    // --config: tool settings file with the shared keys
   std::string state_path;     // --state: JSON state file, rewritten after every change
   bool state_bytes = false;   // --state-bytes: flash contents in the state file
+  bool traffic = true;        // --no-traffic: rx_hex, tx_hex and frames stay empty
   std::string snapshot_path;  // --snapshot: PNG picture of the screen, kept up to date
   bool show = false;          // --show: draw the screen on stderr on every change
   bool line_rate = false;     // --line-rate: bytes take their wire time

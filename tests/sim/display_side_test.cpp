@@ -93,6 +93,23 @@ TEST(Frames, RecordsEachFrameByKindAndJoinsTextRuns) {
   EXPECT_EQ(state["frames"][2]["hex"], "1F240102");
 }
 
+// --no-traffic: the display works as always, but keeps no record of the
+// line's bytes; only their counts per speed remain.
+TEST(Frames, NoTrafficKeepsNoRecordOfTheLine) {
+  SimLine display({"--no-traffic"});
+  ASSERT_EQ(Hex(display.Ask(H("0C 41 42 43 1B EF 02 00 02 00 00 07 01 06"), 1)).size(), 2u);
+  json state;
+  ASSERT_TRUE(display.Sim().WaitForState(
+      [](const json& s) { return s["wire"].size() == 1 && s["wire"][0]["rx"] == 14; },
+      std::chrono::seconds(5), &state))
+      << state["wire"].dump();
+  EXPECT_EQ(state["wire"][0]["tx"], 1);
+  EXPECT_EQ(state["screen"][0], "ABC                 ");
+  EXPECT_EQ(state["rx_hex"], "");
+  EXPECT_EQ(state["tx_hex"], "");
+  EXPECT_TRUE(state["frames"].empty()) << state["frames"].dump();
+}
+
 TEST(Frames, BrightnessTakesLevelsOneToFourOnly) {
   SimLine display;
   EXPECT_EQ(display.SendTaken(H("1F 58 02"))["brightness"], 2);

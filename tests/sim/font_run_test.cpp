@@ -30,8 +30,10 @@ std::map<std::string, FlashEntry> FlashByAddress(const json& state) {
   return flash;
 }
 
+// The whole run's bytes go over the line: the simulators keep no record of them
+// (--no-traffic), which would only make their state files heavy.
 TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
-  SimProcess sim;
+  SimProcess sim({"--no-traffic"});
   const std::string config = sim.TempDir() + "/tool.json";
   // No pause between the receive watch's rounds: the run takes its least time.
   std::ofstream(config) << R"({"watch_pause_ms": 0})";
@@ -96,8 +98,8 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
 // A staging bench's run: one lumora-cli writes every set into two displays at
 // once, each port's progress on lines of its own and a summary at the end.
 TEST(FontRun, TwoDisplaysAtOnceBothGetEveryImage) {
-  SimProcess first;
-  SimProcess second;
+  SimProcess first({"--no-traffic"});
+  SimProcess second({"--no-traffic"});
   const clitest::CliResult run =
       clitest::RunCli({"--port", first.PortPath(), "--port", second.PortPath(), "fonts", "--fast"},
                       first.TempDir(), seconds(400));

@@ -369,7 +369,8 @@ TEST(WineFlash, PortThatVanishesEndsTheRun) {
 // ---- A whole font run --------------------------------------------------------
 
 TEST(WineFonts, EveryBuiltInSetLandsAtItsAddress) {
-  WineComPort port;
+  // No record of the line's bytes: it would only make the state file heavy.
+  WineComPort port({"--no-traffic"});
   port.UseToolSettings(R"({"watch_pause_ms": 0})");
   const auto start = std::chrono::steady_clock::now();
   const CliResult r = port.Cli({"fonts"}, seconds(500));
