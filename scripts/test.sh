@@ -13,16 +13,15 @@
 # needs nothing of it; the Windows build takes its font and code-page tools).
 # The Windows programs' tests under Wine run in a Wine lane as soon as their
 # build is there. This lane runs the other tests, each waiting for the build it
-# needs: the normal tests, the soak and the package, then the asan tests and
-# the fuzz targets, then the tsan tests (built last). The asan tests do not run
-# beside the normal tests: both trees' whole font runs at once starve their
-# simulated displays. The lanes beside this one keep each step's output in
-# build-logs/KEY.log. Most test steps wait on a display's line (or on Wine),
-# which leaves the processors to the builds. A test of the normal build keeps
-# about a fifth of a processor busy (60 s of processor time in 270 s of
-# tests), so ctest runs twice as many of them as there are processors; a
-# sanitizer's test keeps nearly two thirds of one busy, so those run one per
-# processor.
+# needs: the normal tests, the soak and the package, then the asan tests, then
+# the tsan tests (built last), and the fuzz targets at the end, when the other
+# lanes are done: each target runs for a fixed time, so it gets the machine to
+# itself for as many runs as it had before. The lanes beside this one keep
+# each step's output in build-logs/KEY.log. Most test steps wait on a display's
+# line (or on Wine), which leaves the processors to the builds: the tests of
+# every tree run two per processor (measured on 2 processors, alone: the asan
+# tests keep 75 % of them busy at 4 at a time, the tsan tests 83 %, the normal
+# tests 35 %).
 # Each step prints its time, and a table of them ends the run; a failed step
 # (in any lane) fails the command and its log is shown.
 set -euo pipefail
@@ -156,20 +155,16 @@ step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh
 step "Debian package (build of the release tree, contents, lintian, desktop entry)" bash scripts/package.sh
 
 await build asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
-step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$jobs"
-# Two targets at a time once the build lane has nothing left to build (each
-# gets a processor for its whole time either way).
-fuzz_jobs=1
-if [ -f "$logs/build.done" ]; then fuzz_jobs=2; fi
-step "fuzz targets (libFuzzer with the sanitizers), 20 s each, $fuzz_jobs at a time" \
-  env FUZZ_JOBS=$fuzz_jobs bash scripts/fuzz.sh 20
-
+step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$test_jobs"
 await build tsan "build with ThreadSanitizer"
-step "serial, transfer, download, integration and form tests under ThreadSanitizer" bash scripts/tsan-tests.sh -j"$jobs"
+step "serial, transfer, download, integration and form tests under ThreadSanitizer" \
+  bash scripts/tsan-tests.sh -j"$test_jobs"
 await build windows "Windows programs (mingw-w64)"
 await wine wine-unit "Windows unit tests under Wine"
 await wine wine-cli "lumora-cli.exe under Wine against lumora-sim"
 await wine wine-gui "lumora.exe under Wine against lumora-sim (wine-gui)"
+step "fuzz targets (libFuzzer with the sanitizers), 20 s each, $jobs at a time" \
+  env FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 20
 
 wait "$build_lane" "$wine_lane"
 echo "== time of each step (the steps beside the tests overlap the steps before them)"
