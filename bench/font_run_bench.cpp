@@ -40,6 +40,7 @@
 #include "cpu_placement.h"
 #include "download/flash_catalogue.h"
 #include "fonts/font_images.h"
+#include "tool_paths.h"
 
 namespace lumora::bench {
 namespace {
@@ -91,10 +92,10 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& dir) {
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(LUMORA_CLI_PATH)};
+    std::vector<char*> argv = {const_cast<char*>(kCliPath)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(LUMORA_CLI_PATH, argv.data());
+    ::execv(kCliPath, argv.data());
     ::_exit(127);
   }
   if (pid < 0) return run;
@@ -162,7 +163,7 @@ int Run(const Options& options, const Mode& mode) {
   const std::string statePath = dir + "/state.json";
   std::vector<std::string> simArgs = {"--baud", "9600", "--state", statePath, "--config", config};
   if (options.lineRate) simArgs.push_back("--line-rate");
-  ChildProcess sim(LUMORA_SIM_PATH, simArgs);
+  ChildProcess sim(kSimPath, simArgs);
   const std::string port = sim.ReadLine();
   if (port.empty()) {
     std::fprintf(stderr, "lumora-sim did not start\n");

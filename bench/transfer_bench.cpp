@@ -41,6 +41,7 @@
 #include "cpu_placement.h"
 #include "download/download_engine.h"
 #include "serial/serial_context.h"
+#include "tool_paths.h"
 #include "wire_relay.h"
 
 namespace lumora::bench {
@@ -79,7 +80,7 @@ std::optional<double> RunOnce(const Options& options, int pauseMs, Placement pla
   }
   std::vector<std::string> simArgs = {"--baud", "9600"};
   if (options.lineRate) simArgs.push_back("--line-rate");
-  ChildProcess sim(LUMORA_SIM_PATH, simArgs);
+  ChildProcess sim(kSimPath, simArgs);
   const std::string simPort = sim.ReadLine();
   if (simPort.empty()) {
     std::fprintf(stderr, "lumora-sim did not start\n");

@@ -12,6 +12,7 @@
 #include "fonts/font_images.h"
 #include "sim_process.h"
 #include "sim_run.h"
+#include "tool_paths.h"
 
 namespace lumora {
 namespace {
@@ -252,9 +253,9 @@ TEST_F(CliTransfer, ProgressLineFitsTheTerminalsWidth) {
       {40, {"Download mini_CP850  "}, {" bytes", "kB/s", "[", " of "}},
   };
   for (const auto& c : cases) {
-    const std::string command = "stty cols " + std::to_string(c.columns) + " rows 24; " +
-                                LUMORA_CLI_PATH + " --port " + sim_->PortPath() + " --config " +
-                                config_ + " fonts --only mini_CP437 mini_CP850";
+    const std::string command = "stty cols " + std::to_string(c.columns) + " rows 24; " + kCliPath +
+                                " --port " + sim_->PortPath() + " --config " + config_ +
+                                " fonts --only mini_CP437 mini_CP850";
     const CliResult r = clitest::RunProgram({"script", "-qec", command, "/dev/null"}, {},
                                             sim_->TempDir(), std::chrono::seconds(60));
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -340,9 +341,9 @@ TEST_F(CliTransfer, SeveralPortsOnATerminalKeepOneProgressLineEach) {
   StartSim();
   SimProcess second;
   const std::string file = WriteFile("f.bin", PatternFile(5120));
-  const std::string command = std::string(LUMORA_CLI_PATH) + " --port " + sim_->PortPath() +
-                              " --port " + second.PortPath() + " --config " + config_ +
-                              " flash 6 " + file + " --force";
+  const std::string command = std::string(kCliPath) + " --port " + sim_->PortPath() + " --port " +
+                              second.PortPath() + " --config " + config_ + " flash 6 " + file +
+                              " --force";
   const CliResult r = clitest::RunProgram({"script", "-qec", command, "/dev/null"}, {},
                                           sim_->TempDir(), std::chrono::seconds(60));
   EXPECT_EQ(r.exitCode, 0) << r.out;

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tool_paths.h"
+
 extern char** environ;
 
 namespace lumora::clitest {
@@ -100,7 +102,7 @@ class ReachableCopy {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
     path_ = dir_ + "/lumora-cli";
-    fs::copy_file(LUMORA_CLI_PATH, path_);
+    fs::copy_file(kCliPath, path_);
     constexpr auto kReadAndRun = fs::perms::owner_all | fs::perms::group_read |
                                  fs::perms::group_exec | fs::perms::others_read |
                                  fs::perms::others_exec;
@@ -156,7 +158,7 @@ CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& env
 }
 
 std::vector<std::string> CliArgv(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {LUMORA_CLI_PATH};
+  std::vector<std::string> argv = {kCliPath};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }

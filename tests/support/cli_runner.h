@@ -16,7 +16,7 @@ struct CliResult {
   std::string err;
 };
 
-// Starts LUMORA_CLI_PATH with args (stdin empty, not a terminal) and
+// Starts lumora-cli (kCliPath) with args (stdin empty, not a terminal) and
 // XDG_CONFIG_HOME set to configHome, so no user's lumora.json is read. Kills
 // it after timeout.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,

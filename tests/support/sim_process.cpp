@@ -17,9 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#ifndef LUMORA_SIM_PATH
-#error "LUMORA_SIM_PATH must name the built lumora-sim"
-#endif
+#include "tool_paths.h"
 
 namespace lumora {
 
@@ -78,7 +76,7 @@ std::string ReadFirstLine(int fd, Clock::time_point deadline) {
 SimProcess::SimProcess(std::vector<std::string> args, milliseconds startTimeout) {
   tempDir_ = MakeTempDir();
   statePath_ = tempDir_ + "/state.json";
-  args.insert(args.begin(), {LUMORA_SIM_PATH, "--state", statePath_});
+  args.insert(args.begin(), {kSimPath, "--state", statePath_});
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));

@@ -17,7 +17,7 @@ namespace lumora {
 
 class SimProcess {
  public:
-  // Starts LUMORA_SIM_PATH with --state <temp>/state.json and args, and waits
+  // Starts lumora-sim (kSimPath) with --state <temp>/state.json and args, and waits
   // (at most startTimeout) for the port path on its first output line.
   // Throws std::runtime_error when the simulator does not start. The
   // simulator ends with the thread that started it (create it on a thread
