@@ -40,12 +40,37 @@ record() {
   echo "== $1: $2 s"
 }
 
-# step NAME COMMAND...: runs one step in this lane, its output shown as it goes.
+# failed_tests TREE: the output of each test that failed in the tree's last
+# ctest run, shown again at the very end, so that a log cut to its last lines
+# still tells which check failed; then the failures' first lines alone.
+failed_tests() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  echo "== output of the tests that failed ($log)"
+  awk '/ Testing: / { block = ""; failed = 0 }
+       { block = block $0 "\n" }
+       /^Test Failed\.$/ { failed = 1 }
+       / end time: / { if (failed) printf "%s", block }' "$log" > "$logs/failed-tests.txt"
+  cat "$logs/failed-tests.txt"
+  echo "== the failed checks"
+  grep -A6 -E ': Failure$| Testing: ' "$logs/failed-tests.txt" | head -n 80 || true
+}
+
+# step [--tests TREE] NAME COMMAND...: runs one step in this lane, its output
+# shown as it goes. With --tests, a failure shows the failed tests of TREE
+# again at the end.
 step() {
+  local tree=
+  if [ "$1" = --tests ]; then tree=$2; shift 2; fi
   local name=$1; shift
   echo "== $name"
-  local start=$SECONDS
-  "$@"
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    if [ -n "$tree" ]; then failed_tests "$tree"; fi
+    echo "== FAILED: $name" >&2
+    exit "$status"
+  fi
   record "$name" $((SECONDS - start))
 }
 
@@ -150,14 +175,14 @@ trap 'kill -- -"$build_lane" -"$wine_lane" 2>/dev/null || true' EXIT
 
 step "build (warnings are errors)" bash scripts/build.sh default
 touch "$logs/default.ok"
-step "tests" ctest --preset default -j"$test_jobs"
+step --tests build "tests" ctest --preset default -j"$test_jobs"
 step "fault soak, 30 runs of lumora-cli against lumora-sim" bash scripts/soak.sh 30
 step "Debian package (build of the release tree, contents, lintian, desktop entry)" bash scripts/package.sh
 
 await build asan "build with AddressSanitizer and UndefinedBehaviorSanitizer (Clang), with the fuzz targets"
-step "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$test_jobs"
+step --tests build-asan "tests under AddressSanitizer and UndefinedBehaviorSanitizer" ctest --preset asan -j"$test_jobs"
 await build tsan "build with ThreadSanitizer"
-step "serial, transfer, download, integration and form tests under ThreadSanitizer" \
+step --tests build-tsan "serial, transfer, download, integration and form tests under ThreadSanitizer" \
   bash scripts/tsan-tests.sh -j"$test_jobs"
 await build windows "Windows programs (mingw-w64)"
 await wine wine-unit "Windows unit tests under Wine"
