@@ -89,8 +89,7 @@ bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& 
 
   const Bytes frame = DeviceCheckFrame(HexToBytes(cipherHex));
   std::string ignored;
-  SendComm(ctx.TransferPort, frame, ignored);
-  TraceSent(frame);
+  SendForAnswer(ctx, frame, ignored);
 
   Bytes answer;
   if (!AwaitAnswer(ctx.TransferPort, AnswerRule::OfSize(kAnswerSize), kAnswerTiming,

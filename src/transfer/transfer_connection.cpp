@@ -36,8 +36,7 @@ bool IsKnownModel(const std::string& name) { return IndexOfString(ModelTable(), 
 bool DetectModel(SerialContext& ctx, std::string& err, std::string& named) {
   named.clear();
   const Bytes query = ModelQueryFrame();
-  if (!SendTransferFrame(ctx, query, err)) return false;
-  TraceSent(query);
+  if (!SendForAnswer(ctx, query, err)) return false;
 
   Bytes answer;
   if (!AwaitAnswer(ctx.TransferPort, AnswerRule::EndingWith('\0'), kModelAnswerTiming,

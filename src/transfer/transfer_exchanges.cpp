@@ -31,6 +31,17 @@ bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err)
   return SendComm(ctx.TransferPort, frame, err);
 }
 
+bool SendForAnswer(SerialContext& ctx, const Bytes& frame, std::string& err) {
+  if (!PortOpen(ctx, err)) return false;
+  Bytes unread;
+  std::string ignored;
+  if (ReadComm(ctx.TransferPort, unread, ignored))
+    DebugTrace("dropped, unread: " + BytesToHex(unread));
+  if (!SendComm(ctx.TransferPort, frame, err)) return false;
+  TraceSent(frame);
+  return true;
+}
+
 bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
                       const std::string& lengthHex, std::string& err) {
   if (!PortOpen(ctx, err)) return false;
@@ -41,8 +52,7 @@ bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
     err = e.what();
     return false;
   }
-  if (!SendComm(ctx.TransferPort, frame, err)) return false;
-  TraceSent(frame);
+  if (!SendForAnswer(ctx, frame, err)) return false;
 
   Bytes answer;
   if (!AwaitAnswer(ctx.TransferPort, AnswerRule::OfSize(frame.size()), kServiceSetupTiming,

@@ -30,5 +30,11 @@ bool SendDownloadBlock(SerialContext& ctx, const Bytes& blockNo, const Bytes& da
 // Sends a frame on the transfer port without a trace line (start download,
 // firmware header, format).
 bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err);
+// Sends the frame of an exchange whose answer is read next (model query,
+// service setup, device check), with its trace line. Bytes the port received
+// before and nobody read are dropped first (traced as "dropped, unread: "):
+// a late answer of an exchange that has ended would otherwise be taken for
+// the start of this one's answer.
+bool SendForAnswer(SerialContext& ctx, const Bytes& frame, std::string& err);
 
 }  // namespace lumora

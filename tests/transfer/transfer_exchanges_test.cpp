@@ -209,6 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                                {300, false}}),
     CaseName);
 
+// A late answer of an exchange that has ended (a model name that came after
+// its query's look, as on a loaded machine between two items of a run) waits
+// on the line when the service setup is sent: it is dropped, not taken for
+// the start of the echo.
+TEST_F(ScriptedLine, UnreadBytesBeforeTheSetupAreNotTakenForItsEcho) {
+  const Bytes lateModelName = Bytes("HV520-MK") + '\0';
+  ASSERT_TRUE(pty_.WriteMaster(lateModelName));
+  ASSERT_TRUE(pty_.WaitSlaveWaiting(lateModelName.size()));
+  written_ += lateModelName.size();
+  Bytes seen;
+  Peer([this, &seen](PtyPair& pty) {
+    seen = pty.ReadMaster(10);
+    Play(pty, {{kEcho}});
+  });
+  TraceLines trace;
+  std::string err;
+  EXPECT_TRUE(SendServiceSetup(ctx_, "001A9000", "0000012C", err));
+  EXPECT_EQ(err, "OK");
+  peer_.join();
+  EXPECT_EQ(BytesToHex(seen), "0210001A90000000012C");
+  ASSERT_FALSE(trace.Lines().empty());
+  EXPECT_EQ(trace.Lines().front(), "dropped, unread: " + BytesToHex(lateModelName));
+}
+
 TEST_F(ScriptedLine, ServiceSetupTracesTheFrameAndTheWholeAnswer) {
   TraceLines trace;
   Peer([this](PtyPair& pty) {
