@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The bash completion of lumora-cli, run as bash runs it: COMP_WORDS and
 # COMP_CWORD set, the completion function called, COMPREPLY checked.
-# bash_completion_test.sh COMPLETION_FILE LUMORA_CLI
+# bash_completion_test.sh COMPLETION_FILE LUMORA_CLI LUMORA_SIM
 set -uo pipefail
-completion=$1 program=$2
+completion=$1 program=$2 simulator=$3
 
 # The completion leans on bash-completion's helpers; where that package is not
 # installed, the two it calls behave as its own do for these plain words.
@@ -56,13 +56,20 @@ expect "lumora-cli fonts --only CP437 RU" RUSSIA
 expect "lumora-cli charset --interchar " USA Russia 'Denmark\ I' '!CP866'
 expect "lumora-cli charset --interchar Russia --codepage CP86" CP860 CP866 CP866_AT '!CP437'
 expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
-# Port names as 'ports' lists them: a port of the machine where there is one,
-# since a simulated display's port comes and goes with the tests beside this
-# one, between the listing here and the completion's own.
-listed=$("$program" ports 2>/dev/null)
-port=$(awk '!/lumora-sim/ { print $1; exit }' <<< "$listed")
-[ -n "$port" ] || port=$(awk 'NR == 1 { print $1 }' <<< "$listed")
-[ -n "$port" ] && expect "lumora-cli --port " "$port"
+# Port names as 'ports' lists them: a simulated display of this test's own,
+# which stays for the whole test (the tests beside this one start and end
+# theirs between any listing here and the completion's own).
+sim_dir=$(mktemp -d)
+"$simulator" --state "$sim_dir/state.json" --no-traffic > "$sim_dir/out" 2>&1 &
+sim=$!
+trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$sim_dir"' EXIT
+for _ in $(seq 100); do [ -s "$sim_dir/out" ] && break; sleep 0.1; done
+port=$(head -n1 "$sim_dir/out")
+for _ in $(seq 100); do
+  "$program" ports 2>/dev/null | grep -q "^$port " && break
+  sleep 0.1
+done
+expect "lumora-cli --port " "$port"
 # Commands and options still come from the help.
 expect "lumora-cli fl" flash
 expect "lumora-cli charset --f" --firmware
