@@ -206,22 +206,32 @@ TEST(CliDisplayCommands, CharsetWithoutAVersionWarnsWhatItAssumed) {
 
 // A running simulator is marked as one; the probe asks only the port given
 // (it sends bytes), and shows what answered there.
+// What `ports` says of PORT: its line without the name and the blanks that
+// pad the names to one column (as wide as the longest name listed, which
+// depends on the ports the tests beside this one have open); empty when the
+// port is not listed.
+std::string PortListing(const std::string& out, const std::string& port) {
+  const std::string listed = "\n" + out;
+  const size_t at = listed.find("\n" + port + " ");
+  if (at == std::string::npos) return {};
+  const size_t text = listed.find_first_not_of(' ', at + 1 + port.size());
+  return listed.substr(text, listed.find('\n', text) - text);
+}
+
 TEST(CliInfoCommands, PortsMarkTheSimulatorAndCatalogueTheTables) {
   CliOnSim display;
   SimProcess other;
-  const std::string marked = "  lumora-sim (simulated display)";
+  const std::string marked = "lumora-sim (simulated display)";
   const CliResult ports = display.RunBare({"ports"});
   ASSERT_EQ(ports.exitCode, 0) << Describe(ports);
-  EXPECT_NE(ports.out.find(display.sim().PortPath() + marked + "\n"), std::string::npos)
-      << ports.out;
-  EXPECT_NE(ports.out.find(other.PortPath() + marked + "\n"), std::string::npos) << ports.out;
+  EXPECT_EQ(PortListing(ports.out, display.sim().PortPath()), marked) << ports.out;
+  EXPECT_EQ(PortListing(ports.out, other.PortPath()), marked) << ports.out;
 
   const CliResult probed = display.Run({"ports", "--probe"});
   ASSERT_EQ(probed.exitCode, 0) << Describe(probed);
-  EXPECT_NE(probed.out.find(display.sim().PortPath() + marked + "; firmware 30 at 9600\n"),
-            std::string::npos)
+  EXPECT_EQ(PortListing(probed.out, display.sim().PortPath()), marked + "; firmware 30 at 9600")
       << probed.out;
-  EXPECT_NE(probed.out.find(other.PortPath() + marked + "\n"), std::string::npos) << probed.out;
+  EXPECT_EQ(PortListing(probed.out, other.PortPath()), marked) << probed.out;
   display.WaitReceived("020E");
   EXPECT_EQ(other.State()["rx_hex"], "");
 
