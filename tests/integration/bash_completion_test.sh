@@ -60,16 +60,18 @@ expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
 # which stays for the whole test (the tests beside this one start and end
 # theirs between any listing here and the completion's own).
 sim_dir=$(mktemp -d)
-"$simulator" --state "$sim_dir/state.json" --no-traffic > "$sim_dir/out" 2>&1 &
+# The simulator registers its port before it prints it.
+"$simulator" --state "$sim_dir/state.json" --no-traffic > "$sim_dir/out" 2> "$sim_dir/err" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$sim_dir"' EXIT
-for _ in $(seq 100); do [ -s "$sim_dir/out" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$sim_dir/out" ] || ! kill -0 "$sim" 2>/dev/null && break; sleep 0.1; done
 port=$(head -n1 "$sim_dir/out")
-for _ in $(seq 100); do
-  "$program" ports 2>/dev/null | grep -q "^$port " && break
-  sleep 0.1
-done
-expect "lumora-cli --port " "$port"
+if [ -n "$port" ]; then
+  expect "lumora-cli --port " "$port"
+else
+  echo "FAIL: lumora-sim gave no port: $(cat "$sim_dir/err")"
+  failures=$((failures + 1))
+fi
 # Commands and options still come from the help.
 expect "lumora-cli fl" flash
 expect "lumora-cli charset --f" --firmware

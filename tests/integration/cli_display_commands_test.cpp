@@ -206,18 +206,6 @@ TEST(CliDisplayCommands, CharsetWithoutAVersionWarnsWhatItAssumed) {
 
 // A running simulator is marked as one; the probe asks only the port given
 // (it sends bytes), and shows what answered there.
-// What `ports` says of PORT: its line without the name and the blanks that
-// pad the names to one column (as wide as the longest name listed, which
-// depends on the ports the tests beside this one have open); empty when the
-// port is not listed.
-std::string PortListing(const std::string& out, const std::string& port) {
-  const std::string listed = "\n" + out;
-  const size_t at = listed.find("\n" + port + " ");
-  if (at == std::string::npos) return {};
-  const size_t text = listed.find_first_not_of(' ', at + 1 + port.size());
-  return listed.substr(text, listed.find('\n', text) - text);
-}
-
 TEST(CliInfoCommands, PortsMarkTheSimulatorAndCatalogueTheTables) {
   CliOnSim display;
   SimProcess other;

@@ -3,7 +3,6 @@
 // display then draws its screen with the sets from its flash.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -105,17 +104,13 @@ TEST(FontRun, TwoDisplaysAtOnceBothGetEveryImage) {
       clitest::RunCli({"--port", first.PortPath(), "--port", second.PortPath(), "fonts", "--fast"},
                       first.TempDir(), seconds(400));
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  // The summary's port column is as wide as the longer name (/dev/pts/9
-  // beside /dev/pts/10).
-  const size_t width = std::max(first.PortPath().size(), second.PortPath().size());
   for (const SimProcess* sim : {&first, &second}) {
     const std::string port = sim->PortPath();
     SCOPED_TRACE(port);
     EXPECT_NE(run.out.find(port + ": Download CP437  "), std::string::npos);
     EXPECT_NE(run.out.find("lumora-cli: " + port + ": Done! [Succeed 74 / Failed 0]\n"),
               std::string::npos);
-    const std::string padded = port + std::string(width - port.size(), ' ');
-    EXPECT_NE(run.out.find("\n" + padded + "  ok      "), std::string::npos) << run.out;
+    EXPECT_EQ(clitest::PortListing(run.out, port).rfind("ok      ", 0), 0u) << run.out;
     json state;
     EXPECT_TRUE(sim->WaitForState(
         [](const json& s) { return s["flash"].size() == 74 && s["baud"] == 9600; }, seconds(20),

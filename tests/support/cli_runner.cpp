@@ -223,4 +223,12 @@ CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string
   return Run(argv, {"XDG_CONFIG_HOME=" + configHome}, timeout, true);
 }
 
+std::string PortListing(const std::string& out, const std::string& port) {
+  const std::string listed = "\n" + out;
+  const size_t at = listed.find("\n" + port + " ");
+  if (at == std::string::npos) return {};
+  const size_t text = listed.find_first_not_of(' ', at + 1 + port.size());
+  return listed.substr(text, listed.find('\n', text) - text);
+}
+
 }  // namespace lumora::clitest

@@ -54,4 +54,11 @@ CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
 CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string& configHome,
                          std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// What a column listing of lumora-cli (`ports`, the summary of a run on
+// several ports) says of PORT: its line without the name and the blanks that
+// pad the names to one column, as wide as the longest name listed (which
+// depends on the ports the tests beside this one have open); empty when no
+// line starts with PORT.
+std::string PortListing(const std::string& out, const std::string& port);
+
 }  // namespace lumora::clitest
