@@ -37,6 +37,23 @@ void ChooseSizedDownload(SimFormRig& s, int row, int size) {
   return ::testing::AssertionFailure() << "received " << last.dump();
 }
 
+// Another program holds the port while this lives. A killed simulator
+// instead would free its terminal number for a test beside this one, whose
+// display a click would then open and talk to.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& port) : fd_(::open(port.c_str(), O_RDWR | O_NOCTTY)) {}
+  ~PortHolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool Holds() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+ private:
+  int fd_;
+};
+
 TEST(FormMessagesTest, OpenErrorFollowsTheLanguage) {
   const std::pair<uint32_t, const char*> cases[] = {
       {kLanguageEnglishUs, "Error opening serial port"},
@@ -46,7 +63,8 @@ TEST(FormMessagesTest, OpenErrorFollowsTheLanguage) {
     FormRig f(language);
     f.Choose(ControlId::cbb_SerialPort,
              f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(sim.PortPath())));
-    sim.Kill();
+    PortHolder holder(sim.PortPath());
+    ASSERT_TRUE(holder.Holds());
     f.Click(ControlId::btn_ClearDisplay);
     ASSERT_EQ(f.view.messages.size(), 1u);
     EXPECT_EQ(f.view.LastFlags(), MB_ICONERROR_OK);
@@ -72,12 +90,8 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
     const std::string port = sim.PortPath();
     FormRig f;
     f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(port)));
-    // Another program holds the port. (A killed simulator's terminal number
-    // could go to a test beside this one, whose display the click would then
-    // talk to.)
-    const int holder = ::open(port.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    PortHolder holder(port);
+    ASSERT_TRUE(holder.Holds());
     f.Click(c.button);
     ASSERT_FALSE(f.view.messages.empty());
     const MessageBoxRequest& box = f.view.messages.back();
@@ -93,7 +107,6 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
     } else {
       EXPECT_TRUE(isReason(box.detail)) << box.detail;
     }
-    ::close(holder);
   }
 }
 
