@@ -10,25 +10,15 @@
 
 #include "cli_runner.h"
 #include "form_rig.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace lumora {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/lumora-form-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
+using testing::ScopedEnv;
+using testing::TempDir;
 
 // What a settings file carries, as the window shows it.
 struct Basic {
@@ -51,7 +41,7 @@ Basic BasicOf(const FormRig& f) {
 }
 
 TEST(FormSettingsFilesTest, SavedFileRestoresTheWindow) {
-  TempFolder dir;
+  TempDir dir;
   FormRig f;
   f.Choose(ControlId::cbb_down_BaudRate, 4);
   f.Choose(ControlId::cbb_down_CommandMode, 7);
@@ -87,7 +77,7 @@ TEST(FormSettingsFilesTest, SavedFileRestoresTheWindow) {
   EXPECT_EQ(BasicOf(f).line1, f.view.drawn[ControlId::edt_line1].text);
   // The next save starts in the folder of the last one.
   f.Click(ControlId::btn_savesettings);
-  EXPECT_EQ(f.view.fileRequests.back().folder, dir.path);
+  EXPECT_EQ(f.view.fileRequests.back().folder, dir.path());
 }
 
 // Regression: Save Setting asked about replacing the name picked in the
@@ -106,7 +96,7 @@ TEST(FormSettingsFilesTest, RegressionSaveAskedAboutThePickedNameNotTheOneWritte
       {"basic.ini", "basic.json", ID_YES, true},
   };
   for (const Case& c : cases) {
-    TempFolder dir;
+    TempDir dir;
     WriteTestFile(dir.File(c.existing), "old");
     FormRig f;
     if (c.answer != 0) f.view.answers.push_back(c.answer);
@@ -146,7 +136,7 @@ TEST(FormSettingsFilesTest, LoadFailuresKeepTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder dir;
+    TempDir dir;
     if (c.content) WriteTestFile(dir.File(c.name), c.content);
     FormRig f;
     f.Choose(ControlId::rg_Down_InterChar, 5);
@@ -167,7 +157,7 @@ TEST(FormSettingsFilesTest, WelcomeOptionsOfTheCommandLineSaveWhatTheWindowSaves
   const std::string line2 =
       "\xD0\xA1\xD0\xBF\xD0\xB0\xD1\x81\xD0\xB8\xD0\xB1\xD0\xBE "
       "\xD0\xB7\xD0\xB0 \xD0\xBF\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBF\xD0\xBA\xD1\x83";
-  TempFolder dir;
+  TempDir dir;
   FormRig f;
   f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"CP866"));
   f.Type(ControlId::edt_line1, Utf8ToText(line1));
@@ -179,7 +169,7 @@ TEST(FormSettingsFilesTest, WelcomeOptionsOfTheCommandLineSaveWhatTheWindowSaves
   const clitest::CliResult cli =
       clitest::RunCli({"settings", "save", dir.File("cli.ini"), "--welcome1", line1, "--welcome2",
                        line2, "--welcome-codepage", "CP866"},
-                      dir.path);
+                      dir.path());
   ASSERT_EQ(cli.exitCode, 0) << cli.err;
   const std::string saved = ReadTestFile(dir.File("window.ini"));
   EXPECT_NE(saved.find("\x8F\xE0\xA8\xA2\xA5\xE2"), std::string::npos);  // CP866 bytes
@@ -203,7 +193,7 @@ TEST(FormFoldersTest, DialogsStartAtHomeThenInTheFolderUsedLast) {
                         {ControlId::btn_loadsettings, "dlgOpen_settings"},
                         {ControlId::btn_CharacterSetSelectFile, "OpenDialog2"}};
   for (const Case& c : cases) {
-    TempFolder dir;
+    TempDir dir;
     WriteTestFile(dir.File("chosen.ini"), "{}");
     FormRig f;
     f.Choose(ControlId::cbbCharset, 5);
@@ -213,22 +203,23 @@ TEST(FormFoldersTest, DialogsStartAtHomeThenInTheFolderUsedLast) {
     EXPECT_EQ(f.view.fileRequests[0].name, c.dialog);
     EXPECT_EQ(f.view.fileRequests[0].folder, "") << "the user's home folder, the toolkit's";
     f.Click(c.button);
-    EXPECT_EQ(f.view.fileRequests.back().folder, dir.path) << c.dialog;
+    EXPECT_EQ(f.view.fileRequests.back().folder, dir.path()) << c.dialog;
   }
 }
 
 TEST(FormPortsTest, DisplayAttachedAfterStartIsListedWhenTheListOpens) {
+  // Simulators register in a folder of this test's own: one of a test beside
+  // it could otherwise hold, when the list is filled, the pseudo-terminal
+  // number this test's simulator gets next.
+  TempDir registry;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", registry.path().c_str());
   FormRig f;
   const ControlState& ports = f[ControlId::cbb_SerialPort];
   const Text chosen =
       ports.itemIndex >= 0 ? ports.items[static_cast<size_t>(ports.itemIndex)] : u"";
   SimProcess sim;
   const Text added = Utf8ToText(sim.PortPath());
-  if (f.IndexOf(ControlId::cbb_SerialPort, added) != -1) {
-    // A simulator of a test running beside this one held the same
-    // pseudo-terminal number when the list was filled.
-    GTEST_SKIP() << TextToUtf8(added) << " was listed before this test's simulator started";
-  }
+  ASSERT_EQ(f.IndexOf(ControlId::cbb_SerialPort, added), -1);
   f.form->DropDownOpening(ControlId::cbb_SerialPort);
   const int index = f.IndexOf(ControlId::cbb_SerialPort, added);
   ASSERT_GE(index, 0);

@@ -14,6 +14,7 @@
 #include "common/hex.h"
 #include "form_rig.h"
 #include "settings/download_basic_set.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace lumora {
@@ -193,21 +194,20 @@ TEST(FormMessagesTest, SettingsFilesThatFail) {
   EXPECT_EQ(f.view.LastFlags(), MB_ICONERROR_OK);
   EXPECT_EQ(f.view.LastText(), "cannot write file " + missing + ": No such file or directory");
   // A JSON array is a type error: reported, nothing applied.
-  char pattern[] = "/tmp/lumora-form-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  WriteTestFile(dir + "/array.ini", "[1, 2]");
+  const testing::TempDir dir;
+  WriteTestFile(dir.File("array.ini"), "[1, 2]");
   f.Click(ControlId::btn_loadsettings);  // cancelled: only pads the lines
   const Text line1 = f[ControlId::edt_line1].text;
   const int interChar = f[ControlId::rg_Down_InterChar].itemIndex;
-  f.view.fileNames.push_back(dir + "/array.ini");
+  f.view.fileNames.push_back(dir.File("array.ini"));
   f.Click(ControlId::btn_loadsettings);
   EXPECT_EQ(f.view.LastText().rfind("Get Settings Failed:", 0), 0u) << f.view.LastText();
   EXPECT_EQ(f[ControlId::edt_line1].text, line1);
   EXPECT_EQ(f[ControlId::rg_Down_InterChar].itemIndex, interChar);
   // Only the members a file holds change.
-  WriteTestFile(dir + "/some.ini", R"({"Comm_No": 7, "back_light": 9})");
+  WriteTestFile(dir.File("some.ini"), R"({"Comm_No": 7, "back_light": 9})");
   f.Type(ControlId::edt_line1, u"kept");
-  f.view.fileNames.push_back(dir + "/some.ini");
+  f.view.fileNames.push_back(dir.File("some.ini"));
   f.Click(ControlId::btn_loadsettings);
   const ControlState& modes = f[ControlId::cbb_down_CommandMode];
   EXPECT_EQ(modes.items[static_cast<size_t>(modes.itemIndex)], u"CD5220");
@@ -218,7 +218,6 @@ TEST(FormMessagesTest, SettingsFilesThatFail) {
   f.Click(ControlId::btn_Default);
   EXPECT_EQ(f[ControlId::edt_line1].text, u"*** VFD DISPLAY *** ");
   EXPECT_EQ(f.view.messages.size(), shown);
-  std::filesystem::remove_all(dir);
 }
 
 // A font file of another size than its set's is written only on "Yes".

@@ -11,6 +11,7 @@
 #include "serial/posix_port_description.h"
 #include "serial/posix_port_list.h"
 #include "serial/serial_link.h"
+#include "temp_dir.h"
 
 namespace lumora {
 namespace {
@@ -128,24 +129,13 @@ TEST(PortNames, SortAscendingIgnoringCase) {
 
 // A running simulator's port is listed with the system's ports.
 TEST(PortList, IncludesRegisteredVirtualPorts) {
-  char dirTemplate[] = "/tmp/lumora-runtime-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = oldRuntime ? oldRuntime : "";
-  setenv("XDG_RUNTIME_DIR", dirTemplate, 1);
-
+  const testing::TempDir runtimeDir;
+  const testing::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.path().c_str());
   std::string err;
   ASSERT_TRUE(RegisterVirtualPort("/dev/pts/lumora-test", err)) << err;
   std::vector<std::string> items = {"stale"};
   const bool listed = ListCommPorts(items, err);
   UnregisterVirtualPort();
-  if (oldRuntime) {
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
-  std::filesystem::remove_all(dirTemplate);
-
   ASSERT_TRUE(listed) << err;
   EXPECT_NE(std::find(items.begin(), items.end(), "/dev/pts/lumora-test"), items.end());
   EXPECT_EQ(std::find(items.begin(), items.end(), "stale"), items.end());

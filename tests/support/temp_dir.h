@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test, removed with everything in it afterwards,
+// and an environment variable set for one scope.
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -12,8 +13,7 @@ namespace lumora::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lumora-common-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumora-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
