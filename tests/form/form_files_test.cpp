@@ -17,7 +17,6 @@ namespace lumora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedEnv;
 using testing::TempDir;
 
 // What a settings file carries, as the window shows it.
@@ -208,18 +207,13 @@ TEST(FormFoldersTest, DialogsStartAtHomeThenInTheFolderUsedLast) {
 }
 
 TEST(FormPortsTest, DisplayAttachedAfterStartIsListedWhenTheListOpens) {
-  // Simulators register in a folder of this test's own: one of a test beside
-  // it could otherwise hold, when the list is filled, the pseudo-terminal
-  // number this test's simulator gets next.
-  TempDir registry;
-  ScopedEnv runtime("XDG_RUNTIME_DIR", registry.path().c_str());
   FormRig f;
   const ControlState& ports = f[ControlId::cbb_SerialPort];
   const Text chosen =
       ports.itemIndex >= 0 ? ports.items[static_cast<size_t>(ports.itemIndex)] : u"";
   SimProcess sim;
   const Text added = Utf8ToText(sim.PortPath());
-  ASSERT_EQ(f.IndexOf(ControlId::cbb_SerialPort, added), -1);
+  ASSERT_EQ(f.IndexOf(ControlId::cbb_SerialPort, added), -1) << "listed before it started";
   f.form->DropDownOpening(ControlId::cbb_SerialPort);
   const int index = f.IndexOf(ControlId::cbb_SerialPort, added);
   ASSERT_GE(index, 0);

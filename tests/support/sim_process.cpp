@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "temp_dir.h"
 #include "tool_paths.h"
 
 namespace lumora {
@@ -27,6 +28,20 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kPollStep{10};
+
+// The simulators a test program starts register in a port list of the
+// program's own, which they inherit from its environment: a test beside it
+// then never sees them. Otherwise a form picking the first listed port, a
+// port-list check or a pseudo-terminal number freed by one test and taken by
+// another could reach into another test's display.
+class OwnPortRegistry {
+ public:
+  OwnPortRegistry() { ::setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1); }
+
+ private:
+  testing::TempDir folder_;
+};
+const OwnPortRegistry ownPortRegistry;
 
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
