@@ -163,15 +163,15 @@ class DeviceEntry {
     if (deviceClass == kModemWithComPortInterface) RegisterComPortInterface(instanceId);
   }
   ~DeviceEntry() {
-    RunWindows("reg", {"delete", key_, "/f"});
-    if (!interfaceKey_.empty()) RunWindows("reg", {"delete", interfaceKey_, "/f"});
+    RunReg({"delete", key_, "/f"});
+    if (!interfaceKey_.empty()) RunReg({"delete", interfaceKey_, "/f"});
   }
   DeviceEntry(const DeviceEntry&) = delete;
   DeviceEntry& operator=(const DeviceEntry&) = delete;
 
  private:
   static void Reg(const std::vector<std::string>& args) {
-    const CliResult r = RunWindows("reg", args);
+    const CliResult r = RunReg(args);
     ASSERT_EQ(r.exitCode, 0) << Describe(r);
   }
   // The interface's key, named after the instance id with '#' for '\', and

@@ -63,6 +63,19 @@ CliResult RunWindows(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+CliResult RunReg(const std::vector<std::string>& args) {
+  // On a loaded machine Wine's loader now and then fails to start its own
+  // reg.exe ("Application could not be started, ..."): a fault of the setup,
+  // not of the program under test, so the call is made again.
+  CliResult result = RunWindows("reg", args);
+  for (int retry = 0; retry < 2 && result.exitCode != 0 &&
+                      result.out.find("Application could not be started") != std::string::npos;
+       ++retry) {
+    result = RunWindows("reg", args);
+  }
+  return result;
+}
+
 WindowsPackages PackWindowsPrograms(const std::string& dir) {
   const std::string script = std::string(LUMORA_SOURCE_DIR) + "/scripts/package-windows.sh";
   const CliResult pack =

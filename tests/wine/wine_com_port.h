@@ -36,6 +36,8 @@ std::string Lf(const std::string& text);
 CliResult RunWindows(const std::string& program, const std::vector<std::string>& args,
                      std::chrono::milliseconds timeout = std::chrono::seconds(60),
                      const std::vector<std::string>& env = {});
+// Runs Wine's reg.exe with args: how the tests set up and read the registry.
+CliResult RunReg(const std::vector<std::string>& args);
 
 // scripts/package-windows.sh run into dir/dist: the zip's and the installer's
 // paths, or the script's output when it failed.

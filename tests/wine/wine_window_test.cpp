@@ -105,7 +105,7 @@ TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
       EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + file)) << file;
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(menu + c.entry + ".lnk"));
-    const CliResult record = RunWindows("reg", {"query", key});
+    const CliResult record = RunReg({"query", key});
     EXPECT_EQ(record.exitCode, 0) << record.err;
     for (const std::string& value : std::vector<std::string>{
              "DisplayName    REG_SZ    Lumora", "DisplayVersion    REG_SZ    " + version,
@@ -132,7 +132,7 @@ TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_FALSE(std::filesystem::exists(menu + c.entry + ".lnk"));
-    EXPECT_NE(RunWindows("reg", {"query", key}).exitCode, 0) << "the record is still there";
+    EXPECT_NE(RunReg({"query", key}).exitCode, 0) << "the record is still there";
   }
 }
 
