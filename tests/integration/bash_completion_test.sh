@@ -5,18 +5,18 @@
 set -uo pipefail
 completion=$1 program=$2 simulator=$3
 
-# The completion leans on bash-completion's helpers; where that package is not
-# installed, the two it calls behave as its own do for these plain words.
-if [ -r /usr/share/bash-completion/bash_completion ]; then
-  source /usr/share/bash-completion/bash_completion
-else
+# The completion leans on bash-completion's helpers. Where that package is
+# installed (as on most desktops) the checks run twice: with its real helpers,
+# as a technician's shell has them, and with the two stand-ins below, which
+# behave as its own do for these plain words, as on a machine without it.
+system_completion=/usr/share/bash-completion/bash_completion
+use_stand_ins() {
   _init_completion() {
     words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
     cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   }
   _filedir() { COMPREPLY=(); }
-fi
-source "$completion"
+}
 
 # No command the completion runs needs a port; none is given.
 export LUMORA_PORT=
@@ -30,8 +30,14 @@ expect() {
   [[ $line == *" " ]] && COMP_WORDS+=("")
   COMP_WORDS[0]=$program
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  # What bash sets before it calls a completion function; bash-completion's
+  # helpers split the words again from the line and the cursor.
+  COMP_LINE="$program${line#lumora-cli}" COMP_POINT=${#COMP_LINE} COMP_TYPE=9 COMP_KEY=9
   COMPREPLY=()
+  # Completion functions run without nounset, as in an interactive shell.
+  set +u
   _lumora_cli
+  set -u
   local offered=" ${COMPREPLY[*]} " name
   for name in "$@"; do
     if [[ $name == !* ]]; then
@@ -45,17 +51,6 @@ expect() {
   done
 }
 
-# Flash item names for flash's ITEM, not for its FILE.
-expect "lumora-cli flash " CP437 mini_RUSSIA Picture_10 firmware
-expect "lumora-cli --port /dev/ttyS0 flash --force mini_CP8" mini_CP850 mini_CP866_AT '!CP850'
-expect "lumora-cli flash CP437 firm" '!firmware'
-# fonts --only: the font sets the tool holds, for each name given.
-expect "lumora-cli fonts --only " CP437 mini_RUSSIA '!firmware' '!Picture_10' '!CP437_40x40'
-expect "lumora-cli fonts --only CP437 RU" RUSSIA
-# Character sets and code pages, names with blanks quoted.
-expect "lumora-cli charset --interchar " USA Russia 'Denmark\ I' '!CP866'
-expect "lumora-cli charset --interchar Russia --codepage CP86" CP860 CP866 CP866_AT '!CP437'
-expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
 # Port names as 'ports' lists them: a simulated display of this test's own,
 # which stays for the whole test (the tests beside this one start and end
 # theirs between any listing here and the completion's own).
@@ -66,18 +61,53 @@ sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$sim_dir"' EXIT
 for _ in $(seq 100); do [ -s "$sim_dir/out" ] || ! kill -0 "$sim" 2>/dev/null && break; sleep 0.1; done
 port=$(head -n1 "$sim_dir/out")
-if [ -n "$port" ]; then
-  expect "lumora-cli --port " "$port"
-else
-  echo "FAIL: lumora-sim gave no port: $(cat "$sim_dir/err")"
-  failures=$((failures + 1))
-fi
-# Commands and options still come from the help.
-expect "lumora-cli fl" flash
-expect "lumora-cli charset --f" --firmware
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures completion check(s) failed"
-  exit 1
-fi
-echo "completion: all checks passed"
+# run_checks: every check, counted in failures.
+run_checks() {
+  # Flash item names for flash's ITEM, not for its FILE.
+  expect "lumora-cli flash " CP437 mini_RUSSIA Picture_10 firmware
+  expect "lumora-cli --port /dev/ttyS0 flash --force mini_CP8" mini_CP850 mini_CP866_AT '!CP850'
+  expect "lumora-cli flash CP437 firm" '!firmware'
+  # fonts --only: the font sets the tool holds, for each name given.
+  expect "lumora-cli fonts --only " CP437 mini_RUSSIA '!firmware' '!Picture_10' '!CP437_40x40'
+  expect "lumora-cli fonts --only CP437 RU" RUSSIA
+  # Character sets and code pages, names with blanks quoted.
+  expect "lumora-cli charset --interchar " USA Russia 'Denmark\ I' '!CP866'
+  expect "lumora-cli charset --interchar Russia --codepage CP86" CP860 CP866 CP866_AT '!CP437'
+  expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
+  if [ -n "$port" ]; then
+    expect "lumora-cli --port " "$port"
+  else
+    echo "FAIL: lumora-sim gave no port: $(cat "$sim_dir/err")"
+    failures=$((failures + 1))
+  fi
+  # Commands and options still come from the help.
+  expect "lumora-cli fl" flash
+  expect "lumora-cli charset --f" --firmware
+}
+
+# run_with HELPERS: the checks in a shell of their own with the system's
+# helpers ("system") or the stand-ins; its status is 1 when a check failed.
+run_with() {
+  (
+    if [ "$1" = system ]; then
+      set +u
+      source "$system_completion"
+      set -u
+    else
+      use_stand_ins
+    fi
+    source "$completion"
+    run_checks
+    if [ "$failures" -ne 0 ]; then
+      echo "$failures completion check(s) failed with the $1 helpers"
+      exit 1
+    fi
+    echo "completion: all checks passed with the $1 helpers"
+  )
+}
+
+status=0
+if [ -r "$system_completion" ]; then run_with system || status=1; fi
+run_with stand-in || status=1
+exit "$status"
