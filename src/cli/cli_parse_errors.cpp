@@ -94,12 +94,27 @@ std::string NotAllowed(const std::string& what) {
          JoinChoices(choices);
 }
 
-// "Could not convert: NAME = VALUE" -> NAME: "VALUE" is not a number.
+// The value of an option that failed to convert: CLI11 names all the
+// option's values joined by commas ("x,1" for --at x 1), so the first one
+// that is not a whole number is picked out; the joined text when each piece
+// converts on its own (a value that held a comma itself).
+std::string WrongNumber(const std::string& joined) {
+  for (size_t at = 0; at <= joined.size();) {
+    const size_t comma = std::min(joined.find(',', at), joined.size());
+    const std::string piece = joined.substr(at, comma - at);
+    int number = 0;
+    if (!CLI::detail::lexical_cast(piece, number)) return piece;
+    at = comma + 1;
+  }
+  return joined;
+}
+
+// "Could not convert: NAME = VALUE" -> NAME: "VALUE" is not a whole number.
 std::string NotANumber(const std::string& what) {
   static const std::regex convert(R"(^Could not convert: (.*) = (.*)$)");
   std::smatch match;
   if (!std::regex_match(what, match, convert)) return what;
-  return std::string(match[1]) + ": \"" + std::string(match[2]) + "\" is not a whole number";
+  return std::string(match[1]) + ": \"" + WrongNumber(match[2]) + "\" is not a whole number";
 }
 
 // "NAME: At least 2 required but received 1" / "NAME: 1 required TYPE missing".

@@ -253,7 +253,11 @@ TEST(CliUsage, WrongCommandLinesExit2WithAClearMessage) {
       {{"text", "--at", "3", "1", "x"}, "--at: the row must be 1 or 2 and the column 1 to 20"},
       {{"text", "--at", "1", "21", "x"}, "--at: the row must be 1 or 2"},
       {{"text", "--at", "1", "x"}, "--at needs 2 values, got 1"},
-      {{"text", "--at", "one", "1", "x"}, "--at: \"one,1\" is not a whole number"},
+      // The value that is wrong, not both joined.
+      {{"text", "--at", "one", "1", "x"}, "--at: \"one\" is not a whole number"},
+      {{"text", "--at", "1", "y", "x"}, "--at: \"y\" is not a whole number"},
+      {{"text", "--at", "1.5", "1", "x"}, "--at: \"1.5\" is not a whole number"},
+      {{"text", "--at", "1", "99999999999", "x"}, "--at: \"99999999999\" is not a whole number"},
       {{"text"}, "'text' needs TEXT"},
       {{"text", "-x"}, "'text' needs TEXT (a text that starts with \"-\" goes after \"--\""},
       {{"text", "--codepage", "CP999", "x"},
