@@ -189,6 +189,7 @@ void DownloadEngine::EndRunPortLost(const std::string& reason) {
   if (!run_.ItemName.empty()) {
     observer_.LogLine(run_.ItemName + " [" + "Failed" + "]:serial port lost", true);
   }
+  ++run_.Statistics_F;  // the item under way is lost with the port
   EndRun(RunOutcome::kPortLost);
   observer_.BusyEnded();
   messages_.ShowMessageBox(run_.sResultText + "Transfer stopped: the serial port " +
