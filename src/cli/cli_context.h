@@ -89,6 +89,9 @@ void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure);
 std::string PastableCommand(const CliContext& ctx, const std::string& command, bool withBaud);
 // After "Time Out!": what probably happened and how to recover.
 void ExplainTimeOut(CliContext& ctx);
+// After a run that lost its port: the display was left at the transfer
+// speed, and the same way back as after a time-out.
+void ExplainPortLost(CliContext& ctx);
 // After "Unknown model !": the name the display gave and the known ones.
 void ExplainUnknownModel(CliContext& ctx, const std::string& named);
 // A usage error found after parsing (a value out of range): the message and

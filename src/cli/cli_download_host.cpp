@@ -33,8 +33,9 @@ int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   if (flags == MB_ICONERROR_OK) {
     // A failed open is explained by the command, from the run's start.
     ReportFailure(ctx_, text);
-    if (explainTimeOut_) ExplainTimeOut(ctx_);
-    explainTimeOut_ = false;
+    if (leftAtTransferSpeed_ == RunOutcome::kTimedOut) ExplainTimeOut(ctx_);
+    if (leftAtTransferSpeed_ == RunOutcome::kPortLost) ExplainPortLost(ctx_);
+    leftAtTransferSpeed_ = RunOutcome::kNone;
     return ID_OK;
   }
   return ctx_.messages->ShowMessageBox(text, flags);
@@ -85,7 +86,9 @@ void CliDownloadHost::RunFinished(const RunReport& report) {
   FinishItemLine();
   frozenSeconds_ = Seconds();
   counting_ = false;
-  explainTimeOut_ = report.outcome == RunOutcome::kTimedOut;
+  const bool leftAtTransferSpeed =
+      report.outcome == RunOutcome::kTimedOut || report.outcome == RunOutcome::kPortLost;
+  leftAtTransferSpeed_ = leftAtTransferSpeed ? report.outcome : RunOutcome::kNone;
   // A run the user stopped ends with the note of what was done to the line.
   if (itemsWritten_ > 0 && report.outcome != RunOutcome::kStopped) {
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();

@@ -69,8 +69,10 @@ class CliDownloadHost : public LoopDownloadHost {
   bool lineShown_ = false;  // a progress line is on the terminal
   int drawnPercent_ = -1;
   long drawnSeconds_ = -1;
-  // The run timed out: its "Time Out!" message gets the advice after it.
-  bool explainTimeOut_ = false;
+  // A run that timed out or lost its port left the display at the transfer
+  // speed: its report ("Time Out!", "Transfer stopped: ...") gets the way
+  // back after it. kNone for any other ending.
+  RunOutcome leftAtTransferSpeed_ = RunOutcome::kNone;
 };
 
 }  // namespace lumora

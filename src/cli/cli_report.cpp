@@ -69,6 +69,13 @@ void ExplainTimeOut(CliContext& ctx) {
                      std::to_string(kTransferBaud) + " baud): " + RecoverySteps(ctx));
 }
 
+void ExplainPortLost(CliContext& ctx) {
+  ctx.messages->Note(
+      "the port was lost in the middle of the transfer; once it is back, the display is probably "
+      "still at the transfer speed (" +
+      std::to_string(kTransferBaud) + " baud): " + RecoverySteps(ctx));
+}
+
 int ReportUsageError(CliContext& ctx, const std::string& message) {
   ctx.messages->Note(message);
   for (const char* line : kShortUsage) ctx.messages->Note(line);

@@ -1,9 +1,33 @@
 #include "cli/terminal_messages.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 namespace lumora {
+namespace {
+
+// A text of several lines (the run's report "Download: \r\n\r\nTime Out!")
+// goes out a line each, every line with the prefix; a line break of any
+// system's kind ends a line, and empty lines are left out, so that no bare
+// prefix and no carriage return reaches the terminal. A text without any
+// character still shows as one line: the message came.
+void WriteLines(std::ostream& stream, const std::string& text) {
+  bool wrote = false;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    if (end > at) {
+      stream << kMessagePrefix << std::string_view(text).substr(at, end - at) << '\n';
+      wrote = true;
+    }
+    at = end + 1;
+  }
+  if (!wrote) stream << kMessagePrefix << '\n';
+  stream << std::flush;
+}
+
+}  // namespace
 
 TerminalMessageBoxes::TerminalMessageBoxes(std::ostream& out, std::ostream& err, std::istream& in,
                                            bool interactive, bool assumeYes)
@@ -14,7 +38,7 @@ int TerminalMessageBoxes::ShowMessageBox(const std::string& text, int flags) {
     case MB_ICONQUESTION_YESNO:
       return AskQuestion(text);
     case MB_ICONINFORMATION_OK:
-      out_ << kMessagePrefix << text << '\n' << std::flush;
+      WriteLines(out_, text);
       return ID_OK;
     default:  // errors and warnings
       Note(text);
@@ -22,9 +46,7 @@ int TerminalMessageBoxes::ShowMessageBox(const std::string& text, int flags) {
   }
 }
 
-void TerminalMessageBoxes::Note(const std::string& line) {
-  err_ << kMessagePrefix << line << '\n' << std::flush;
-}
+void TerminalMessageBoxes::Note(const std::string& line) { WriteLines(err_, line); }
 
 int TerminalMessageBoxes::AskQuestion(const std::string& text) {
   if (assumeYes_) {

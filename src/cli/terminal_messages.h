@@ -3,7 +3,8 @@
 // stderr, and questions answered from --yes, from the keyboard when stdin is a
 // terminal, or "No" otherwise. Every message, and every note of the command
 // line's own, starts with "lumora-cli: ", so that it stands out in a script's
-// log; the text after it is shown as it stands.
+// log; the text after it is shown as it stands, a text of several lines as
+// its lines, each with the prefix.
 #include <iosfwd>
 #include <string>
 
@@ -20,7 +21,8 @@ class TerminalMessageBoxes : public MessageBoxes {
                        bool assumeYes);
   int ShowMessageBox(const std::string& text, int flags) override;
 
-  // One line on stderr: "lumora-cli: " + line.
+  // One line on stderr: "lumora-cli: " + line (a line each if it holds line
+  // breaks).
   void Note(const std::string& line);
 
   void SetAssumeYes(bool assumeYes) { assumeYes_ = assumeYes; }
