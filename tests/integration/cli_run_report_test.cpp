@@ -96,8 +96,8 @@ TEST(CliRunReport, AFontRunThatEndsEarlyReportsLinesCountsAndTheWayBack) {
 TEST(CliRunReport, SeveralPortsEachCountTheirLostItem) {
   SimProcess first({"--exit-after-blocks", "3", "--no-traffic"});
   SimProcess second({"--exit-after-blocks", "5", "--no-traffic"});
-  const CliResult result = RunCli(
-      {"--port", first.PortPath(), "--port", second.PortPath(), "fonts"}, first.TempDir());
+  const CliResult result =
+      RunCli({"--port", first.PortPath(), "--port", second.PortPath(), "fonts"}, first.TempDir());
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
   for (const SimProcess* sim : {&first, &second}) {
