@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <array>
 
+#include "common/file_io.h"
+
 namespace lumora::sim {
 
 namespace {
@@ -62,6 +64,24 @@ void AddOptions(CLI::App& app, SimOptions& o) {
       ->check(CLI::PositiveNumber);
 }
 
+// --model-file: a model name that no command line can carry.
+void AddModelFileOption(CLI::App& app, SimOptions& o) {
+  app.add_option("--model-file", o.model_file,
+                 "model name reported to the model query: the bytes of FILE, any length")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--model"));
+}
+
+bool ReadModelFile(SimOptions& o, std::string& message) {
+  if (o.model_file.empty()) return true;
+  std::string reason;
+  if (!ReadUserFile(o.model_file, kNoFileSizeLimit, o.model, reason)) {
+    message = "--model-file: cannot read " + o.model_file + ": " + reason;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsDisplaySpeed(long baud) {
@@ -74,6 +94,7 @@ bool IsDisplaySpeed(long baud) {
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& message, bool& help) {
   CLI::App app{"lumora-sim: a simulated customer display on a pseudo-terminal", "lumora-sim"};
   AddOptions(app, options);
+  AddModelFileOption(app, options);
   help = false;
   try {
     app.parse(argc, argv);
@@ -85,7 +106,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& me
     message = e.what();
     return false;
   }
-  return true;
+  return ReadModelFile(options, message);
 }
 
 }  // namespace lumora::sim

@@ -39,6 +39,10 @@ struct SimOptions {
   std::optional<long> stall_after_blocks;
   std::optional<long> repeat_block;
   std::optional<long> exit_after_blocks;
+
+  // The model name's bytes from a file: a name of any length and any bytes
+  // (escape sequences, line breaks) that a command line cannot carry.
+  std::string model_file;  // --model-file
 };
 
 // Parses argv into options. Returns false with a message (or the help text,
