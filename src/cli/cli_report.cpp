@@ -2,6 +2,7 @@
 #include "cli/cli_usage.h"
 #include "cli/port_hint.h"
 #include "cli/terminal_messages.h"
+#include "common/display_text.h"
 #include "common/string_list.h"
 #include "download/download_engine.h"
 #include "transfer/transfer_connection.h"
@@ -60,8 +61,9 @@ int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure&
 }
 
 void ExplainUnknownModel(CliContext& ctx, const std::string& named) {
-  ctx.messages->Note("the display on " + ctx.serial.SelectedPort + " named itself \"" + named +
-                     "\"; the models this tool writes to are " + JoinStrings(ModelTable()));
+  ctx.messages->Note("the display on " + ctx.serial.SelectedPort + " named itself \"" +
+                     SafeDisplayText(named) + "\"; the models this tool writes to are " +
+                     JoinStrings(ModelTable()));
 }
 
 void ExplainTimeOut(CliContext& ctx) {

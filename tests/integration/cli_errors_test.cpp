@@ -12,6 +12,7 @@
 
 #include "cli_fixture.h"
 #include "serial/serial_link.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace lumora::clitest {
@@ -224,6 +225,29 @@ TEST(CliInputErrors, UnknownModelNamesWhatTheDisplayAnswered) {
                                        "are HV310--MKA, "))
       << result.err;
   EXPECT_EQ(display.sim().State()["flash"].size(), 0u);
+}
+
+// A name that would retitle and clear the terminal, a megabyte long: its
+// control bytes are shown escaped and it is cut with a note, on one line.
+TEST(CliInputErrors, UnknownModelIsShownEscapedAndCut) {
+  const std::string controls = "\x1B]0;owned\x07\x1B[2J";  // 14 bytes
+  const std::string name = controls + std::string(1u << 20, 'M');
+  const lumora::testing::TempDir folder;
+  WriteTestFile(folder.File("model"), name);
+  CliOnSim display({"--model-file", folder.File("model"), "--no-traffic"});
+  const std::string file = display.TempFile("f.bin");
+  WriteTestFile(file, std::string(600, 'x'));
+  const CliResult result = display.Run({"flash", "CP850", file, "--force"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  // 23 characters for the controls, then as much of the name as fits in 64.
+  const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J" + std::string(41, 'M') + "... (" +
+                            std::to_string(name.size() - controls.size() - 41) + " more bytes)";
+  EXPECT_TRUE(Contains(result.err, kPrefix + "Not found the devies!Unknown model !\n" + kPrefix +
+                                       "the display on " + display.sim().PortPath() +
+                                       " named itself \"" + shown + "\"; the models "))
+      << result.err.substr(0, 400);
+  EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << result.err.substr(0, 400);
+  EXPECT_LT(result.err.size(), 600u) << result.err.substr(0, 400);
 }
 
 // ---- Usage ---------------------------------------------------------------------
