@@ -3,24 +3,13 @@
 #include "cli/port_hint.h"
 #include "cli/terminal_messages.h"
 #include "common/display_text.h"
+#include "common/shell_word.h"
 #include "common/string_list.h"
 #include "download/download_engine.h"
 #include "transfer/transfer_connection.h"
 
 namespace lumora {
 namespace {
-
-// A port name as a shell takes it: quoted when it holds anything but
-// letters, digits and / . _ - : (a Windows name or a device path never does).
-std::string ShellWord(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                          "0123456789/._-:") == std::string::npos;
-  if (plain) return word;
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::string RecoverySteps(const CliContext& ctx) {
   return "'" + PastableCommand(ctx, "detect", false) + "' finds its speed, then '" +
