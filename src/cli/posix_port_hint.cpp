@@ -1,6 +1,4 @@
 #include <dirent.h>
-#include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,16 +8,10 @@
 #include <string>
 
 #include "cli/port_hint.h"
+#include "serial/port_permission_hint.h"
 
 namespace lumora {
 namespace {
-
-std::string GroupOfFile(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  const struct group* group = getgrgid(info.st_gid);
-  return group != nullptr && group->gr_name != nullptr ? group->gr_name : std::string();
-}
 
 std::string RealPath(const std::string& path) {
   char resolved[PATH_MAX];
@@ -86,15 +78,8 @@ std::string OpenFailureHint(const std::string& port, int systemError) {
       return "Another program holds the port" + (holders.empty() ? "" : ": " + holders) +
              "; close it and try again.";
     }
-    case EACCES:
-    case EPERM: {
-      std::string group = GroupOfFile(port);
-      if (group.empty() || group == "root") group = "dialout";
-      return "Your user may not open this port: add it to the port's group (" + group +
-             ") with 'sudo usermod -aG " + group + " $USER', then log in again.";
-    }
     default:
-      return {};
+      return PortPermissionHint(port, systemError);
   }
 }
 

@@ -4,18 +4,15 @@
 #include <windows.h>
 
 #include "cli/port_hint.h"
+#include "serial/port_permission_hint.h"
 
 namespace lumora {
 
-// Windows opens a COM port for one program at a time: access denied nearly
-// always means another program holds it.
-std::string OpenFailureHint(const std::string& /*port*/, int systemError) {
+std::string OpenFailureHint(const std::string& port, int systemError) {
   if (systemError == ERROR_FILE_NOT_FOUND || systemError == ERROR_PATH_NOT_FOUND) {
     return "No such port here: 'lumora-cli ports' lists the serial ports.";
   }
-  if (systemError != ERROR_ACCESS_DENIED && systemError != ERROR_SHARING_VIOLATION) return {};
-  return "Another program may hold this port (a terminal, the display's own tool, another "
-         "lumora-cli): close it and try again.";
+  return PortPermissionHint(port, systemError);
 }
 
 }  // namespace lumora

@@ -92,20 +92,46 @@ TEST(CliPortErrors, SeveralMissingPortsNamedOnceALine) {
   EXPECT_FALSE(Contains(result.err, port + ": " + port)) << result.err;
 }
 
-// A user outside the port's group gets the system's reason and the hint to
-// join that group. The port is made to look like a serial device: owned by
-// root and the group dialout (20), readable and writable by both only.
-TEST(CliPortErrors, PermissionDeniedNamesThePortsGroup) {
+// A user refused the port gets the system's reason and a hint that follows
+// from the port's owner, group and mode: join the group only where the group
+// may read and write the port. The port is made to look like each kind of
+// device: a serial port of the group dialout (20), one of root's alone, and a
+// terminal of the group tty (5), which may only write to it.
+TEST(CliPortErrors, PermissionDeniedHintFollowsThePortsOwnerAndMode) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
-  CliOnSim display;
-  const std::string port = display.sim().PortPath();
-  ASSERT_EQ(chown(port.c_str(), 0, 20), 0);
-  ASSERT_EQ(chmod(port.c_str(), 0660), 0);
-  const CliResult result = RunCliAsNobody({"--port", port, "clear"}, "/nonexistent/lumora-config");
-  EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_EQ(result.err.rfind(kOpenError + kPrefix + port + ": ", 0), 0u) << result.err;
-  EXPECT_TRUE(Contains(result.err, "sudo usermod -aG dialout $USER")) << result.err;
-  display.ExpectNothingReceived();
+  const struct {
+    gid_t group;
+    mode_t mode;
+    std::string hint;  // PORT stands for the port
+  } cases[] = {
+      {20, 0660,
+       "Your user may not open this port: add it to the port's group (dialout) with 'sudo "
+       "usermod -aG dialout $USER', then log in again.\n"},
+      {0, 0600,
+       "Only root can open PORT (owner root, group root, mode 600); its group may not read and "
+       "write it. Run the command as root, or give your user access as root: 'sudo chown $USER "
+       "PORT' (until the port is made again; a udev rule keeps it).\n"},
+      {5, 0620,
+       "Only root can open PORT (owner root, group tty, mode 620); its group may not read and "
+       "write it. Run the command as root, or give your user access as root: 'sudo chown $USER "
+       "PORT' (until the port is made again; a udev rule keeps it).\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    CliOnSim display;
+    const std::string port = display.sim().PortPath();
+    ASSERT_EQ(chown(port.c_str(), 0, c.group), 0);
+    ASSERT_EQ(chmod(port.c_str(), c.mode), 0);
+    const CliResult result =
+        RunCliAsNobody({"--port", port, "clear"}, "/nonexistent/lumora-config");
+    EXPECT_EQ(result.exitCode, 1) << Describe(result);
+    std::string hint = c.hint;
+    for (size_t at = hint.find("PORT"); at != std::string::npos; at = hint.find("PORT", at)) {
+      hint.replace(at, 4, port);
+    }
+    EXPECT_EQ(result.err, kOpenError + kPrefix + port + ": Permission denied\n" + kPrefix + hint);
+    display.ExpectNothingReceived();
+  }
 }
 
 // ---- Settings files and names -------------------------------------------------
