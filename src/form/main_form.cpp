@@ -1,5 +1,6 @@
 #include "form/main_form.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "form/chosen_paths.h"
 #include "form/window_texts.h"
 #include "serial/port_description.h"
+#include "serial/port_permission_hint.h"
 #include "serial/serial_link.h"
 #include "settings/catalogue.h"
 #include "settings/settings_json.h"
@@ -243,12 +245,22 @@ void MainForm::ReportFailure(bool ok, const std::string& err, const OpenFailure&
 
 std::string MainForm::OpenFailureDetail(const OpenFailure& openFailure) const {
   if (!openFailure.failed || openFailure.reason.empty()) return "";
-  return serial_.SelectedPort + ": " + openFailure.reason;
+  std::string detail = serial_.SelectedPort + ": " + openFailure.reason;
+  // A refused port: what the user can do about it, as the command line says.
+  if (const std::string hint = PortPermissionHint(serial_.SelectedPort, openFailure.systemError);
+      !hint.empty()) {
+    detail += "\n" + hint;
+  }
+  return detail;
 }
 
 void MainForm::LogOpenFailure(const RunStart& start) {
-  if (const std::string detail = OpenFailureDetail(start.openFailure); !detail.empty()) {
-    ShowLogOnRichEdit(detail, true);
+  // A line of the log each: the reason, then the hint.
+  const std::string detail = OpenFailureDetail(start.openFailure);
+  for (size_t at = 0; at < detail.size();) {
+    const size_t end = std::min(detail.find('\n', at), detail.size());
+    ShowLogOnRichEdit(detail.substr(at, end - at), true);
+    at = end + 1;
   }
 }
 

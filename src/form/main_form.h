@@ -142,7 +142,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   // A failed operation's text in a box with the error icon; a port that did
   // not open adds the system's reason as the box's detail.
   void ReportFailure(bool ok, const std::string& err, const OpenFailure& openFailure = {});
-  // "PORT: reason" after a failed open; "" when the port opened or the
+  // "PORT: reason" after a failed open, and for a refused port the hint
+  // (PortPermissionHint) on a line after it; "" when the port opened or the
   // system gave no reason.
   std::string OpenFailureDetail(const OpenFailure& openFailure) const;
   // A run that could not start because the port would not open: its box

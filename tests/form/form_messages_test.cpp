@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -266,6 +267,67 @@ TEST(FormMessagesTest, ExitClosesTheWindowAlsoWhenBusy) {
   f.form->actBtnDisableExecute();
   f.Click(ControlId::btn_Exit);
   EXPECT_TRUE(f.view.closed);
+}
+
+// The user nobody (effective user id) while this lives, so that the system
+// refuses a port as it refuses a technician's user; root again afterwards.
+class AsNobody {
+ public:
+  AsNobody() : changed_(::seteuid(65534) == 0) {}
+  ~AsNobody() {
+    if (changed_ && ::seteuid(0) != 0) std::abort();  // the rest would run as nobody
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+  bool Changed() const { return changed_; }
+
+ private:
+  bool changed_;
+};
+
+// A port refused for want of rights: behind the fixed open-error text, the
+// box's detail (or, for a run, the log) gives the system's reason and the
+// same hint as the command line, here for a terminal of the group tty, which
+// may only write to it.
+TEST(FormMessagesTest, PermissionErrorCarriesTheHint) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to open the port as another user";
+  struct Case {
+    ControlId button;
+    bool inLog;
+  };
+  for (const Case& c :
+       {Case{ControlId::btn_ClearDisplay, false}, Case{ControlId::btn_CharacterSetDownAll, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.button));
+    SimProcess sim;
+    const std::string port = sim.PortPath();
+    FormRig f;
+    f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(port)));
+    ASSERT_EQ(::chown(port.c_str(), 0, 5), 0);
+    ASSERT_EQ(::chmod(port.c_str(), 0620), 0);
+    {
+      const AsNobody nobody;
+      ASSERT_TRUE(nobody.Changed());
+      f.Click(c.button);
+    }
+    ASSERT_FALSE(f.view.messages.empty());
+    EXPECT_NE(f.view.LastText().find("Error opening serial port!"), std::string::npos)
+        << f.view.LastText();
+    const std::string reason = port + ": Permission denied";
+    const std::string hint =
+        "Only root can open " + port +
+        " (owner root, group tty, mode 620); its group may not read and write it. Run the "
+        "command as root, or give your user access as root: 'sudo chown $USER " +
+        port + "' (until the port is made again; a udev rule keeps it).";
+    if (c.inLog) {
+      const auto& log = f.view.drawn.Log();
+      ASSERT_GE(log.size(), 2u);
+      EXPECT_EQ(TextToUtf8(log[log.size() - 2].text), reason);
+      EXPECT_EQ(TextToUtf8(log.back().text), hint);
+      EXPECT_TRUE(log.back().error);
+    } else {
+      EXPECT_EQ(f.view.messages.back().detail, reason + "\n" + hint);
+    }
+  }
 }
 
 }  // namespace
