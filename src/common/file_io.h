@@ -22,8 +22,11 @@ bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, Bytes& data,
 // reading and holds at most maxBytes.
 std::string FileReadProblem(const std::string& path, std::uintmax_t maxBytes = kNoFileSizeLimit);
 // Writes to a temporary file beside path and renames it over path, so a failed
-// write never loses the file that was there. On failure err names the action,
-// the file and the system's reason.
+// write never loses the file that was there. A symbolic link is written
+// through: its target gets the content and the link stays. A file that is
+// read-only (or that this user may not write) is refused ("the file is
+// read-only"), not replaced. On failure err names the action, the file and
+// the reason.
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err);
 
 }  // namespace lumora

@@ -57,20 +57,70 @@ bool WriteAll(HANDLE h, const Bytes& data) {
   return true;
 }
 
+// The longest name of a folder entry on the usual file systems (NTFS, FAT
+// with long names), in UTF-16 units.
+constexpr size_t kNameMax = 255;
+
+// As much of name as fits in room UTF-16 units, never splitting a character.
+std::string NameCutTo(const std::string& name, size_t room) {
+  std::wstring wide = Utf8ToWide(name);
+  if (wide.size() <= room) return name;
+  wide.resize(room);
+  if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+  return WideToUtf8(wide);
+}
+
 // Creates a new, unique, empty file beside path (CREATE_NEW, so no file of
-// anyone else is ever opened).
+// anyone else is ever opened). The temporary name starts with as much of the
+// file's own name as the name limit leaves room for, so a valid name near the
+// limit gets a valid temporary name too.
 HANDLE CreateTempBeside(const std::string& path, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
-  const std::string stem = FolderOf(path) + "\\." + BaseNameOf(path) + "." +
-                           std::to_string(::GetCurrentProcessId()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = stem + std::to_string(counter.fetch_add(1)) + ".tmp";
+    const std::string suffix = "." + std::to_string(::GetCurrentProcessId()) + "." +
+                               std::to_string(counter.fetch_add(1)) + ".tmp";
+    tempPath =
+        FolderOf(path) + "\\." + NameCutTo(BaseNameOf(path), kNameMax - suffix.size() - 1) + suffix;
     const HANDLE h = ::CreateFileW(Utf8ToWide(tempPath).c_str(), GENERIC_WRITE, 0, nullptr,
                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
   }
   ::SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
+}
+
+// The file a symbolic link (or another name-surrogate reparse point) leads to,
+// so that a save writes through the link as an editor does. A link whose
+// target is missing is refused with the system's reason: Windows gives no
+// plain way to read where it points.
+bool FollowLink(const std::string& path, std::string& target, DWORD& error) {
+  target = path;
+  const DWORD attributes = ::GetFileAttributesW(Utf8ToWide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return true;
+  }
+  FileHandle file(::CreateFileW(Utf8ToWide(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.ok()) {
+    error = ::GetLastError();
+    return false;
+  }
+  std::wstring finalPath(MAX_PATH, L'\0');
+  DWORD n = ::GetFinalPathNameByHandleW(file.get(), finalPath.data(),
+                                        static_cast<DWORD>(finalPath.size()), FILE_NAME_NORMALIZED);
+  if (n >= finalPath.size()) {
+    finalPath.resize(n + 1);
+    n = ::GetFinalPathNameByHandleW(file.get(), finalPath.data(),
+                                    static_cast<DWORD>(finalPath.size()), FILE_NAME_NORMALIZED);
+  }
+  if (n == 0 || n >= finalPath.size()) {
+    error = ::GetLastError();
+    return false;
+  }
+  finalPath.resize(n);
+  target = WideToUtf8(finalPath);
+  return true;
 }
 
 ReadOutcome FaultOfError(DWORD error) {
@@ -126,19 +176,28 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
 }
 
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {
-  const auto fail = [&](DWORD error) {
-    err = "cannot write file " + path + ": " + Win32ErrorText(error);
+  const auto failWith = [&](const std::string& reason) {
+    err = "cannot write file " + path + ": " + reason;
     return false;
   };
+  const auto fail = [&](DWORD error) { return failWith(Win32ErrorText(error)); };
   if (path.empty() || IsSeparator(path.back())) return fail(ERROR_DIRECTORY);
-  const std::wstring widePath = Utf8ToWide(path);
+  std::string file;
+  DWORD linkError = 0;
+  if (!FollowLink(path, file, linkError)) return fail(linkError);
+  const std::wstring widePath = Utf8ToWide(file);
   const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return fail(ERROR_DIRECTORY);
   }
+  // Said before anything is written: the move would refuse it only as
+  // "Access is denied".
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return failWith("the file is read-only");
+  }
 
   std::string tempPath;
-  FileHandle temp(CreateTempBeside(path, tempPath));
+  FileHandle temp(CreateTempBeside(file, tempPath));
   if (!temp.ok()) return fail(::GetLastError());
   const std::wstring wideTemp = Utf8ToWide(tempPath);
   const auto abandon = [&](DWORD error) {

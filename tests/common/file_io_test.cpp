@@ -172,6 +172,84 @@ TEST(WriteFileAtomic, FailureNamesTheFileAndLeavesOldContent) {
   EXPECT_EQ(entries, 1) << "a temporary file was left behind";
 }
 
+int EntriesIn(const std::string& folder) {
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+  return entries;
+}
+
+// Regression: saving through a symbolic link replaced the link with a file
+// and left its target as it was (a dangling link became a file). Editors
+// write through the link; so does the save now.
+TEST(WriteFileAtomic, RegressionSaveThroughALinkReplacedTheLink) {
+  const struct {
+    const char* name;
+    const char* link;    // what the link named "settings.ini" points at
+    bool targetExists;   // the target holds "old" before the save
+    const char* target;  // the file that must get the new content
+  } cases[] = {
+      {"relative link", "real.ini", true, "real.ini"},
+      {"link into a folder", "sub/real.ini", true, "sub/real.ini"},
+      {"link to a link", "hop.ini", true, "sub/real.ini"},
+      {"dangling link", "sub/new.ini", false, "sub/new.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File("sub")));
+    ASSERT_EQ(::symlink("sub/real.ini", dir.File("hop.ini").c_str()), 0);
+    if (c.targetExists) WritePlain(dir.File(c.target), "old");
+    const std::string link = dir.File("settings.ini");
+    ASSERT_EQ(::symlink(c.link, link.c_str()), 0);
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomic(link, "new", err)) << err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(dir.File(c.target)), "new");
+    EXPECT_EQ(ReadFileBytes(link), "new");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file was left behind";
+    }
+  }
+  TempDir dir;
+  const std::string loop = dir.File("loop.ini");
+  ASSERT_EQ(::symlink("loop.ini", loop.c_str()), 0);
+  std::string err;
+  EXPECT_FALSE(WriteFileAtomic(loop, "new", err));
+  EXPECT_EQ(err, "cannot write file " + loop + ": Too many levels of symbolic links");
+}
+
+// Regression: a file made read-only (mode 0444) was replaced without a word,
+// as the folder may be written. It is refused, also for root.
+TEST(WriteFileAtomic, RegressionReadOnlyFileWasReplaced) {
+  TempDir dir;
+  const std::string path = dir.File("kept.ini");
+  WritePlain(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const std::string link = dir.File("link.ini");
+  ASSERT_EQ(::symlink("kept.ini", link.c_str()), 0);
+  for (const std::string& named : {path, link}) {
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomic(named, "new", err));
+    EXPECT_EQ(err, "cannot write file " + named + ": the file is read-only");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(EntriesIn(dir.path()), 2) << "a temporary file was left behind";
+}
+
+// Regression: a valid name of 244 characters failed with "File name too
+// long": the temporary name beside it was longer than the folder allows.
+TEST(WriteFileAtomic, RegressionNameNearTheLimitFailedThroughItsTemporaryName) {
+  TempDir dir;
+  for (const size_t length : {size_t(244), size_t(255)}) {
+    const std::string path = dir.File(std::string(length - 4, 'n') + ".ini");
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomic(path, "first", err)) << length << ": " << err;
+    ASSERT_TRUE(WriteFileAtomic(path, "second", err)) << length << ": " << err;
+    EXPECT_EQ(ReadFileBytes(path), "second");
+  }
+  EXPECT_EQ(EntriesIn(dir.path()), 2);
+}
+
 // A write that fails half-way (here: the file-size limit, which stops root too)
 // must leave the previous file whole and no temporary file behind.
 TEST(WriteFileAtomic, FailedWriteKeepsTheOldFileWhole) {
