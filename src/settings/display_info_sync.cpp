@@ -8,7 +8,9 @@
 // system's ANSI code page, whose every byte value maps to its own character.
 #include "settings/display_info_sync.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "common/codepage.h"
 #include "common/text.h"
@@ -39,6 +41,8 @@ uint8_t BackLightOfBrightnessItem(int item) {
   return IsBrightnessItem(item) ? kBackLightOfItem[item] : 0;
 }
 
+}  // namespace
+
 // back_light_set for a stored back_light: 1, 2, 3 -> 4; 4 -> 3; 5 -> 2;
 // 6 -> 1; anything else -> 3 (so every saved brightness loads back as itself).
 // The code 3 is what "100%" is saved as, so it reads back as level 4; the
@@ -61,14 +65,15 @@ uint8_t BackLightSetOfBackLight(uint8_t backLight) {
   }
 }
 
-// The Windows code page in which the welcome lines are kept for a row of the
-// code-page lists; the system's ANSI code page when row is no row.
+bool IsBackLightCode(uint8_t backLight) {
+  return std::find(std::begin(kBackLightOfItem), std::end(kBackLightOfItem), backLight) !=
+         std::end(kBackLightOfItem);
+}
+
 int WelcomeCodePage(int codePageRow) {
   const TCodePages* row = SelectedRow(CodePages, codePageRow);
   return row != nullptr ? row->CodePageName : SystemAnsiCodePage();
 }
-
-}  // namespace
 
 void ShowDisplayInfo(TDisplayInfo& info, SettingsControls& controls) {
   SettingsControls::ChangeBatch batch(controls);
@@ -106,11 +111,12 @@ void DisplayInfoChange(TDisplayInfo& info, SettingsControls& controls) {
   if (const TCommandModes* row = SelectedRow(CommandModes, controls.cbb_down_CommandMode)) {
     info.Comm_No = static_cast<uint8_t>(row->CommandNo);
   }
-  controls.edt_line1 = PadRight(controls.edt_line1, kLine1MaxLength, u' ');
-  controls.edt_line2 = PadRight(controls.edt_line2, kLine2MaxLength, u' ');
+  // The record carries the lines padded to the edits' limits, which puts
+  // line 2 at its place in the settings block; the edits keep what was typed,
+  // so that a person can go on typing at the end of a line.
   const int codePage = WelcomeCodePage(controls.cbb_CodePage);
-  info.wel_mess1 = TextToCodePage(controls.edt_line1, codePage);
-  info.wel_mess2 = TextToCodePage(controls.edt_line2, codePage);
+  info.wel_mess1 = TextToCodePage(PadRight(controls.edt_line1, kLine1MaxLength, u' '), codePage);
+  info.wel_mess2 = TextToCodePage(PadRight(controls.edt_line2, kLine2MaxLength, u' '), codePage);
   if (IsBrightnessItem(controls.rg_brightness)) {
     info.back_light_set = static_cast<uint8_t>(controls.rg_brightness + 1);
     info.back_light = BackLightOfBrightnessItem(controls.rg_brightness);

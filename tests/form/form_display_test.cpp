@@ -163,14 +163,14 @@ TEST(FormDisplayTest, LineCountersCountTheCharactersTyped) {
 }
 
 // Brightness "Setting" refreshes the record from the window, which pads both
-// welcome lines with blanks (20 and 60 characters); the counters stay at the
-// text typed instead of jumping to 20 and 60.
+// welcome lines with blanks (20 and 60 characters) in the record only; the
+// edits and the counters stay at the text typed instead of jumping to 20 and 60.
 TEST(FormDisplayTest, RegressionBrightnessSettingChangedTheLineCounters) {
   SimFormRig s;
   FormRig& f = s.rig;
   f.Type(ControlId::edt_line1, u"abc");
   f.Click(ControlId::btn_brightness_set);
-  EXPECT_EQ(f[ControlId::edt_line2].text.size(), 60u);
+  EXPECT_EQ(f[ControlId::edt_line2].text.size(), 33u);
   EXPECT_EQ(f.Utf8(ControlId::lbl_mess1_count), "3");
   EXPECT_EQ(f.Utf8(ControlId::lbl_mess2_count), "33");
 }

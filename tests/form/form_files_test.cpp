@@ -9,6 +9,8 @@
 #include <string>
 
 #include "cli_runner.h"
+#include "common/hex.h"
+#include "common/text.h"
 #include "form_rig.h"
 #include "temp_dir.h"
 #include "test_files.h"
@@ -62,10 +64,13 @@ TEST(FormSettingsFilesTest, SavedFileRestoresTheWindow) {
   EXPECT_EQ(request.filter, "Settings Files(*.ini)|*.ini");
   EXPECT_TRUE(request.save);
   EXPECT_FALSE(request.confirmOverwrite);
-  // Saving padded the lines (20 and 60 characters).
-  const Basic before = BasicOf(f);
-  EXPECT_EQ(before.line1.size(), 20u);
-  EXPECT_EQ(before.line2.size(), 60u);
+  // Saving left the lines as typed; the file holds them padded (20 and 60
+  // characters), as the display takes them, and so they load back.
+  Basic before = BasicOf(f);
+  EXPECT_EQ(before.line1, u"Привет");
+  EXPECT_EQ(before.line2, u"Second line");
+  before.line1 = PadRight(before.line1, 20, u' ');
+  before.line2 = PadRight(before.line2, 60, u' ');
   f.Click(ControlId::btn_Default);
   EXPECT_EQ(f[ControlId::cbb_down_BaudRate].itemIndex, 0);
   f.view.fileNames.push_back(saved);
@@ -173,6 +178,52 @@ TEST(FormSettingsFilesTest, WelcomeOptionsOfTheCommandLineSaveWhatTheWindowSaves
   const std::string saved = ReadTestFile(dir.File("window.ini"));
   EXPECT_NE(saved.find("\x8F\xE0\xA8\xA2\xA5\xE2"), std::string::npos);  // CP866 bytes
   EXPECT_EQ(ReadTestFile(dir.File("cli.ini")), saved);
+}
+
+// The block the display took as its settings: AA 00 00 04 00 00 FF, then the
+// two lines (padded to 20 and 60 characters) and forty 00h.
+std::string BlockHex(const Bytes& line1, const Bytes& line2) {
+  return BytesToHex(MakeBytes({0xAA, 0x00, 0x00, 0x04, 0x00, 0x00, 0xFF}) + line1 + line2 +
+                    std::string(40, '\0'));
+}
+
+void ExpectSettingsBlock(SimProcess& sim, const std::string& hex) {
+  nlohmann::json last;
+  EXPECT_TRUE(
+      sim.WaitForState([&](const nlohmann::json& st) { return st["settings_block_hex"] == hex; },
+                       std::chrono::seconds(5), &last))
+      << last["settings_block_hex"];
+}
+
+const Bytes kDefaultLine2 = "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ');
+
+// Regression: a brightness "Setting" refreshed the record from the window and
+// padded the edits with blanks too, so line 1 was full and a character typed
+// at its end was dropped. The edits keep what was typed; the record and the
+// block keep the padding.
+TEST(FormSettingsFilesTest, RegressionBrightnessSettingFilledTheWelcomeLinesWithBlanks) {
+  SimFormRig s;
+  FormRig& f = s.rig;
+  f.Type(ControlId::edt_line1, u"HELLO");
+  f.Type(ControlId::edt_line2, u"Thank you for shopping");  // 22 characters
+  f.Click(ControlId::btn_brightness_set);
+  EXPECT_TRUE(f.view.messages.empty()) << f.view.LastText();
+  EXPECT_EQ(f.view.drawn[ControlId::edt_line1].text, u"HELLO");
+  EXPECT_EQ(f.view.drawn[ControlId::edt_line2].text, u"Thank you for shopping");
+  EXPECT_EQ(f.form->DisplayInfo().wel_mess1, "HELLO" + std::string(15, ' '));
+  EXPECT_EQ(f.form->DisplayInfo().wel_mess2.size(), 60u);
+  // The preview's note counts the characters shown, not the padding.
+  EXPECT_EQ(TextToUtf8(f.view.drawn[ControlId::lbl_PreviewNote].text),
+            "Line 2 has 22 characters: the picture shows the first 20.");
+  // Typing at the end goes on as before.
+  EXPECT_EQ(f[ControlId::edt_line1].maxLength, 20);
+  f.Type(ControlId::edt_line1, u"HELLO!");
+  EXPECT_EQ(f.form->Controls().edt_line1, u"HELLO!");
+  EXPECT_EQ(f.Utf8(ControlId::lbl_mess1_count), "6");
+  f.Click(ControlId::btn_DownloadSetting);
+  EXPECT_EQ(f.view.drawn[ControlId::edt_line1].text, u"HELLO!");
+  ExpectSettingsBlock(s.sim, BlockHex("HELLO!" + std::string(14, ' '),
+                                      "Thank you for shopping" + std::string(38, ' ')));
 }
 
 TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {

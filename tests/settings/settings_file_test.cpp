@@ -12,6 +12,7 @@
 
 #include "common/file_io.h"
 #include "common/message_box.h"
+#include "common/text.h"
 #include "settings/display_info_sync.h"
 #include "settings/settings_json.h"
 #include "settings_test_support.h"
@@ -125,6 +126,12 @@ TEST_F(SettingsFile, SavedFileLoadsBackToTheSameWindow) {
   ASSERT_TRUE(load.ok) << err;
   EXPECT_EQ(load.message, "Load Settings Success!");
   EXPECT_EQ(load.icon, MB_ICONINFORMATION_OK);
+  EXPECT_TRUE(load.warnings.empty());
+  // The file holds the lines as the display takes them, padded with blanks.
+  EXPECT_EQ(controls.edt_line1, PadRight(u"Привет", 20, u' '));
+  EXPECT_EQ(controls.edt_line2, PadRight(u"Спасибо за покупку", 60, u' '));
+  controls.edt_line1 = u"Привет";
+  controls.edt_line2 = u"Спасибо за покупку";
   EXPECT_EQ(Snapshot(controls), saved);
   EXPECT_EQ(Shown(controls).codePage, "CP866");
   EXPECT_EQ(info.wel_mess1, savedInfo.wel_mess1);

@@ -306,13 +306,16 @@ TEST_F(SettingsJson, DisplayInfoChangeTakesTheControlsChoices) {
   EXPECT_EQ(info.Comm_No, 255);
   EXPECT_EQ(info.Char_No, 255);
   EXPECT_EQ(info.Expand_Char_No, 54);
-  EXPECT_EQ(controls.edt_line1, u"ЖABCD" + Text(15, u' '));
+  // Regression: the edits were padded too, so a line 1 refreshed from the
+  // window was full and a character typed at its end was dropped. The record
+  // is padded as before; the edits keep what was typed.
+  EXPECT_EQ(controls.edt_line1, u"ЖABCD");
   EXPECT_EQ(info.wel_mess1,
             "\x86"
             "ABCD" +
-                std::string(15, ' '));            // CP866
-  EXPECT_EQ(controls.edt_line2, Text(61, u'x'));  // padded, never cut
-  EXPECT_EQ(info.wel_mess2, std::string(61, 'x'));
+                std::string(15, ' '));  // CP866
+  EXPECT_EQ(controls.edt_line2, Text(61, u'x'));
+  EXPECT_EQ(info.wel_mess2, std::string(61, 'x'));  // padded, never cut
   EXPECT_EQ(info.back_light_set, 4);
   EXPECT_EQ(info.back_light, 3);
   EXPECT_GE(changes, 1);
