@@ -1,6 +1,7 @@
 #include "settings/settings_json.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -185,10 +187,11 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   bool key(string_t& val) override {
     if (depth_ != 1) return true;
     member_ = FindMember(val);
-    if (member_ == nullptr && std::find(unknown_.begin(), unknown_.end(), val) == unknown_.end()) {
-      unknown_.push_back(val);
+    if (member_ == nullptr) {
+      NoteUnknown(val);
+    } else {
+      seen_[static_cast<size_t>(member_ - std::begin(kMembers))] = true;
     }
-    if (member_ != nullptr) seen_.push_back(member_->name);
     return true;
   }
   bool parse_error(std::size_t position, const std::string&,
@@ -204,10 +207,15 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   // Where the parser stopped (bytes of UTF-8 it read) and why.
   size_t parsePosition() const { return parsePosition_; }
   const std::string& parseMessage() const { return parseMessage_; }
-  // Member names of the text the format does not know, each once.
+  // The first kNamedUnknownMembers member names of the text the format does
+  // not know, each once, and how many other names it does not know.
   const std::vector<std::string>& unknown() const { return unknown_; }
+  size_t unknownLeftOut() const { return unknownHashes_.size() - unknown_.size(); }
   bool Seen(std::string_view name) const {
-    return std::find(seen_.begin(), seen_.end(), name) != seen_.end();
+    for (size_t i = 0; i < std::size(kMembers); ++i) {
+      if (kMembers[i].name == name) return seen_[i];
+    }
+    return false;
   }
 
  private:
@@ -225,6 +233,14 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   bool Close() {
     --depth_;
     return true;
+  }
+  // Each name costs the same whatever came before it: a hand-made file of
+  // millions of unknown members is read in a time linear in its length. The
+  // names are told apart by their hashes (a clash only lowers a count in a
+  // warning) so that they need not be kept.
+  void NoteUnknown(const std::string& name) {
+    if (!unknownHashes_.insert(std::hash<std::string>{}(name)).second) return;
+    if (unknown_.size() < kNamedUnknownMembers) unknown_.push_back(name);
   }
   void NotAnObject(MemberValue::Kind kind) {
     error_ = std::string("the settings text is ") + KindName(kind) + ", not a JSON object";
@@ -244,7 +260,8 @@ class SettingsReader final : public nlohmann::json_sax<nlohmann::json> {
   size_t parsePosition_ = 0;
   std::string parseMessage_;
   std::vector<std::string> unknown_;
-  std::vector<std::string_view> seen_;
+  std::unordered_set<size_t> unknownHashes_;
+  std::array<bool, std::size(kMembers)> seen_{};
 };
 
 // Bytes one UTF-16 unit takes in UTF-8 (a surrogate pair's four go to its
@@ -283,22 +300,48 @@ std::vector<std::string_view> KnownMemberNames() {
   return names;
 }
 
-// Unknown members and welcome lines the display will not show as written.
-std::vector<std::string> ReaderWarnings(const SettingsReader& reader) {
+// What a reader is told about the members the format does not know: the
+// first few by name, then how many more.
+std::vector<std::string> UnknownMemberWarnings(const SettingsReader& reader) {
   std::vector<std::string> warnings;
   for (const std::string& name : reader.unknown()) {
     warnings.push_back(UnknownMemberWarning(name, KnownMemberNames()));
   }
-  const std::pair<std::string_view, const Bytes*> lines[] = {
-      {"wel_mess1", &reader.staged().wel_mess1}, {"wel_mess2", &reader.staged().wel_mess2}};
-  const int limits[] = {kLine1MaxLength, kLine2MaxLength};
-  for (size_t i = 0; i < 2; ++i) {
-    if (!reader.Seen(lines[i].first)) continue;
-    for (std::string& w : WelcomeLineWarnings(lines[i].first, *lines[i].second, limits[i])) {
+  if (reader.unknownLeftOut() > 0)
+    warnings.push_back(UnknownMembersLeftOut(reader.unknownLeftOut()));
+  return warnings;
+}
+
+// The record the text leaves, with the welcome lines it gave cut to the
+// display's lines: the settings block has no separators, so a longer line 1
+// would move every field behind it. warnings gets what the display will not
+// take as written.
+TDisplayInfo FittedRecord(const SettingsReader& reader, std::vector<std::string>& warnings) {
+  TDisplayInfo info = reader.staged();
+  const struct {
+    std::string_view member;
+    Bytes TDisplayInfo::*field;
+    int lineNumber;
+    int limit;
+  } lines[] = {{"wel_mess1", &TDisplayInfo::wel_mess1, 1, kLine1MaxLength},
+               {"wel_mess2", &TDisplayInfo::wel_mess2, 2, kLine2MaxLength}};
+  for (const auto& line : lines) {
+    if (!reader.Seen(line.member)) continue;
+    Bytes& bytes = info.*line.field;
+    for (std::string& w : WelcomeLineWarnings(line.member, line.lineNumber, bytes, line.limit)) {
       warnings.push_back(std::move(w));
     }
+    if (bytes.size() > static_cast<size_t>(line.limit))
+      bytes.resize(static_cast<size_t>(line.limit));
   }
-  return warnings;
+  if (reader.Seen("back_light") && !IsBackLightCode(info.back_light)) {
+    const uint8_t level = BackLightSetOfBackLight(info.back_light);
+    warnings.push_back("\"back_light\" " + std::to_string(info.back_light) +
+                       " is no brightness the display knows (6, 5, 4 and 3 are 20%, 40%, 60% "
+                       "and 100%): it loads as " +
+                       std::string(BrightnessItems[static_cast<size_t>(level - 1)]));
+  }
+  return info;
 }
 
 // Characters of ANSI bytes, decoded a chunk at a time as the parser asks for
@@ -378,8 +421,9 @@ bool ReadSettingsText(CharIterator first, CharIterator last, TDisplayInfo& info,
     ErrStr = "Get Settings Failed:" + reader.error();
     return false;
   }
-  if (notes) notes->warnings = ReaderWarnings(reader);
-  info = reader.staged();
+  std::vector<std::string> warnings = UnknownMemberWarnings(reader);
+  info = FittedRecord(reader, warnings);
+  if (notes) notes->warnings = std::move(warnings);
   ShowDisplayInfo(info, controls);
   ErrStr = "OK";
   return true;
@@ -436,18 +480,33 @@ bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& 
 }
 
 // Blanks and control characters are the bytes 00h..20h in the ANSI code page.
+// Editors on Windows may put a byte-order mark before the text: the one of
+// UTF-8 (Notepad's "UTF-8 with BOM") is passed over, as the text after it
+// reads as before; UTF-16 ("Unicode") is no ANSI text at all.
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
                          std::string& ErrStr, SettingsTextNotes* notes) {
-  return ReadTrimmed(ansiText, ErrStr, [&](size_t first, size_t last) {
+  const std::string_view whole(ansiText);
+  if (whole.starts_with("\xFF\xFE") || whole.starts_with("\xFE\xFF")) {
+    ErrStr = "Parsing failed!";
+    if (notes) {
+      notes->syntaxError =
+          "the file is UTF-16 text (it starts with a UTF-16 byte-order mark), not ANSI text: "
+          "save it as ANSI";
+    }
+    return false;
+  }
+  const size_t skip = whole.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  return ReadTrimmed(whole.substr(skip), ErrStr, [&](size_t first, size_t last) {
     // Only the part the parser read is decoded to place its error: one
     // character a byte, and at least one byte of UTF-8 each.
     const auto placeOf = [&](size_t read) {
       const Text prefix =
-          CodePageToText(ansiText.substr(0, std::min(last, first + read)), SystemAnsiCodePage());
+          CodePageToText(ansiText.substr(skip, std::min(last, first + read)), SystemAnsiCodePage());
       return PlaceInText(prefix, first, read);
     };
-    return ReadSettingsText(AnsiCharIterator(ansiText, first, last, SystemAnsiCodePage()),
-                            AnsiCharIterator(), info, controls, ErrStr, notes, placeOf);
+    return ReadSettingsText(
+        AnsiCharIterator(ansiText, skip + first, skip + last, SystemAnsiCodePage()),
+        AnsiCharIterator(), info, controls, ErrStr, notes, placeOf);
   });
 }
 

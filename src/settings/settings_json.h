@@ -37,7 +37,10 @@ bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& 
 
 // The same for the bytes of a settings file, which hold the text in the
 // system's ANSI code page; a large file that is no settings text is refused
-// without decoding it whole.
+// without decoding it whole. A UTF-8 byte-order mark before the text is
+// passed over; a UTF-16 one gives "Parsing failed!", with notes saying so.
+// Welcome lines longer than the display's lines are cut to them (notes
+// warn), so that the settings block keeps its layout.
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
                          std::string& ErrStr, SettingsTextNotes* notes = nullptr);
 

@@ -17,15 +17,46 @@ std::string Loosened(std::string_view name) {
   return out;
 }
 
-// UTF-8 of characters outside ASCII: the display would show each of its bytes
-// as a character of its own code page.
-bool IsUtf8BeyondAscii(const Bytes& bytes) {
-  const bool beyondAscii =
-      std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-  return beyondAscii && Utf8ToText(bytes).find(u'\uFFFD') == Text::npos;
+// The number of bytes of a UTF-8 sequence that starts with lead (0: lead
+// starts none).
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+bool IsAllBlanks(const Bytes& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' '; });
 }
 
 }  // namespace
+
+// A line cut to the display's length may end inside a character, so a
+// sequence that the end cuts short is accepted; overlong and surrogate forms
+// are rare enough in a code page's text to leave to the first-byte check.
+bool LooksLikeUtf8Text(const Bytes& bytes) {
+  bool beyondAscii = false;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[at]));
+    if (length == 0) return false;
+    if (length > 1) beyondAscii = true;
+    const size_t end = std::min(bytes.size(), at + length);
+    for (size_t i = at + 1; i < end; ++i) {
+      if (!IsContinuation(static_cast<unsigned char>(bytes[i]))) return false;
+    }
+    at = end;
+  }
+  return beyondAscii;
+}
+
+std::string UnknownMembersLeftOut(size_t count) {
+  return "and " + std::to_string(count) + " more unknown member" + (count == 1 ? "" : "s");
+}
 
 std::string SyntaxErrorAt(int line, int column, const std::string& parserMessage) {
   // The parser's own place counts bytes of the text it was handed; the reason
@@ -48,21 +79,23 @@ std::string UnknownMemberWarning(const std::string& name,
   return warning;
 }
 
-std::vector<std::string> WelcomeLineWarnings(std::string_view member, const Bytes& line,
-                                             int maxLength) {
+std::vector<std::string> WelcomeLineWarnings(std::string_view member, int lineNumber,
+                                             const Bytes& line, int maxLength) {
   std::vector<std::string> warnings;
   const std::string name = "\"" + std::string(member) + "\"";
-  if (IsUtf8BeyondAscii(line)) {
+  if (LooksLikeUtf8Text(line)) {
     warnings.push_back(name + " holds UTF-8 text (\"" + line +
                        "\"), which the display shows as other characters: a welcome line "
                        "holds one byte per character in the display's code page. Type it in "
                        "the window and save the file, or write it with 'lumora-cli settings "
                        "save FILE --welcome1 TEXT --welcome2 TEXT --welcome-codepage NAME'");
   }
-  if (static_cast<int>(line.size()) > maxLength) {
-    warnings.push_back(name + " is " + std::to_string(line.size()) +
-                       " characters long; the display takes " + std::to_string(maxLength) +
-                       ": shorten it to " + std::to_string(maxLength) + " characters");
+  const auto limit = static_cast<size_t>(maxLength);
+  if (line.size() > limit && !IsAllBlanks(line.substr(limit))) {
+    warnings.push_back(name + " (line " + std::to_string(lineNumber) + ") is " +
+                       std::to_string(line.size()) + " characters long; the display takes " +
+                       std::to_string(maxLength) + ": cut to its first " +
+                       std::to_string(maxLength) + " characters");
   }
   return warnings;
 }

@@ -28,10 +28,23 @@ std::string SyntaxErrorAt(int line, int column, const std::string& parserMessage
 std::string UnknownMemberWarning(const std::string& name,
                                  const std::vector<std::string_view>& knownNames);
 
+// How many unknown members a text's warnings name one by one; the others are
+// counted in one line (UnknownMembersLeftOut).
+inline constexpr size_t kNamedUnknownMembers = 5;
+// "and 7 more unknown members".
+std::string UnknownMembersLeftOut(size_t count);
+
 // Warnings about a welcome line's bytes as the file gives them (member
-// "wel_mess1" or "wel_mess2"): longer than maxLength characters, or UTF-8 text
-// where the display expects one byte per character of its code page.
-std::vector<std::string> WelcomeLineWarnings(std::string_view member, const Bytes& line,
-                                             int maxLength);
+// "wel_mess1" or "wel_mess2", the display's line lineNumber): UTF-8 text where
+// the display expects one byte per character of its code page, and a line
+// longer than maxLength characters, which is cut to maxLength so that the
+// settings block keeps its layout (dropping only blanks is not worth a word).
+std::vector<std::string> WelcomeLineWarnings(std::string_view member, int lineNumber,
+                                             const Bytes& line, int maxLength);
+
+// The bytes hold characters outside ASCII written as UTF-8 (a last character
+// cut short at the end still counts): a display shows each byte as a
+// character of its own code page instead.
+bool LooksLikeUtf8Text(const Bytes& bytes);
 
 }  // namespace lumora

@@ -166,11 +166,12 @@ TEST(CliSettings, HandEditedFilesAreExplained) {
                             ": unknown member \"BaudRate\" skipped; did you mean \"Baud_Rate\"?\n"
                             "lumora-cli: warning: " +
                             odd +
-                            ": \"wel_mess1\" is 22 characters long; the display takes 20: "
-                            "shorten it to 20 characters\n");
+                            ": \"wel_mess1\" (line 1) is 22 characters long; the display takes "
+                            "20: cut to its first 20 characters\n");
   const json saved = json::parse(ReadTestFile(to));
   EXPECT_EQ(saved["Comm_No"], 7);
   EXPECT_EQ(saved["Baud_Rate"], 0);
+  EXPECT_EQ(saved["wel_mess1"], "12345678901234567890");
 }
 
 // The welcome options are typed text, encoded in the code page named (or the

@@ -11,9 +11,11 @@
 #include <random>
 
 #include "common/file_io.h"
+#include "common/hex.h"
 #include "common/message_box.h"
 #include "common/text.h"
 #include "settings/display_info_sync.h"
+#include "settings/download_basic_set.h"
 #include "settings/settings_json.h"
 #include "settings_test_support.h"
 
@@ -138,20 +140,29 @@ TEST_F(SettingsFile, SavedFileLoadsBackToTheSameWindow) {
   EXPECT_EQ(info.temp2, savedInfo.temp2);
 }
 
+// Every byte value, 20 in line 1 and 60 in line 2 at a time.
 TEST_F(SettingsFile, WelcomeBytesOfEveryValueSurviveSaveAndLoad) {
-  for (int b = 0; b < 256; ++b) info.wel_mess1 += static_cast<char>(b);
-  for (int b = 0x80; b < 0x100; ++b) info.wel_mess2 += static_cast<char>(b);
-  const TDisplayInfo saved = info;
-  ASSERT_TRUE(SaveSettingsFile(PathOf("bytes"), info, err).ok) << err;
+  Bytes all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (size_t first = 0; first < all.size(); first += 80) {
+    SCOPED_TRACE(first);
+    info.wel_mess1 = all.substr(first, 20);
+    info.wel_mess2 = first + 20 < all.size() ? all.substr(first + 20, 60) : Bytes();
+    const TDisplayInfo saved = info;
+    ASSERT_TRUE(SaveSettingsFile(PathOf("bytes"), info, err).ok) << err;
 
-  // Kept as ANSI bytes in the file, not as UTF-8.
-  const Bytes file = ReadFileBytes(PathOf("bytes.ini"));
-  EXPECT_NE(file.find(saved.wel_mess2), std::string::npos);
+    // Kept as ANSI bytes in the file, not as UTF-8.
+    const Bytes file = ReadFileBytes(PathOf("bytes.ini"));
+    if (first >= 160) {
+      EXPECT_NE(file.find(saved.wel_mess2), std::string::npos);
+    }
 
-  info = TDisplayInfo();
-  ASSERT_TRUE(LoadSettingsFile(PathOf("bytes.ini"), info, controls, err).ok) << err;
-  EXPECT_EQ(info.wel_mess1, saved.wel_mess1);
-  EXPECT_EQ(info.wel_mess2, saved.wel_mess2);
+    info = TDisplayInfo();
+    const SettingsFileResult load = LoadSettingsFile(PathOf("bytes.ini"), info, controls, err);
+    ASSERT_TRUE(load.ok) << err;
+    EXPECT_EQ(info.wel_mess1, saved.wel_mess1);
+    EXPECT_EQ(info.wel_mess2, saved.wel_mess2);
+  }
 }
 
 // Makes every file write beyond a few bytes fail for the life of the guard.
@@ -255,8 +266,35 @@ TEST_F(SettingsFile, WarningsNameWhatTheDisplayWillNotTakeAsMeant) {
        7},
       {"welcome line 1 too long",
        "{\"wel_mess1\": \"" + longLine + "\"}",
-       {"\"wel_mess1\" is 27 characters long; the display takes 20: shorten it to 20 "
-        "characters"},
+       {"\"wel_mess1\" (line 1) is 27 characters long; the display takes 20: cut to its first "
+        "20 characters"},
+       255},
+      {"welcome line 2 too long, and blanks after line 1",
+       "{\"wel_mess1\": \"" + std::string(20, 'x') + "    \", \"wel_mess2\": \"" +
+           std::string(61, 'y') + "\"}",
+       {"\"wel_mess2\" (line 2) is 61 characters long; the display takes 60: cut to its first "
+        "60 characters"},
+       255},
+      {"more unknown members than are named",
+       "{\"a\": 1, \"b\": 1, \"c\": 1, \"a\": 2, \"d\": 1, \"e\": 1, \"f\": 1, \"g\": 1, "
+       "\"Comm_No\": 7, \"h\": {\"i\": 1}}",
+       {"unknown member \"a\" skipped", "unknown member \"b\" skipped",
+        "unknown member \"c\" skipped", "unknown member \"d\" skipped",
+        "unknown member \"e\" skipped", "and 3 more unknown members"},
+       7},
+      {"back_light no brightness carries",
+       "{\"back_light\": 9}",
+       {"\"back_light\" 9 is no brightness the display knows (6, 5, 4 and 3 are 20%, 40%, 60% "
+        "and 100%): it loads as 60%"},
+       255},
+      {"back_light of an older tool",
+       "{\"back_light\": 1}",
+       {"\"back_light\" 1 is no brightness the display knows (6, 5, 4 and 3 are 20%, 40%, 60% "
+        "and 100%): it loads as 100%"},
+       255},
+      {"back_light of each brightness",
+       "{\"back_light\": 6, \"back_light\": 5, \"back_light\": 4, \"back_light\": 3}",
+       {},
        255},
       {"welcome line 2 in UTF-8",
        "{\"wel_mess2\": \"" + cyrillic + "\"}",
@@ -284,14 +322,66 @@ TEST_F(SettingsFile, WarningsNameWhatTheDisplayWillNotTakeAsMeant) {
 }
 
 TEST_F(SettingsFile, EmptyObjectLoadsWithSuccessAndChangesNothing) {
-  WriteBytes(PathOf("empty-object.ini"), "\xEF\xBB\xBF{}");  // a byte order mark is no JSON
-  LoadExpectingFailure(PathOf("empty-object.ini"));
   WriteBytes(PathOf("empty-object.ini"), "{}\r\n");
   const TDisplayInfo before = info;
   const auto controlsBefore = Snapshot(controls);
   EXPECT_TRUE(LoadSettingsFile(PathOf("empty-object.ini"), info, controls, err).ok) << err;
   EXPECT_EQ(info, before);
   EXPECT_EQ(Snapshot(controls), controlsBefore);
+}
+
+// Regression: a file saved as UTF-8 with a byte-order mark (as Notepad
+// saves it) was refused with "invalid literal; last read: 'ï'", and UTF-16
+// alike. The UTF-8 mark is passed over; UTF-16 is named, with what to do.
+TEST_F(SettingsFile, RegressionFileWithAByteOrderMarkWasRefused) {
+  WriteBytes(PathOf("notepad.ini"), "\xEF\xBB\xBF{\"Comm_No\": 7,\r\n\"wel_mess1\": \"HI\"}\r\n");
+  const SettingsFileResult loaded = LoadSettingsFile(PathOf("notepad.ini"), info, controls, err);
+  ASSERT_TRUE(loaded.ok) << err << loaded.detail;
+  EXPECT_EQ(info.Comm_No, 7);
+  EXPECT_EQ(info.wel_mess1, "HI");
+  // A place after the mark is counted from the first character after it.
+  WriteBytes(PathOf("notepad.ini"), "\xEF\xBB\xBF{\"Comm_No\" 7}");
+  EXPECT_EQ(LoadExpectingFailure(PathOf("notepad.ini")).detail,
+            PathOf("notepad.ini") +
+                ", line 1, column 12: syntax error while parsing object separator - unexpected "
+                "number literal; expected ':'");
+
+  const struct {
+    const char* name;
+    Bytes text;
+  } utf16[] = {
+      {"little-endian", Bytes("\xFF\xFE{\0}\0", 6)},
+      {"big-endian", Bytes("\xFE\xFF\0{\0}", 6)},
+  };
+  for (const auto& c : utf16) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(PathOf("unicode.ini"), c.text);
+    const SettingsFileResult result = LoadExpectingFailure(PathOf("unicode.ini"));
+    EXPECT_EQ(result.message, "Parsing failed!");
+    EXPECT_EQ(result.detail, PathOf("unicode.ini") +
+                                 ", the file is UTF-16 text (it starts with a UTF-16 byte-order "
+                                 "mark), not ANSI text: save it as ANSI");
+  }
+}
+
+// Regression: a welcome line longer than the display's line was kept whole,
+// and the settings block, which has no separators, then carried every field
+// behind it at another place. The line is cut to the display's line.
+TEST_F(SettingsFile, RegressionLongWelcomeLineShiftedTheSettingsBlock) {
+  WriteBytes(PathOf("long.ini"), "{\"wel_mess1\": \"This line is far too long for twenty\"}");
+  const SettingsFileResult result = LoadSettingsFile(PathOf("long.ini"), info, controls, err);
+  ASSERT_TRUE(result.ok) << err;
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(controls.edt_line1, u"This line is far too");
+  DisplayInfoChange(info, controls);
+  const Bytes block = BuildBasicSettingsBlock(info);
+  ASSERT_EQ(block.size(), 127u);
+  EXPECT_EQ(BytesToHex(block),
+            "AA000004"
+            "0000FF"
+            "54686973206C696E652069732066617220746F6F" +  // "This line is far too"
+                BytesToHex("**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ')) +
+                std::string(80, '0'));
 }
 
 TEST_F(SettingsFile, GraphicMembersAreReadButNeverWritten) {
@@ -307,12 +397,13 @@ TEST_F(SettingsFile, GraphicMembersAreReadButNeverWritten) {
 
 // A long but valid file is read through to its end, whatever lies where.
 TEST_F(SettingsFile, LongValidFileLoadsWhole) {
-  const Bytes text = "\n{\"Comm_No\": 7," + std::string(200000, ' ') + "\"wel_mess1\": \"" +
+  const Bytes text = "\n{\"Comm_No\": 7," + std::string(200000, ' ') + "\"main_str\": \"" +
                      std::string(70000, '\xE9') + "\", \"Baud_Rate\": 3}\n\n";
   WriteBytes(PathOf("long.ini"), text);
   ASSERT_TRUE(LoadSettingsFile(PathOf("long.ini"), info, controls, err).ok) << err;
   EXPECT_EQ(info.Comm_No, 7);
-  EXPECT_EQ(info.wel_mess1, std::string(70000, '\xE9'));
+  EXPECT_EQ(info.main_str.size(), 70000u);
+  EXPECT_EQ(info.main_str.find_first_not_of('\xE9'), std::string::npos);
   EXPECT_EQ(info.Baud_Rate, 3);
 }
 
