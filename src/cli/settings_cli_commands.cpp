@@ -7,11 +7,15 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/terminal_messages.h"
+#include "common/codepage.h"
+#include "common/text_fit.h"
+#include "display/text_warnings.h"
 #include "settings/catalogue.h"
 #include "settings/display_info_sync.h"
 #include "settings/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
+#include "settings/settings_text_notes.h"
 #include "settings/unlisted_setting.h"
 
 namespace lumora {
@@ -51,8 +55,17 @@ int RunDefaults(CliContext& ctx) {
   return kExitOk;
 }
 
+// The name of the welcome message's code page as the catalogue lists it; the
+// ANSI code page's number when the list has no row.
+std::string CodePageNameOf(int row) {
+  return row >= 0 && static_cast<size_t>(row) < CodePages.size()
+             ? CodePageDisplayNameUtf8(CodePages[static_cast<size_t>(row)])
+             : "code page " + std::to_string(WelcomeCodePage(row));
+}
+
 // Puts the welcome options into the controls, as typing them in the window
-// does. False after showing why.
+// does. False after showing why (a usage error: the line is longer than the
+// display's line).
 bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welcome) {
   if (!welcome.codePage.empty()) {
     const int row = FindCodePageByName(welcome.codePage);
@@ -62,8 +75,37 @@ bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welco
     }
     state.controls.cbb_CodePage = row;
   }
-  if (welcome.line1) state.controls.edt_line1 = Utf8ToText(*welcome.line1);
-  if (welcome.line2) state.controls.edt_line2 = Utf8ToText(*welcome.line2);
+  const int codePage = WelcomeCodePage(state.controls.cbb_CodePage);
+  const struct {
+    const std::optional<std::string>& typed;
+    const char* option;
+    int lineNumber;
+    int limit;
+    Text& edit;
+  } lines[] = {{welcome.line1, "--welcome1", 1, kLine1MaxLength, state.controls.edt_line1},
+               {welcome.line2, "--welcome2", 2, kLine2MaxLength, state.controls.edt_line2}};
+  for (const auto& line : lines) {
+    if (!line.typed) continue;
+    const Text text = Utf8ToText(*line.typed);
+    // The settings block has no separators: a longer line would move every
+    // field behind it.
+    const size_t bytes = text.empty() ? 0 : TextToCodePage(text, codePage).size();
+    if (bytes > static_cast<size_t>(line.limit)) {
+      ReportUsageError(ctx, std::string(line.option) + " is " + std::to_string(bytes) +
+                                " characters long; the display's line " +
+                                std::to_string(line.lineNumber) + " takes at most " +
+                                std::to_string(line.limit));
+      return false;
+    }
+    // As the text command says it: the characters the code page lacks go
+    // out as "?".
+    for (const std::string& warning :
+         FitWarnings(TextFit{FitText(text, codePage, bytes).lacking, Text()},
+                     CodePageNameOf(state.controls.cbb_CodePage))) {
+      ctx.messages->Note("warning: " + std::string(line.option) + ": " + warning);
+    }
+    line.edit = text;
+  }
   // The window keeps the glass's code page and the welcome message's apart;
   // a welcome line in another one than the display uses shows as other
   // characters.
@@ -78,7 +120,7 @@ bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welco
   return true;
 }
 
-int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& welcome) {
+int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& welcome, bool force) {
   SettingsState state;
   if (!file.empty() && !LoadInto(ctx, state, file)) return kExitFailure;
   if (!TakeWelcome(ctx, state, welcome)) return kExitUsage;
@@ -89,6 +131,17 @@ int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& wel
     return ReportFailure(
         ctx, file + ": " + std::string(unlisted->member) + " " + std::to_string(unlisted->value) +
                  " is no " + std::string(unlisted->kind) + " the display knows; nothing was sent");
+  }
+  // A hand-edited file in UTF-8 puts bytes on the glass that show as other
+  // characters; the window asks, the command line wants --force.
+  const std::vector<int> utf8Lines = Utf8WelcomeLines(state.info.wel_mess1, state.info.wel_mess2);
+  if (!utf8Lines.empty() && !force) {
+    const std::string which = utf8Lines.size() == 1
+                                  ? "line " + std::to_string(utf8Lines[0]) + " looks"
+                                  : std::string("lines 1 and 2 look");
+    return ReportFailure(ctx, (file.empty() ? std::string() : file + ": ") + which +
+                                  " like UTF-8 text, not the display's code page; nothing was "
+                                  "sent (--force sends it anyway)");
   }
   std::string errStr;
   OpenFailure openFailure;
@@ -135,8 +188,11 @@ void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
   download->add_option("FILE", *downloadFile, "Settings file (*.ini)");
   auto downloadWelcome = std::make_shared<WelcomeArgs>();
   AddWelcomeOptions(download, *downloadWelcome);
-  SetPortCommand(download, ctx, [downloadFile, downloadWelcome](CliContext& c) {
-    return RunDownload(c, *downloadFile, *downloadWelcome);
+  auto downloadForce = std::make_shared<bool>(false);
+  download->add_flag("--force", *downloadForce,
+                     "Send welcome lines that look like UTF-8 text all the same");
+  SetPortCommand(download, ctx, [downloadFile, downloadWelcome, downloadForce](CliContext& c) {
+    return RunDownload(c, *downloadFile, *downloadWelcome, *downloadForce);
   });
 
   auto saveFile = std::make_shared<std::string>();

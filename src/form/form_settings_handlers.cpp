@@ -9,6 +9,7 @@
 #include "settings/download_basic_set.h"
 #include "settings/settings_file.h"
 #include "settings/settings_json.h"
+#include "settings/settings_text_notes.h"
 #include "settings/unlisted_setting.h"
 
 namespace lumora {
@@ -27,6 +28,11 @@ void MainForm::btn_DownloadSettingClick() {
   if (const auto unlisted = FindUnlistedSetting(displayInfo_)) {
     ShowMessageBox("Choose a " + std::string(unlisted->kind) + " first.", MB_ICONERROR_OK);
     return;
+  }
+  // A line typed elsewhere in UTF-8 (a hand-edited file) reaches the display
+  // as other characters; it goes out only when the person says so.
+  for (const int line : Utf8WelcomeLines(displayInfo_.wel_mess1, displayInfo_.wel_mess2)) {
+    if (ShowMessageBox(Utf8WelcomeLineQuestion(line), MB_ICONQUESTION_YESNO) != ID_YES) return;
   }
   std::string err;
   OpenFailure openFailure;

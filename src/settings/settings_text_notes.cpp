@@ -54,6 +54,18 @@ bool LooksLikeUtf8Text(const Bytes& bytes) {
   return beyondAscii;
 }
 
+std::vector<int> Utf8WelcomeLines(const Bytes& line1, const Bytes& line2) {
+  std::vector<int> lines;
+  if (LooksLikeUtf8Text(line1)) lines.push_back(1);
+  if (LooksLikeUtf8Text(line2)) lines.push_back(2);
+  return lines;
+}
+
+std::string Utf8WelcomeLineQuestion(int lineNumber) {
+  return "Line " + std::to_string(lineNumber) +
+         " looks like UTF-8 text, not the display's code page. Send it anyway?";
+}
+
 std::string UnknownMembersLeftOut(size_t count) {
   return "and " + std::to_string(count) + " more unknown member" + (count == 1 ? "" : "s");
 }

@@ -47,4 +47,10 @@ std::vector<std::string> WelcomeLineWarnings(std::string_view member, int lineNu
 // character of its own code page instead.
 bool LooksLikeUtf8Text(const Bytes& bytes);
 
+// The numbers (1, 2) of the welcome lines whose bytes look like UTF-8 text.
+std::vector<int> Utf8WelcomeLines(const Bytes& line1, const Bytes& line2);
+
+// "Line 1 looks like UTF-8 text, not the display's code page. Send it anyway?"
+std::string Utf8WelcomeLineQuestion(int lineNumber);
+
 }  // namespace lumora

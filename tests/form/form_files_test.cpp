@@ -197,6 +197,65 @@ void ExpectSettingsBlock(SimProcess& sim, const std::string& hex) {
 
 const Bytes kDefaultLine2 = "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ');
 
+// Loads content as a settings file through "Load Setting".
+void LoadSettings(FormRig& f, const std::string& path, const std::string& content) {
+  WriteTestFile(path, content);
+  f.view.fileNames.push_back(path);
+  f.Click(ControlId::btn_loadsettings);
+}
+
+// Regression: "Load Setting" of a file whose line 1 is longer than the
+// display's line kept it whole, and "Download Setting" then sent a block in
+// which every field behind line 1 had moved. The line is cut to 20
+// characters with a warning, and the block keeps its layout.
+TEST(FormSettingsFilesTest, RegressionLongWelcomeLineShiftedTheSettingsBlock) {
+  SimFormRig s;
+  FormRig& f = s.rig;
+  const std::string path = s.sim.TempDir() + "/long.ini";
+  LoadSettings(f, path, R"({"wel_mess1": "This line is far too long for twenty"})");
+  EXPECT_EQ(f.view.LastText(), "Load Settings Success!");
+  EXPECT_EQ(f.view.LastFlags(), MB_ICONWARNING_OK);
+  EXPECT_EQ(f.view.messages.back().detail,
+            path +
+                ": \"wel_mess1\" (line 1) is 36 characters long; the display takes 20: cut to "
+                "its first 20 characters");
+  EXPECT_EQ(f[ControlId::edt_line1].text, u"This line is far too");
+  f.Click(ControlId::btn_DownloadSetting);
+  EXPECT_EQ(f.view.LastText(), "Done !");
+  ExpectSettingsBlock(s.sim, BlockHex("This line is far too", kDefaultLine2));
+}
+
+// Regression: a welcome line of UTF-8 text was only warned about at load and
+// then sent. "Download Setting" asks first; No sends nothing, Yes sends it.
+TEST(FormSettingsFilesTest, RegressionUtf8WelcomeLineWasSentWithoutAQuestion) {
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  SimFormRig s;
+  FormRig& f = s.rig;
+  LoadSettings(f, s.sim.TempDir() + "/utf8.ini", "{\"wel_mess1\": \"" + privet + "\"}");
+  ASSERT_EQ(f.view.LastText(), "Load Settings Success!");
+  for (const int answer : {int(ID_NO), int(ID_YES)}) {
+    f.view.answers.push_back(answer);
+    f.Click(ControlId::btn_DownloadSetting);
+    bool asked = false;
+    for (const MessageBoxRequest& m : f.view.messages) {
+      asked = asked || (m.text ==
+                            "Line 1 looks like UTF-8 text, not the display's code page. Send it "
+                            "anyway?" &&
+                        m.flags == MB_ICONQUESTION_YESNO);
+    }
+    EXPECT_TRUE(asked);
+    if (answer == ID_NO) {
+      EXPECT_EQ(f.view.LastFlags(), MB_ICONQUESTION_YESNO) << "a box followed the No";
+      f.Click(ControlId::btn_ClearDisplay);
+      nlohmann::json last;
+      EXPECT_TRUE(s.sim.WaitReceived("0C", &last)) << last.dump();
+      continue;
+    }
+    EXPECT_EQ(f.view.LastText(), "Done !");
+    ExpectSettingsBlock(s.sim, BlockHex(privet + std::string(8, ' '), kDefaultLine2));
+  }
+}
+
 // Regression: a brightness "Setting" refreshed the record from the window and
 // padded the edits with blanks too, so line 1 was full and a character typed
 // at its end was dropped. The edits keep what was typed; the record and the

@@ -2,6 +2,8 @@
 // download through the window's controls model, and settings files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli_fixture.h"
 #include "common/bytes.h"
 #include "common/hex.h"
@@ -199,6 +201,93 @@ TEST(CliSettings, WelcomeOptionsWriteTheLinesInTheCodePage) {
       display.RunBare({"settings", "save", to, "--welcome1", "x", "--welcome-codepage", "CP999"});
   EXPECT_EQ(unknown.exitCode, 2) << Describe(unknown);
   EXPECT_NE(unknown.err.find("Unknown code page \"CP999\""), std::string::npos) << unknown.err;
+}
+
+// Regression: a welcome line longer than the display's line was saved
+// silently, and "settings download" then sent a block with 36 bytes where
+// the display expects 20 and said "Done !": every field behind line 1 moved.
+// The options refuse such a line (exit 2, naming the limit); a file's line is
+// cut to the limit with a warning, and the block keeps its layout.
+TEST(CliSettings, RegressionLongWelcomeLineShiftedTheSettingsBlock) {
+  CliOnSim display;
+  const std::string to = display.TempFile("x.ini");
+  const struct {
+    const char* option;
+    std::string line;
+    const char* complaint;
+  } options[] = {
+      {"--welcome1", "This line is far too long for twenty",
+       "--welcome1 is 36 characters long; the display's line 1 takes at most 20"},
+      {"--welcome2", std::string(61, 'y'),
+       "--welcome2 is 61 characters long; the display's line 2 takes at most 60"},
+  };
+  for (const auto& c : options) {
+    const CliResult refused = display.RunBare({"settings", "save", to, c.option, c.line});
+    EXPECT_EQ(refused.exitCode, 2) << Describe(refused);
+    EXPECT_EQ(refused.err.rfind(std::string("lumora-cli: ") + c.complaint + "\n", 0), 0u)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(to));
+    const CliResult notSent = display.Run({"settings", "download", c.option, c.line});
+    EXPECT_EQ(notSent.exitCode, 2) << Describe(notSent);
+  }
+
+  WriteTestFile(to, R"({"wel_mess1": "This line is far too long for twenty"})");
+  const CliResult result = display.Run({"settings", "download", to});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.err, "lumora-cli: warning: " + to +
+                            ": \"wel_mess1\" (line 1) is 36 characters long; the display takes 20: "
+                            "cut to its first 20 characters\n");
+  EXPECT_EQ(result.out, "lumora-cli: Done !\n");
+  // AA 00 00 04 00 00 FF, "This line is far too", line 2 from position 27.
+  const std::string block =
+      "AA0000040000FF"
+      "54686973206C696E652069732066617220746F6F" +
+      BytesToHex("**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ')) + std::string(80, '0');
+  display.WaitReceived("1B40" + DateCheckFrameHex() + block);
+  ExpectSettingsBlock(display, block);
+}
+
+// Regression: a welcome line of UTF-8 text was warned about and sent all the
+// same (the display shows other characters; exit 0). It is sent only with
+// --force.
+TEST(CliSettings, RegressionUtf8WelcomeLineWasSent) {
+  CliOnSim display;
+  const std::string file = display.TempFile("utf8.ini");
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  WriteTestFile(file, "{\"wel_mess1\": \"" + privet + "\"}");
+  const CliResult refused = display.Run({"settings", "download", file});
+  EXPECT_EQ(refused.exitCode, 1) << Describe(refused);
+  EXPECT_NE(refused.err.find("lumora-cli: " + file +
+                             ": line 1 looks like UTF-8 text, not the display's code page; "
+                             "nothing was sent (--force sends it anyway)\n"),
+            std::string::npos)
+      << refused.err;
+  display.ExpectNothingReceived();
+
+  const CliResult forced = display.Run({"settings", "download", file, "--force"});
+  ASSERT_EQ(forced.exitCode, 0) << Describe(forced);
+  const std::string block = BytesToHex(
+      MakeBytes({0xAA, 0x00, 0x00, 0x04, 0x00, 0x00, 0xFF}) + privet + std::string(8, ' ') +
+      "**HAVE A NICE DAY AND THANK YOU**" + std::string(27, ' ') + std::string(40, '\0'));
+  ExpectSettingsBlock(display, block);
+}
+
+// Regression: a character the code page lacks was stored as "?" without a
+// word; it is named as the text command names it.
+TEST(CliSettings, RegressionWelcomeCharacterTheCodePageLacksWasSilent) {
+  CliOnSim display;
+  const std::string to = display.TempFile("euro.ini");
+  const CliResult result = display.RunBare({"settings", "save", to, "--welcome1",
+                                            "\xE2\x82\xAC"
+                                            "uro",
+                                            "--welcome-codepage", "CP866"});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.err.rfind("lumora-cli: warning: --welcome1: CP866 lacks \"\xE2\x82\xAC\": the "
+                             "display shows \"?\" instead\n",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_EQ(json::parse(ReadTestFile(to))["wel_mess1"], "?uro" + std::string(16, ' '));
 }
 
 }  // namespace
