@@ -18,7 +18,6 @@
 namespace lumora::clitest {
 namespace {
 
-const std::string kPrefix = "lumora-cli: ";
 const std::string kOpenError = kPrefix + " Error opening serial port!\n";
 
 std::string RandomBytes(size_t count) {
@@ -125,11 +124,8 @@ TEST(CliPortErrors, PermissionDeniedHintFollowsThePortsOwnerAndMode) {
     const CliResult result =
         RunCliAsNobody({"--port", port, "clear"}, "/nonexistent/lumora-config");
     EXPECT_EQ(result.exitCode, 1) << Describe(result);
-    std::string hint = c.hint;
-    for (size_t at = hint.find("PORT"); at != std::string::npos; at = hint.find("PORT", at)) {
-      hint.replace(at, 4, port);
-    }
-    EXPECT_EQ(result.err, kOpenError + kPrefix + port + ": Permission denied\n" + kPrefix + hint);
+    EXPECT_EQ(result.err, kOpenError + kPrefix + port + ": Permission denied\n" + kPrefix +
+                              WithPort(c.hint, port));
     display.ExpectNothingReceived();
   }
 }

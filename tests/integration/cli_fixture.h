@@ -42,6 +42,27 @@ class CliOnSim {
   SimProcess sim_;
 };
 
+// What every message of lumora-cli starts with.
+inline const std::string kPrefix = "lumora-cli: ";
+
+// The commands that bring a display at another speed back to its own, as
+// the hints after a failed read, a time-out or a lost port name them.
+inline std::string Recovery(const std::string& port) {
+  const std::string tool = "lumora-cli --port " + port;
+  return "'" + tool + " detect' finds its speed, then '" + tool +
+         " --baud SPEED restart' brings it back to its own (or '" + tool +
+         " --baud auto restart' does both)\n";
+}
+
+// text with every "PORT" replaced by port.
+inline std::string WithPort(std::string text, const std::string& port) {
+  for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT", at)) {
+    text.replace(at, 4, port);
+    at += port.size();
+  }
+  return text;
+}
+
 inline std::string Describe(const CliResult& r) {
   return "exit " + std::to_string(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err;
 }

@@ -54,7 +54,7 @@ bool SnapshotShowing(SimProcess& sim, const std::array<Bytes, 2>& lines, const s
 // The simulator draws into a file of the test's own, outside its temporary
 // folder (which exists only once it runs).
 std::string SnapshotPath() {
-  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = test->name();
   for (char& ch : name) {
     if (ch == '/') ch = '-';

@@ -14,14 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-// The recovery commands carry the port, so that they work when pasted.
-std::string Recovery(const std::string& port) {
-  const std::string tool = "lumora-cli --port " + port;
-  return "'" + tool + " detect' finds its speed, then '" + tool +
-         " --baud SPEED restart' brings it back to its own (or '" + tool +
-         " --baud auto restart' does both)\n";
-}
-
 std::string WriteFile(const CliOnSim& display, const std::string& name, const std::string& data) {
   const std::string path = display.TempFile(name);
   std::ofstream(path, std::ios::binary) << data;

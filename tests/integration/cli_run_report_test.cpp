@@ -13,8 +13,6 @@
 namespace lumora::clitest {
 namespace {
 
-const std::string kPrefix = "lumora-cli: ";
-
 // Every line of text starts with the prefix and holds more than it, and no
 // carriage return is left in it.
 void ExpectPrefixedLines(const std::string& text) {
@@ -29,13 +27,6 @@ void ExpectPrefixedLines(const std::string& text) {
   EXPECT_EQ(at, text.size()) << "the last line ends with a line break\n" << text;
 }
 
-std::string Recovery(const std::string& port) {
-  const std::string tool = "lumora-cli --port " + port;
-  return "'" + tool + " detect' finds its speed, then '" + tool +
-         " --baud SPEED restart' brings it back to its own (or '" + tool +
-         " --baud auto restart' does both)\n";
-}
-
 struct EndingCase {
   const char* name;
   std::vector<std::string> simArgs;
@@ -43,14 +34,6 @@ struct EndingCase {
   std::string advice;  // the line after it, up to the recovery steps
   std::string counts;  // the summary's counts ("": not looked at)
 };
-
-std::string WithPort(std::string text, const std::string& port) {
-  for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT", at)) {
-    text.replace(at, 4, port);
-    at += port.size();
-  }
-  return text;
-}
 
 TEST(CliRunReport, AFontRunThatEndsEarlyReportsLinesCountsAndTheWayBack) {
   const EndingCase cases[] = {
