@@ -36,19 +36,21 @@ bool IsAllBlanks(const Bytes& bytes) {
 }  // namespace
 
 // A line cut to the display's length may end inside a character, so a
-// sequence that the end cuts short is accepted; overlong and surrogate forms
-// are rare enough in a code page's text to leave to the first-byte check.
+// sequence that the end cuts short is accepted, but it proves nothing by
+// itself: a code page's text may well end in a byte such as C3h. Overlong
+// and surrogate forms are rare enough in a code page's text to leave to the
+// first-byte check.
 bool LooksLikeUtf8Text(const Bytes& bytes) {
   bool beyondAscii = false;
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[at]));
     if (length == 0) return false;
-    if (length > 1) beyondAscii = true;
     const size_t end = std::min(bytes.size(), at + length);
     for (size_t i = at + 1; i < end; ++i) {
       if (!IsContinuation(static_cast<unsigned char>(bytes[i]))) return false;
     }
+    if (length > 1 && end == at + length) beyondAscii = true;
     at = end;
   }
   return beyondAscii;

@@ -8,6 +8,7 @@
 
 #include "common/bytes.h"
 #include "settings/display_info_sync.h"
+#include "settings/settings_text_notes.h"
 #include "settings_test_support.h"
 
 namespace lumora {
@@ -332,6 +333,26 @@ TEST_F(SettingsJson, BrightnessItemsGiveBackLightCodes) {
   controls.rg_brightness = kNoSelection;  // no item: the record keeps its values
   DisplayInfoChange(info, controls);
   EXPECT_EQ(info.back_light, 3);
+}
+
+// The display's bytes of a code page are told from UTF-8 text, also when a
+// cut to the display's line split the last UTF-8 character.
+TEST(WelcomeLineBytes, LooksLikeUtf8Text) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool utf8;
+  } cases[] = {
+      {"ASCII", "*** VFD DISPLAY *** ", false},
+      {"UTF-8 Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", true},
+      {"UTF-8 cut inside its last character", "\xD0\x9F\xD1\x80\xD0", true},
+      {"UTF-8 euro sign", "\xE2\x82\xAC 5", true},
+      {"CP866 Cyrillic", "\x8F\xE0\xA8\xA2\xA5\xE2", false},
+      {"Latin-1", "Caf\xE9", false},
+      {"CP437 line ending in a lead byte", "Caf\xC3", false},
+      {"lead byte followed by a blank", "\xC3 A", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooksLikeUtf8Text(c.bytes), c.utf8) << c.name;
 }
 
 TEST(DisplayInfoBits, GetAndSetOneBitOnly) {
