@@ -36,6 +36,7 @@ TerminalMessageBoxes::TerminalMessageBoxes(std::ostream& out, std::ostream& err,
 int TerminalMessageBoxes::ShowMessageBox(const std::string& text, int flags) {
   switch (flags) {
     case MB_ICONQUESTION_YESNO:
+    case MB_ICONQUESTION_YESNO_DEFAULT_NO:  // the prompt's default is No either way
       return AskQuestion(text);
     case MB_ICONINFORMATION_OK:
       WriteLines(out_, text);

@@ -133,9 +133,7 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return ReportFailure(ctx, wrongSize + " (--force writes it anyway)");
   }
   if (row == kFirmwareRow &&
-      ctx.messages->ShowMessageBox("Are you sure you want to write the firmware " + args.file +
-                                       " (" + std::to_string(length) +
-                                       " bytes) to the display on " + ctx.serial.SelectedPort + "?",
+      ctx.messages->ShowMessageBox(FirmwareQuestion(args.file, length, ctx.serial.SelectedPort),
                                    MB_ICONQUESTION_YESNO) != ID_YES) {
     ctx.messages->Note("Nothing was sent.");
     return kExitFailure;

@@ -40,4 +40,10 @@ std::string FontSizeProblem(int row, uint64_t length) {
          " bytes; the file holds " + std::to_string(length) + " bytes";
 }
 
+std::string FirmwareQuestion(const std::string& filePath, uint64_t length,
+                             const std::string& port) {
+  return "Are you sure you want to write the firmware " + filePath + " (" + std::to_string(length) +
+         " bytes) to the display on " + port + "?";
+}
+
 }  // namespace lumora

@@ -18,4 +18,8 @@ std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& f
 // only when the person insists.
 std::string FontSizeProblem(int row, uint64_t length);
 
+// The question asked before the firmware is written: the file, its size and
+// the port, as the person must see them before saying Yes.
+std::string FirmwareQuestion(const std::string& filePath, uint64_t length, const std::string& port);
+
 }  // namespace lumora

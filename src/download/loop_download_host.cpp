@@ -14,7 +14,7 @@ bool LoopDownloadHost::RunUntil(const std::function<bool()>& done,
 }
 
 int LoopDownloadHost::ShowMessageBox(const std::string& /*text*/, int flags) {
-  return flags == MB_ICONQUESTION_YESNO ? ID_NO : ID_OK;
+  return AsksYesNo(flags) ? ID_NO : ID_OK;
 }
 
 void LoopDownloadHost::RestartReplyTimer(int intervalMs) {

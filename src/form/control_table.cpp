@@ -109,4 +109,19 @@ std::span<const ControlRow> ControlTable() { return kControls; }
 
 const ControlRow& ControlRowOf(ControlId id) { return kControls[Index(id)]; }
 
+std::span<const ControlId> PageControlPages() {
+  static constexpr ControlId kPages[] = {ControlId::tsBasicSet, ControlId::tsCodepageSet,
+                                         ControlId::tsDisplayTest, ControlId::tsDownloadFile};
+  static_assert([] {
+    std::size_t at = 0;
+    for (const ControlRow& row : kControls) {
+      if (row.kind == ControlKind::kPage && (at >= std::size(kPages) || kPages[at++] != row.id)) {
+        return false;
+      }
+    }
+    return at == std::size(kPages);
+  }());
+  return kPages;
+}
+
 }  // namespace lumora

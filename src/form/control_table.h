@@ -56,7 +56,7 @@ enum class ControlLook {
   kPlain,
   kRedText,     // the welcome lines' counters
   kLargerFont,  // btn_Exit: Arial 15 pixels instead of 14
-  kLogFont,     // the log: Arial 14 pixels, no wrapping, scroll bar always on
+  kLogFont,     // the log: Arial 14 pixels, wrapped at its width, scroll bar always on
   kNote,        // a label of several lines, wrapped at its width, from the top
 };
 
@@ -75,6 +75,9 @@ struct ControlRow {
 // Every control, in ControlId order (parents before their children).
 std::span<const ControlRow> ControlTable();
 const ControlRow& ControlRowOf(ControlId id);
+// The pages of PageControl1 in table order: a page's place here is its index
+// (PageControl1's itemIndex).
+std::span<const ControlId> PageControlPages();
 
 // The window's client area and the status bar's panel widths (panel 0 hosts
 // the progress bar). The client area is the window's 856 x 671 with the glass

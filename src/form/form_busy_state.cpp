@@ -15,6 +15,19 @@ constexpr ControlId kBusyControls[] = {
     ControlId::btn_loadsettings, ControlId::btn_savesettings, ControlId::btn_RestartDisplay,
 };
 
+std::string Baud(int baud) { return std::to_string(baud); }
+
+// How a display left at the transfer speed is reached again, after why the
+// run left it there.
+std::string RecoveryLine(RunOutcome outcome) {
+  const std::string why = outcome == RunOutcome::kPortLost
+                              ? "The serial port was lost and the display"
+                              : "The display stopped answering and";
+  return why + " is probably still at " + Baud(kTransferBaud) + " baud: choose " +
+         Baud(kTransferBaud) +
+         " as the Baud Rate and press Restart Display to bring it back to its own speed.";
+}
+
 }  // namespace
 
 void MainForm::actBtnDisableExecute() {
@@ -34,6 +47,7 @@ void MainForm::StartProgress(const std::string& text, int max, int clearLog) {
   state_.SetFwait(0);
   view_.StartTimer(FormTimer::tmr1, kSecondsTimerMs);
   state_.SetProgress(max, 0);
+  state_.SetProgressText(Text());
   state_.SetVisible(ControlId::cxProgressBar1, true);
   if (clearLog == 1) state_.ClearLog();
   PaintNow();
@@ -43,6 +57,7 @@ void MainForm::StopProgress() {
   view_.StopTimer(FormTimer::tmr1);
   for (int panel = 1; panel < 4; ++panel) state_.SetStatusPanel(panel, Text());
   state_.SetProgress(state_.ProgressMax(), 0);
+  state_.SetProgressText(Text());
   state_.SetVisible(ControlId::cxProgressBar1, false);
 }
 
@@ -70,6 +85,7 @@ void MainForm::StopSecondsCounter() { view_.StopTimer(FormTimer::tmr1); }
 
 void MainForm::RunStarted() {
   runStarted_ = std::chrono::steady_clock::now();
+  runBaud_ = serial_.SelectedBaud;
   runPassedBytes_ = 0;
   itemBytes_ = 0;
   StartProgress("", 100, 1);
@@ -79,7 +95,6 @@ void MainForm::RunStarted() {
 void MainForm::ItemStarted(const std::string& status, const std::string& count, int progressMax) {
   runPassedBytes_ += itemBytes_;
   itemBytes_ = engine_->Run().FileLen;
-  itemStatus_ = status;
   SetProgressMax(progressMax);
   ShowStatusTexts(status, count);
 }
@@ -97,22 +112,36 @@ void MainForm::ShowRunTimeLeft(int position) {
   const auto left =
       RunSecondsLeft(run.RunBytes, runPassedBytes_ + ItemBytesSent(position, itemBytes_), seconds);
   if (!left) return;
-  state_.SetStatusPanel(1, Utf8ToText(itemStatus_ + ", " + DurationText(*left) + " left"));
+  // Beside the item's status the time was cut off in the 200-pixel panel
+  // ("...0s lef"); the progress bar has room for it.
+  state_.SetProgressText(Utf8ToText(DurationText(*left) + " left in the run"));
 }
 
 void MainForm::LogLine(const std::string& text, bool failed) { ShowLogOnRichEdit(text, failed); }
 
 void MainForm::RunFinished(const RunReport& report) {
   StopSecondsCounter();
-  // The run left the display at the transfer speed; say how to reach it again.
-  if (report.outcome == RunOutcome::kTimedOut) {
-    ShowLogOnRichEdit("The display stopped answering and is probably still at " +
-                          std::to_string(kTransferBaud) + " baud: choose " +
-                          std::to_string(kTransferBaud) +
-                          " as the Baud Rate and press Restart Display to bring it back to "
-                          "its own speed.",
-                      false);
+  // A run that timed out or lost its port left the display at the transfer
+  // speed; say how to reach it again. Its own speed is the one the run found
+  // it at (it answered the device check there), which the settings page need
+  // not show: its settings may never have been sent.
+  displayOwnBaud_.reset();
+  if (report.outcome == RunOutcome::kTimedOut || report.outcome == RunOutcome::kPortLost) {
+    displayOwnBaud_ = runBaud_;
+    ShowLogOnRichEdit(RecoveryLine(report.outcome), false);
   }
+}
+
+void MainForm::DisplayRestarted() {
+  // Only a restart at the transfer speed reaches a display a run left there;
+  // it comes back at its own speed, where the chosen one no longer reaches it.
+  if (!displayOwnBaud_ || serial_.SelectedBaud != kTransferBaud) return;
+  const int own = *displayOwnBaud_;
+  displayOwnBaud_.reset();
+  ShowLogOnRichEdit("The display restarted and is back at its own speed, " + Baud(own) +
+                        " baud: " + (own == serial_.SelectedBaud ? "keep " : "choose ") +
+                        Baud(own) + " as the Baud Rate to reach it.",
+                    false);
 }
 
 void MainForm::BusyEnded() {

@@ -109,7 +109,9 @@ void MainForm::btn_welText_centerClick() {
 void MainForm::btn_RestartDisplayClick() {
   std::string err;
   OpenFailure openFailure;
-  ReportFailure(RestartDisplay(serial_, err, &openFailure), err, openFailure);
+  const bool restarted = RestartDisplay(serial_, err, &openFailure);
+  ReportFailure(restarted, err, openFailure);
+  if (restarted) DisplayRestarted();
 }
 
 }  // namespace lumora

@@ -42,25 +42,33 @@ void MainForm::btn_CharacterSetSelectFileClick() {
   state_.SetEnabled(ControlId::btn_CharacterSetDownSingle, !chosenFile_.empty());
 }
 
+bool MainForm::AgreedToWriteChosenFile(int row) {
+  // A file the engine refuses anyway is not asked about.
+  if (row <= 0 || !ChosenFileProblem({row}, chosenFile_).empty()) return true;
+  const uint64_t length = FileSize(chosenFile_).value_or(0);
+  // The firmware replaces what the display runs, and the file chosen for a
+  // font stays chosen when the row changes: it is written only on "Yes".
+  if (row == kFirmwareRow) {
+    return ShowMessageBox(FirmwareQuestion(chosenFile_, length, serial_.SelectedPort),
+                          MB_ICONQUESTION_YESNO_DEFAULT_NO) == ID_YES;
+  }
+  // A font file of another size than its set's is most likely the wrong set.
+  const std::string wrongSize = FontSizeProblem(row, length);
+  return wrongSize.empty() || ShowMessageBox(wrongSize + ".\nWrite it anyway?",
+                                             MB_ICONQUESTION_YESNO_DEFAULT_NO) == ID_YES;
+}
+
 void MainForm::btn_CharacterSetDownSingleClick() {
   const int row = SelectedDownRow();
-  // A font file of another size than its set's is written only on "Yes"; a
-  // file the engine refuses anyway is not asked about.
-  if (row > 0 && ChosenFileProblem({row}, chosenFile_).empty()) {
-    const std::string wrongSize = FontSizeProblem(row, FileSize(chosenFile_).value_or(0));
-    if (!wrongSize.empty() &&
-        ShowMessageBox(wrongSize + ".\nWrite it anyway?", MB_ICONQUESTION_YESNO) != ID_YES) {
-      return;
-    }
-  }
+  if (!AgreedToWriteChosenFile(row)) return;
   LogOpenFailure(engine_->DownloadSingle(row, chosenFile_));
 }
 
 void MainForm::btn_CharacterSetDownAllClick() { LogOpenFailure(engine_->DownloadAllFonts()); }
 
 void MainForm::btn_FormatClick() {
-  if (Box("Ask", "Are you sure you want to format the storage?", "", MB_ICONQUESTION_YESNO) !=
-      ID_YES) {
+  if (Box("Ask", "Are you sure you want to format the storage?", "",
+          MB_ICONQUESTION_YESNO_DEFAULT_NO) != ID_YES) {
     return;
   }
   // Nothing is reported afterwards, whatever happened.

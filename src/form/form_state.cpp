@@ -112,6 +112,12 @@ void FormState::SetProgress(int max, int pos) {
   changes_.progress = true;
 }
 
+void FormState::SetProgressText(const Text& text) {
+  if (text == progressText_) return;
+  progressText_ = text;
+  changes_.progress = true;
+}
+
 void FormState::AddLogLine(const Text& text, bool error) {
   log_.push_back({text, error});
   changes_.log = true;
@@ -153,6 +159,13 @@ bool ShownEnabled(const FormState& state, ControlId id) {
 
 bool WidgetEnabled(const FormState& state, ControlId id) {
   return HoldsAUsableControl(id) || ShownEnabled(state, id);
+}
+
+bool ShownVisible(const FormState& state, ControlId id) {
+  for (ControlId c = id; c != kWindowArea; c = ControlRowOf(c).parent) {
+    if (!state[c].visible) return false;
+  }
+  return true;
 }
 
 }  // namespace lumora

@@ -49,7 +49,7 @@ struct FormChanges {
   std::bitset<kControlCount> controls;
   bool caption = false;
   bool status = false;    // the status panels' texts
-  bool progress = false;  // the progress bar
+  bool progress = false;  // the progress bar and its text
   bool log = false;
   bool Any() const { return controls.any() || caption || status || progress || log; }
 };
@@ -83,6 +83,10 @@ class FormState {
   int ProgressPos() const { return progressPos_; }
   bool ProgressVisible() const { return (*this)[ControlId::cxProgressBar1].visible; }
   void SetProgress(int max, int pos);
+  // Written across the progress bar ("" none): the whole run's time left,
+  // which the status panels are too narrow to show in full.
+  const Text& ProgressText() const { return progressText_; }
+  void SetProgressText(const Text& text);
 
   int Fwait() const { return fwait_; }
   void SetFwait(int seconds) { fwait_ = seconds; }
@@ -108,6 +112,7 @@ class FormState {
   std::array<Text, 4> panels_;
   int progressMax_ = 100;
   int progressPos_ = 0;
+  Text progressText_;
   int fwait_ = 0;
   bool busy_ = false;
   std::vector<LogLine> log_;
@@ -126,5 +131,8 @@ bool ShownEnabled(const FormState& state, ControlId id);
 // that what it holds shows its own state (a page control holding the log then
 // refuses another page itself while ShownEnabled says it is locked).
 bool WidgetEnabled(const FormState& state, ControlId id);
+// The control and every control that holds it are visible: a control on the
+// Download File page is not before the service code has revealed the page.
+bool ShownVisible(const FormState& state, ControlId id);
 
 }  // namespace lumora

@@ -5,26 +5,48 @@
 #include <string>
 #include <vector>
 
+#include "display/display_frames.h"
 #include "display/text_warnings.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
 namespace {
 
-constexpr const char* kChooseCodePage = "Choose a code page first.";
 constexpr size_t kGlassColumns = VfdScreenLayout::kColumns;
 
 bool IsRow(int row, size_t rows) { return row >= 0 && static_cast<size_t>(row) < rows; }
 
+// The note follows the window's language: Chinese quotation marks and full
+// stop in the Chinese window.
+std::string Quoted(const std::string& text, bool chinese) {
+  return chinese ? "“" + text + "”" : "\"" + text + "\"";
+}
+
 // The note's lines, each a sentence of its own in the window.
-Text NoteOf(const std::vector<std::string>& lines) {
+Text NoteOf(const std::vector<std::string>& lines, bool chinese) {
   std::string note;
   for (std::string line : lines) {
     if (!line.empty() && line[0] >= 'a' && line[0] <= 'z')
       line[0] = static_cast<char>(line[0] - 'a' + 'A');
-    note += (note.empty() ? "" : "\n") + line + ".";
+    note += (note.empty() ? "" : "\n") + line + (chinese ? "。" : ".");
   }
   return Utf8ToText(note);
+}
+
+// What will not show as typed: the core's warnings, or the same in Chinese.
+std::vector<std::string> FitNotes(const TextFit& fit, const std::string& codePageName,
+                                  bool chinese) {
+  if (!chinese) return FitWarnings(fit, codePageName);
+  std::vector<std::string> notes;
+  if (!fit.lacking.empty()) {
+    notes.push_back(codePageName + " 没有" + Quoted(TextToUtf8(fit.lacking), true) +
+                    "：客显将显示" + Quoted("?", true));
+  }
+  if (!fit.cut.empty()) {
+    notes.push_back("客显只接受 " + std::to_string(kMaxTextBytes) + " 个字符：" +
+                    Quoted(TextToUtf8(fit.cut), true) + "已被截去");
+  }
+  return notes;
 }
 
 // Where each output index begins along one axis of from source indexes: the
@@ -94,8 +116,9 @@ FormImage ScaleDown(const RgbImage& image, int width, int height) {
 
 GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int height) {
   GlassPicture picture;
+  const bool zh = input.chinese;
   if (!IsRow(input.codePageRow, CodePages.size())) {
-    picture.note = Utf8ToText(kChooseCodePage);
+    picture.note = Utf8ToText(zh ? "请先选择代码页。" : "Choose a code page first.");
     return picture;
   }
   const TCodePages& textPage = CodePages[static_cast<size_t>(input.codePageRow)];
@@ -119,20 +142,24 @@ GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int hei
                                           brightness, preview, err)
                          : PreviewTestText(input.text, input.at, set, brightness, preview, err);
   if (!drawn) {
-    picture.note = Utf8ToText("No preview: " + err);
+    picture.note = Utf8ToText((zh ? "无法预览：" : "No preview: ") + err);
     return picture;
   }
   picture.image = ScaleDown(preview.image, width, height);
-  std::vector<std::string> notes = FitWarnings(preview.fit, textPageName);
+  std::vector<std::string> notes = FitNotes(preview.fit, textPageName, zh);
   if (set.codePageName != textPageName) {
-    notes.push_back("the lines go out in " + textPageName +
-                    ", but the settings set the display to " + set.codePageName);
+    notes.push_back(zh ? "欢迎语以 " + textPageName + " 发送，但设置将客显设为 " + set.codePageName
+                       : "the lines go out in " + textPageName +
+                             ", but the settings set the display to " + set.codePageName);
   }
   if (input.welcome && input.line2.size() > kGlassColumns) {
-    notes.push_back("line 2 has " + std::to_string(input.line2.size()) +
-                    " characters: the picture shows the first " + std::to_string(kGlassColumns));
+    const std::string length = std::to_string(input.line2.size());
+    const std::string shown = std::to_string(kGlassColumns);
+    notes.push_back(zh ? "第二行有 " + length + " 个字符：图中只显示前 " + shown + " 个"
+                       : "line 2 has " + length + " characters: the picture shows the first " +
+                             shown);
   }
-  picture.note = NoteOf(notes);
+  picture.note = NoteOf(notes, zh);
   return picture;
 }
 

@@ -23,6 +23,7 @@ struct GlassPictureInput {
   int glyphCodePageRow = -1;
   int interCharRow = -1;   // row of InterChars; -1 none chosen
   int brightnessItem = 0;  // item of rg_brightness: 0 "20%" .. 3 "100%"
+  bool chinese = false;    // the note in the Chinese window's language
   bool operator==(const GlassPictureInput&) const = default;
 };
 

@@ -140,8 +140,17 @@ std::function<void()> MainForm::ClickHandler(ControlId id) {
 
 bool MainForm::Usable(ControlId id) const {
   // A control inside a disabled one (a button on a page while the busy state
-  // holds the page control) is disabled too.
-  return ShownEnabled(state_, id);
+  // holds the page control) is disabled too. A hidden control takes nothing
+  // either, whatever reaches it: the Download File page's buttons stay out of
+  // reach until the service code is typed, also for an accessibility action
+  // that presses a button the person cannot see.
+  return ShownEnabled(state_, id) && ShownVisible(state_, id);
+}
+
+bool MainForm::PageShown(int index) const {
+  const std::span<const ControlId> pages = PageControlPages();
+  return index >= 0 && static_cast<size_t>(index) < pages.size() &&
+         state_[pages[static_cast<size_t>(index)]].visible;
 }
 
 void MainForm::Click(ControlId id) {
@@ -166,6 +175,8 @@ void MainForm::ItemChosen(ControlId id, int index) {
     // Choosing the entry already chosen changes nothing, so nothing runs: the
     // settings chain would otherwise undo choices made in the code-page lists.
     if (state_[id].itemIndex == index) return;
+    // A hidden page is no page of the page control, however it is asked for.
+    if (id == ControlId::PageControl1 && !PageShown(index)) return;
     state_.SetItemIndex(id, index);
     if (const Handler h = HandlerOf(id)) return (this->*h)();
     TakeSettingsInput(id);
@@ -187,6 +198,18 @@ void MainForm::ValueChanged(ControlId id, int value) {
     if (value < limits.minimum || value > limits.maximum) return;
     state_.SetValue(id, value);
   });
+}
+
+void MainForm::CyclePages(bool backwards) {
+  const int count = static_cast<int>(PageControlPages().size());
+  const int step = backwards ? count - 1 : 1;
+  int page = state_[ControlId::PageControl1].itemIndex;
+  if (page < 0) page = 0;
+  // The next page shown, past the hidden ones, round to the first.
+  for (int tried = 0; tried < count; ++tried) {
+    page = (page + step) % count;
+    if (PageShown(page)) return ItemChosen(ControlId::PageControl1, page);
+  }
 }
 
 void MainForm::DropDownOpening(ControlId id) {
@@ -282,6 +305,7 @@ GlassPictureInput MainForm::GlassInput() const {
   input.welcome = state_[ControlId::PageControl1].itemIndex == 0;
   input.interCharRow = state_[ControlId::rg_Down_InterChar].itemIndex;
   input.brightnessItem = state_[ControlId::rg_brightness].itemIndex;
+  input.chinese = UsesChineseTexts(serial_.LanguageId);
   if (input.welcome) {
     input.text = state_[ControlId::edt_line1].text;
     input.line2 = state_[ControlId::edt_line2].text;

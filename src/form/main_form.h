@@ -47,6 +47,10 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void ItemChosen(ControlId id, int index);  // drop-downs, radio groups, pages
   void CheckChanged(ControlId id, bool checked);
   void ValueChanged(ControlId id, int value);
+  // Ctrl+Tab (backwards: Ctrl+Shift+Tab) in a toolkit that leaves the key to
+  // the program: the next page shown, round from the last to the first; the
+  // hidden pages are passed by.
+  void CyclePages(bool backwards);
   // The port list is about to open: the ports are read again.
   void DropDownOpening(ControlId id);
   // The window is asked to close (its title-bar button, the system menu, Alt+F4):
@@ -137,6 +141,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   std::function<void()> ClickHandler(ControlId id);
   // The control and every control that holds it are enabled.
   bool Usable(ControlId id) const;
+  // The page of PageControl1 at index exists and is shown.
+  bool PageShown(int index) const;
   int Box(const std::string& caption, const std::string& text, const std::string& detail,
           int flags);
   // A failed operation's text in a box with the error icon; a port that did
@@ -165,6 +171,9 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   // listed, else the first port is.
   void FillPortList(const Text& keep);
   int SelectedDownRow() const;
+  // Asks before a single download that would write the firmware or a font
+  // file of the wrong size; true when the run may start.
+  bool AgreedToWriteChosenFile(int row);
   // settings controls -> the state of their controls and the line counters.
   void ShowSettingsControls();
   // A person's change of a settings control -> the settings model.
@@ -190,13 +199,18 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   std::string downloadFolder_;
   std::string chosenFile_;
 
-  // The whole run's time left, shown after the item's status text while a run
+  // The whole run's time left, written across the progress bar while a run
   // of several items goes on.
   void ShowRunTimeLeft(int position);
   std::chrono::steady_clock::time_point runStarted_;
   int64_t runPassedBytes_ = 0;  // items of the run before the current one
   int64_t itemBytes_ = 0;
-  std::string itemStatus_;
+
+  // A restart after a run that left the display at the transfer speed says
+  // which speed reaches it again.
+  void DisplayRestarted();
+  int runBaud_ = 0;                    // SelectedBaud when the run started
+  std::optional<int> displayOwnBaud_;  // set while a run left the display at 115200
 };
 
 }  // namespace lumora

@@ -171,7 +171,9 @@ QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
       auto* log = new QTextEdit(parent);
       log->setReadOnly(true);
       log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      log->setLineWrapMode(QTextEdit::NoWrap);
+      // A long line (the way back from the transfer speed) wraps instead of
+      // hiding its end behind a horizontal scroll bar.
+      log->setLineWrapMode(QTextEdit::WidgetWidth);
       w = log;
       break;
     }
@@ -275,7 +277,11 @@ void TfrmLumoraMain::ConnectControl(const ControlRow& row) {
       });
       break;
     case ControlKind::kPageControl:
-      ConnectChoice(pages_, &QTabWidget::currentChanged, id);
+      // The tab widget counts the tabs it holds; the form counts every page.
+      connect(pages_, &QTabWidget::currentChanged, this, [this, id](int tab) {
+        const int page = PageIndexOf(pages_->widget(tab));
+        Report(id, [id, page](MainForm& f) { f.ItemChosen(id, page); });
+      });
       break;
     default:
       break;
@@ -298,6 +304,9 @@ void TfrmLumoraMain::Draw(const FormState& state) {
   if (changes.progress) {
     cxProgressBar1->setMaximum(state.ProgressMax());
     cxProgressBar1->setValue(state.ProgressPos());
+    const QString text = ToQString(state.ProgressText());
+    cxProgressBar1->setFormat(text);
+    cxProgressBar1->setTextVisible(!text.isEmpty());
   }
   // A control's enabled state also shows on what it holds.
   if (changes.controls.any()) DrawEnabled(state);
@@ -310,7 +319,7 @@ void TfrmLumoraMain::DrawEnabled(const FormState& state) {
     // Qt disables everything inside a disabled widget, the log's scroll bar too.
     const bool enabled = WidgetEnabled(state, row.id);
     if (w->isEnabledTo(w->parentWidget()) != enabled) w->setEnabled(enabled);
-    if (row.kind == ControlKind::kPage) {
+    if (row.kind == ControlKind::kPage && pages_->indexOf(w) >= 0) {
       pages_->tabBar()->setTabEnabled(pages_->indexOf(w), ShownEnabled(state, row.id));
     }
   }
@@ -324,17 +333,20 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
   const QSignalBlocker hold(w);
   const QString text = ToQString(c.text);
   switch (row.kind) {
-    case ControlKind::kPage: {
-      const int tab = pages_->indexOf(w);
-      pages_->setTabText(tab, text);
-      pages_->setTabVisible(tab, c.visible);
+    case ControlKind::kPage:
+      DrawPage(id, state);
       return;
-    }
-    case ControlKind::kPageControl:
-      if (c.itemIndex >= 0 && pages_->currentIndex() != c.itemIndex) {
-        pages_->setCurrentIndex(c.itemIndex);
+    case ControlKind::kPageControl: {
+      const std::span<const ControlId> pages = PageControlPages();
+      const int tab = c.itemIndex >= 0 && static_cast<size_t>(c.itemIndex) < pages.size()
+                          ? pages_->indexOf(Widget(pages[static_cast<size_t>(c.itemIndex)]))
+                          : -1;
+      if (tab >= 0 && pages_->currentIndex() != tab) {
+        const QSignalBlocker holdPages(pages_);
+        pages_->setCurrentIndex(tab);
       }
       break;
+    }
     case ControlKind::kGroupBox:
       static_cast<QGroupBox*>(w)->setTitle(text);
       break;
@@ -393,6 +405,38 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
   }
   if (!c.visible && !w->isHidden()) w->hide();
   if (c.visible && w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+}
+
+void TfrmLumoraMain::DrawPage(ControlId id, const FormState& state) {
+  // A hidden page is no tab of the tab widget: a hidden tab (setTabVisible)
+  // is still reached by Ctrl+Tab and by the tab bar's accessible children.
+  // Taken out, the page stays a hidden child of the widget's page stack.
+  QWidget* page = Widget(id);
+  const ControlState& c = state[id];
+  const QSignalBlocker holdPages(pages_);
+  int tab = pages_->indexOf(page);
+  if (!c.visible && tab >= 0) {
+    pages_->removeTab(tab);
+    return;
+  }
+  if (c.visible && tab < 0) {
+    // In the pages' order among those the tab widget holds.
+    tab = 0;
+    for (ControlId other : PageControlPages()) {
+      if (other == id) break;
+      if (pages_->indexOf(Widget(other)) >= 0) ++tab;
+    }
+    pages_->insertTab(tab, page, QString());
+  }
+  if (tab >= 0) pages_->setTabText(tab, ToQString(c.text));
+}
+
+int TfrmLumoraMain::PageIndexOf(const QWidget* page) const {
+  const std::span<const ControlId> pages = PageControlPages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (Widget(pages[i]) == page) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 void TfrmLumoraMain::DrawLog(const FormState& state) {

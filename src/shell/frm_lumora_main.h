@@ -65,6 +65,11 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   template <typename Source, typename Signal>
   void ConnectChoice(Source* widget, Signal signal, ControlId id);
   void DrawControl(ControlId id, const FormState& state);
+  // Puts the page's tab into the tab widget while the form shows the page,
+  // and takes it out while it does not.
+  void DrawPage(ControlId page, const FormState& state);
+  // The page's index in the form (PageControl1's itemIndex), or -1.
+  int PageIndexOf(const QWidget* page) const;
   void DrawLog(const FormState& state);
   // Every control's enabled state as ShownEnabled has it.
   void DrawEnabled(const FormState& state);

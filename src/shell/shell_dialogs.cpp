@@ -21,6 +21,13 @@ int QtShellDialogs::ShowMessageBox(const MessageBoxRequest& request) {
   box.setWindowTitle(QString::fromStdString(request.caption));
   box.setText(QString::fromStdString(request.text));
   if (!request.detail.empty()) box.setInformativeText(QString::fromStdString(request.detail));
+  if (AsksYesNo(request.flags)) {
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.setDefaultButton(DefaultsToNo(request.flags) ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? ID_YES : ID_NO;
+  }
   switch (request.flags) {
     case MB_ICONERROR_OK:
       box.setIcon(QMessageBox::Critical);
@@ -28,16 +35,9 @@ int QtShellDialogs::ShowMessageBox(const MessageBoxRequest& request) {
     case MB_ICONWARNING_OK:
       box.setIcon(QMessageBox::Warning);
       break;
-    case MB_ICONQUESTION_YESNO:
-      box.setIcon(QMessageBox::Question);
-      break;
     default:
       box.setIcon(QMessageBox::Information);
       break;
-  }
-  if (request.flags == MB_ICONQUESTION_YESNO) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? ID_YES : ID_NO;
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();

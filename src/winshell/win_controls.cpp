@@ -55,8 +55,8 @@ ControlClass ClassOf(const ControlRow& row) {
       return {L"BUTTON", BS_PUSHBUTTON | kTab, 0};
     case ControlKind::kRichEdit:
       return {L"RICHEDIT50W",
-              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_DISABLENOSCROLL |
-                  WS_VSCROLL | WS_HSCROLL | kTab,
+              // No horizontal scrolling: long lines wrap at the log's width.
+              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_DISABLENOSCROLL | WS_VSCROLL | kTab,
               WS_EX_CLIENTEDGE};
     case ControlKind::kPageControl:
       return {WC_TABCONTROLW, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | kTab, WS_EX_CONTROLPARENT};
@@ -92,6 +92,33 @@ LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     default:
       return DefWindowProcW(page, message, wParam, lParam);
   }
+}
+
+// The progress bar writes its window text across itself (the run's time
+// left), which the system's bar does not.
+LRESULT CALLBACK ProgressTextProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  if (message == WM_SETTEXT) {
+    const LRESULT set = DefSubclassProc(bar, message, wParam, lParam);
+    InvalidateRect(bar, nullptr, TRUE);
+    return set;
+  }
+  if (message != WM_PAINT) return DefSubclassProc(bar, message, wParam, lParam);
+  const LRESULT painted = DefSubclassProc(bar, message, wParam, lParam);
+  const std::wstring text = WideWindowText(bar);
+  if (text.empty()) return painted;
+  HDC dc = GetDC(bar);
+  RECT area;
+  GetClientRect(bar, &area);
+  const HGDIOBJ font =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, font);
+  ReleaseDC(bar, dc);
+  return painted;
 }
 
 void RegisterPageClass(HINSTANCE instance) {
@@ -159,9 +186,10 @@ HWND WinControls::CreateControl(const ControlRow& row, HINSTANCE instance) {
     SendMessageW(upDownArrows_[Index(row.id)], UDM_SETRANGE32, row.start.minimum,
                  row.start.maximum);
   }
+  if (row.kind == ControlKind::kProgressBar) SetWindowSubclass(window, ProgressTextProc, 1, 0);
   if (row.kind == ControlKind::kRichEdit) {
-    // No wrapping: each log line stays one line.
-    SendMessageW(window, EM_SETTARGETDEVICE, 0, 1);
+    // Lines wrap at the log's width (a target line width of 0).
+    SendMessageW(window, EM_SETTARGETDEVICE, 0, 0);
   }
   return window;
 }

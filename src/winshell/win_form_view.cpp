@@ -118,6 +118,15 @@ void WinFormView::Show(int showCommand) {
   UpdateWindow(window_);
 }
 
+bool WinFormView::TranslatePageKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !form_) return false;
+  if (GetKeyState(VK_CONTROL) >= 0) return false;
+  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  const bool backwards = GetKeyState(VK_SHIFT) < 0;
+  Report(ControlId::PageControl1, [backwards](MainForm& f) { f.CyclePages(backwards); });
+  return true;
+}
+
 // ---- Window messages --------------------------------------------------------
 
 LRESULT CALLBACK WinFormView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -320,6 +329,9 @@ void WinFormView::Draw(const FormState& state) {
     HWND bar = controls_.Window(ControlId::cxProgressBar1);
     SendMessageW(bar, PBM_SETRANGE32, 0, state.ProgressMax());
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(state.ProgressPos()), 0);
+    if (WindowText(bar) != state.ProgressText()) {
+      SetWindowTextW(bar, Wide(state.ProgressText()).c_str());
+    }
   }
   if (changes.log) DrawLog(state);
   drawing_ = wasDrawing;

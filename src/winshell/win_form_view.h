@@ -32,6 +32,11 @@ class WinFormView : public FormView {
   // a test's does not).
   void QuitWhenClosed() { quitWhenClosed_ = true; }
   void Show(int showCommand);
+  // The message loop's first look at a message: Ctrl+Tab and Ctrl+Shift+Tab
+  // anywhere in the window go to the form's next (previous) page, as a
+  // property sheet does; a tab control alone leaves them to the program.
+  // True when the message was taken.
+  bool TranslatePageKey(const MSG& message);
 
   HWND Window() const { return window_; }
   const WinControls& Controls() const { return controls_; }

@@ -5,7 +5,7 @@ namespace lumora {
 int RecordingHost::ShowMessageBox(const std::string& text, int flags) {
   calls.push_back("ShowMessageBox");
   messages.push_back({text, flags});
-  return flags == MB_ICONQUESTION_YESNO ? ID_YES : ID_OK;
+  return AsksYesNo(flags) ? ID_YES : ID_OK;
 }
 
 void RecordingHost::RunStarted() {

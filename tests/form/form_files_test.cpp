@@ -305,6 +305,7 @@ TEST(FormFoldersTest, DialogsStartAtHomeThenInTheFolderUsedLast) {
     TempDir dir;
     WriteTestFile(dir.File("chosen.ini"), "{}");
     FormRig f;
+    f.RevealDownloadPage();
     f.Choose(ControlId::cbbCharset, 5);
     f.view.fileNames.push_back(dir.File("chosen.ini"));
     f.Click(c.button);
@@ -342,6 +343,7 @@ TEST(FormPortsTest, DisplayAttachedAfterStartIsListedWhenTheListOpens) {
 
 TEST(FormDownloadPageTest, ItemListAndFileChoice) {
   FormRig f;
+  f.RevealDownloadPage();
   EXPECT_EQ(f[ControlId::cbbCharset].items[5], u"CP850");
   f.Choose(ControlId::cbbCharset, 5);
   EXPECT_EQ(f.Utf8(ControlId::edt_addr), "0x00032000");
@@ -397,6 +399,7 @@ TEST(FormDownloadPageTest, RunEndsWithDoneBeforeTheControlsComeBack) {
     pagesDisabled = pagesDisabled || !st[ControlId::PageControl1].enabled;
     // One item: its own progress says enough, no time left of a run.
     EXPECT_EQ(TextToUtf8(st.StatusPanel(1)).find(" left"), std::string::npos);
+    EXPECT_TRUE(st.ProgressText().empty());
   };
   s.rig.view.whileBoxOpen = [&](const MessageBoxRequest& box) {
     if (box.text.rfind("Done!", 0) != 0) return;
@@ -503,17 +506,21 @@ TEST(FormDownloadPageTest, ClosingDuringATransferAsksAndStopsTheRunOnYes) {
   }
 }
 
-// A run of several items shows the whole run's time left beside the item.
-TEST(FormDownloadPageTest, RunOfSeveralItemsShowsItsTimeLeft) {
+// A run of several items shows the whole run's time left across the
+// progress bar. Regression: it followed the item's status in the status
+// panel, which cut it off ("...0s lef").
+TEST(FormDownloadPageTest, RunOfSeveralItemsShowsItsTimeLeftOnTheProgressBar) {
   SimFormRig s;
   s.rig.Choose(ControlId::cbbCharset, 0);
   s.rig.Click(ControlId::btn_CharacterSetDownAll);
-  std::string status;
+  std::string left;
   ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
-    status = TextToUtf8(s.rig.view.drawn.StatusPanel(1));
-    return status.find(" left") != std::string::npos;
+    left = TextToUtf8(s.rig.view.drawn.ProgressText());
+    return !left.empty();
   }));
-  EXPECT_TRUE(std::regex_match(status, std::regex("Download \\S+, (\\d+m)?\\d+s left"))) << status;
+  EXPECT_TRUE(std::regex_match(left, std::regex("(\\d+m)?\\d+s left in the run"))) << left;
+  const std::string status = TextToUtf8(s.rig.view.drawn.StatusPanel(1));
+  EXPECT_TRUE(std::regex_match(status, std::regex("Download \\S+"))) << status;
   s.rig.view.answers.push_back(ID_YES);
   EXPECT_TRUE(s.rig.form->FormCloseQuery());
 }
@@ -533,7 +540,7 @@ TEST(FormDownloadPageTest, FormatAsksFirst) {
     const MessageBoxRequest& asked = s.rig.view.messages.back();
     EXPECT_EQ(asked.caption, "Ask");
     EXPECT_EQ(asked.text, "Are you sure you want to format the storage?");
-    EXPECT_EQ(asked.flags, MB_ICONQUESTION_YESNO);
+    EXPECT_EQ(asked.flags, MB_ICONQUESTION_YESNO_DEFAULT_NO);
     if (answer == ID_NO) s.rig.Click(ControlId::btn_ClearDisplay);
     nlohmann::json last;
     EXPECT_TRUE(s.sim.WaitReceived(answer == ID_YES ? "02070500" : "0C", &last)) << last.dump();

@@ -30,15 +30,6 @@ void ChooseSizedDownload(SimFormRig& s, int row, int size) {
   s.rig.Click(ControlId::btn_CharacterSetSelectFile);
 }
 
-// Proves that nothing reached the display so far: a clear sent now must be
-// the first byte it receives.
-::testing::AssertionResult NothingReceivedBefore(SimFormRig& s) {
-  s.rig.Click(ControlId::btn_ClearDisplay);
-  nlohmann::json last;
-  if (s.sim.WaitReceived("0C", &last)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "received " << last.dump();
-}
-
 // Another program holds the port while this lives. A killed simulator
 // instead would free its terminal number for a test beside this one, whose
 // display a click would then open and talk to.
@@ -91,6 +82,7 @@ TEST(FormMessagesTest, OpenErrorCarriesTheSystemsReason) {
     SimProcess sim;
     const std::string port = sim.PortPath();
     FormRig f;
+    f.RevealDownloadPage();
     f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(port)));
     PortHolder holder(port);
     ASSERT_TRUE(holder.Holds());
@@ -227,7 +219,7 @@ TEST(FormMessagesTest, FontFileOfTheWrongSizeAsksFirst) {
   ChooseSizedDownload(s, 6, 36864);  // a mini set for CP850
   s.rig.Click(ControlId::btn_CharacterSetDownSingle);
   ASSERT_EQ(s.rig.view.messages.size(), 1u);
-  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONQUESTION_YESNO);
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONQUESTION_YESNO_DEFAULT_NO);
   EXPECT_EQ(s.rig.view.LastText(),
             "CP850 is a font set of 102400 bytes; the file holds 36864 bytes.\nWrite it anyway?");
   EXPECT_FALSE(s.rig.form->Engine().RunActive());

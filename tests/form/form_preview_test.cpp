@@ -183,3 +183,27 @@ TEST(FormPreview, NoCodePageChosenSaysSo) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// Regression: the Chinese window's note was in English; it follows the
+// window's language, as the captions do.
+TEST(FormPreview, RegressionTheNoteOfTheChineseWindowWasInEnglish) {
+  FormRig zh(kLanguageChinesePrc);
+  OnPage(zh, kDisplayTesting);
+  zh.Type(ControlId::edt_Text, u"Жe");
+  EXPECT_EQ(zh.Utf8(ControlId::lbl_PreviewNote), "CP437 没有“Ж”：客显将显示“?”。");
+  OnPage(zh, kBasicSetting);
+  zh.Type(ControlId::edt_line2, std::u16string(25, u'x'));
+  EXPECT_EQ(zh.Utf8(ControlId::lbl_PreviewNote), "第二行有 25 个字符：图中只显示前 20 个。");
+  // The English window says the same in English.
+  FormRig en;
+  OnPage(en, kDisplayTesting);
+  en.Type(ControlId::edt_Text, u"Жe");
+  EXPECT_EQ(en.Utf8(ControlId::lbl_PreviewNote),
+            "CP437 lacks \"Ж\": the display shows \"?\" instead.");
+}
+
+}  // namespace
+}  // namespace lumora

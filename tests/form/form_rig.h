@@ -2,6 +2,8 @@
 // One form with a recording view, created as a toolkit creates it, and
 // helpers that act as a person does; SimFormRig adds a running lumora-sim
 // chosen as the port.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ struct FormRig {
   void Click(ControlId id) { form->Click(id); }
   void Choose(ControlId id, int index) { form->ItemChosen(id, index); }
   void Type(ControlId id, const std::u16string& text) { form->TextEdited(id, text); }
+  // Types the service code, as a technician does before using the Download
+  // File page, and then the test text it replaced.
+  void RevealDownloadPage() {
+    const Text text = (*this)[ControlId::edt_Text].text;
+    Type(ControlId::edt_Text, Utf8ToText(tool.service_code));
+    Type(ControlId::edt_Text, text);
+  }
 
   RecordingView view;
   ToolSettings tool;
@@ -45,6 +54,7 @@ struct SimFormRig {
   explicit SimFormRig(std::vector<std::string> simArgs = {},
                       ToolSettings settings = DefaultToolSettings())
       : sim(std::move(simArgs)), rig(kLanguageEnglishUs, settings) {
+    rig.RevealDownloadPage();
     portListed = rig.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(sim.PortPath())) >= 0;
     rig.Choose(ControlId::cbb_SerialPort,
                rig.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(sim.PortPath())));
@@ -54,5 +64,14 @@ struct SimFormRig {
   FormRig rig;
   bool portListed = false;
 };
+
+// Proves that nothing reached the display so far: a clear sent now must be
+// the first byte it receives.
+inline ::testing::AssertionResult NothingReceivedBefore(SimFormRig& s) {
+  s.rig.Click(ControlId::btn_ClearDisplay);
+  nlohmann::json last;
+  if (s.sim.WaitReceived("0C", &last)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "received " << last.dump();
+}
 
 }  // namespace lumora

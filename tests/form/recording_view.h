@@ -25,7 +25,7 @@ class RecordingView : public FormView {
     messages.push_back(request);
     // The box is modal: what the toolkit would deliver meanwhile runs here.
     if (whileBoxOpen) whileBoxOpen(request);
-    if (request.flags != MB_ICONQUESTION_YESNO) return ID_OK;
+    if (!AsksYesNo(request.flags)) return ID_OK;
     if (answers.empty()) return ID_NO;
     const int answer = answers.front();
     answers.pop_front();

@@ -15,7 +15,7 @@ class RecordingDialogs : public ShellDialogs {
  public:
   int ShowMessageBox(const MessageBoxRequest& request) override {
     messages.push_back(request);
-    return request.flags == MB_ICONQUESTION_YESNO ? ID_NO : ID_OK;
+    return AsksYesNo(request.flags) ? ID_NO : ID_OK;
   }
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
     fileRequests.push_back(request);

@@ -97,7 +97,10 @@ class BindingTest : public QObject {
       QVERIFY2(HasKindsClass(row.kind, widget), row.name);
       const ControlState& state = w.Form().State()[row.id];
       if (row.kind == ControlKind::kPage) {
-        QCOMPARE(pages->tabText(pages->indexOf(widget)), QString::fromStdU16String(state.text));
+        // A hidden page has no tab until the form shows it.
+        const int tab = pages->indexOf(widget);
+        QCOMPARE(tab >= 0, state.visible);
+        if (tab >= 0) QCOMPARE(pages->tabText(tab), QString::fromStdU16String(state.text));
         continue;
       }
       if (row.kind == ControlKind::kStatusBar || row.kind == ControlKind::kProgressBar) continue;
@@ -112,7 +115,7 @@ class BindingTest : public QObject {
                state.visible);
     }
     QCOMPARE(pages->tabText(0), QStringLiteral(" 基本设置 "));
-    QVERIFY(!pages->isTabVisible(pages->indexOf(h.Get("tsDownloadFile"))));
+    QCOMPARE(pages->indexOf(h.Get("tsDownloadFile")), -1);
     QCOMPARE(w.windowTitle(), ExpectedWindowTitle());
     QCOMPARE(w.size(), QSize(856, 808));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -183,7 +186,7 @@ class BindingTest : public QObject {
     QCOMPARE(w.Form().Serial().SelectedBaud, 115200);
     h.Get<QLineEdit>("edt_Text")->setText(QString::fromStdString(h.tool.service_code));
     auto* pages = h.Get<QTabWidget>("PageControl1");
-    QVERIFY(pages->isTabVisible(pages->indexOf(h.Get("tsDownloadFile"))));
+    QCOMPARE(pages->indexOf(h.Get("tsDownloadFile")), 3);
     h.Get<QPushButton>("btn_savesettings")->click();
     QCOMPARE(h.dialogs.fileRequests.size(), size_t(1));
     QCOMPARE(h.dialogs.fileRequests.back().name, std::string("dlgSave_settings"));
@@ -267,6 +270,9 @@ class BindingTest : public QObject {
     w.show();
     auto* log = h.Get<QTextEdit>("redt_log");
     const QColor normal = log->palette().color(QPalette::Active, QPalette::Text);
+    // The page a person runs from, revealed by the service code.
+    w.Form().TextEdited(ControlId::edt_Text, Utf8ToText(h.tool.service_code));
+    w.Form().ItemChosen(ControlId::PageControl1, 3);
     w.Form().RunStarted();  // busy: the page control is disabled
     for (int i = 0; i < 60; ++i) w.Form().LogLine("CP850 [Succeed]", false);
     w.Form().SetProgressPos(1);  // draws

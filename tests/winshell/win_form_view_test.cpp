@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "common/language.h"
 #include "winshell/win_control_ids.h"
@@ -157,6 +160,91 @@ TEST_F(WinFormViewTest, TheTitleBarCloseGoesThroughTheFormAndDestroysTheWindow) 
   PumpMessages();
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(view_.Window(), nullptr);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab as the message loop hands them over, with
+// Ctrl (and Shift) down.
+void PressCtrlTab(WinFormView& view, bool backwards) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  BYTE pressed[256];
+  std::copy(std::begin(keys), std::end(keys), std::begin(pressed));
+  pressed[VK_CONTROL] = 0x80;
+  pressed[VK_SHIFT] = backwards ? 0x80 : 0;
+  SetKeyboardState(pressed);
+  MSG key{};
+  key.hwnd = view.Controls().Window(ControlId::PageControl1);
+  key.message = WM_KEYDOWN;
+  key.wParam = VK_TAB;
+  EXPECT_TRUE(view.TranslatePageKey(key));
+  SetKeyboardState(keys);
+}
+
+// The pages Ctrl+Tab (or Ctrl+Shift+Tab) reaches from the tab start, in order.
+std::vector<int> PagesCycledFrom(WinFormView& view, int start, bool backwards) {
+  HWND tabs = view.Controls().Window(ControlId::PageControl1);
+  SendMessageW(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(start), 0);
+  std::vector<int> reached;
+  for (int i = 0; i < 4; ++i) {
+    PressCtrlTab(view, backwards);
+    const int page = view.Form().State()[ControlId::PageControl1].itemIndex;
+    reached.push_back(page);
+    // The tab control shows the page the form has.
+    const ControlId shown = view.Controls().PageOfTab(TabCtrl_GetCurSel(tabs));
+    if (shown != PageControlPages()[static_cast<size_t>(page)]) return {};
+  }
+  return reached;
+}
+
+TEST_F(WinFormViewTest, CtrlTabFromEveryPagePassesTheHiddenPageBy) {
+  const std::vector<std::vector<int>> forward = {{1, 2, 0, 1}, {2, 0, 1, 2}, {0, 1, 2, 0}};
+  const std::vector<std::vector<int>> backward = {{2, 1, 0, 2}, {0, 2, 1, 0}, {1, 0, 2, 1}};
+  for (int start = 0; start < 3; ++start) {
+    EXPECT_EQ(PagesCycledFrom(view_, start, false), forward[static_cast<size_t>(start)]);
+    EXPECT_EQ(PagesCycledFrom(view_, start, true), backward[static_cast<size_t>(start)]);
+  }
+  EXPECT_EQ(TabCtrl_GetItemCount(view_.Controls().Window(ControlId::PageControl1)), 3);
+  // Other keys, and Tab without Ctrl, are the dialog manager's.
+  MSG tab{view_.Controls().Window(ControlId::PageControl1), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_FALSE(view_.TranslatePageKey(tab));
+  SetWindowTextA(view_.Controls().Window(ControlId::edt_Text), tool_.service_code.c_str());
+  EXPECT_EQ(PagesCycledFrom(view_, 2, false), (std::vector<int>{3, 0, 1, 2}));
+}
+
+TEST_F(WinFormViewTest, TheRecoveryLineWrapsInTheLog) {
+  MainForm& form = view_.Form();
+  form.RunFinished({RunOutcome::kTimedOut, 0, 0});
+  view_.Draw(form.State());
+  HWND log = view_.Controls().Window(ControlId::redt_log);
+  EXPECT_GT(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 1);
+  EXPECT_FALSE(GetWindowLongW(log, GWL_STYLE) & WS_HSCROLL);
+}
+
+// The default button of the question box that opens, read while it is up;
+// then Enter closes it.
+int defaultButtonSeen = 0;
+
+void CALLBACK ReadDefaultAndPressEnter(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowW(L"#32770", L"Ask");
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  defaultButtonSeen = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(WinFormViewTest, DestructiveQuestionsAnswerNoToEnter) {
+  struct Case {
+    int flags;
+    int defaultButton;
+  };
+  for (const Case& c :
+       {Case{MB_ICONQUESTION_YESNO_DEFAULT_NO, IDNO}, Case{MB_ICONQUESTION_YESNO, IDYES}}) {
+    defaultButtonSeen = 0;
+    SetTimer(nullptr, 0, 50, ReadDefaultAndPressEnter);
+    const int answer = view_.ShowMessageBox({"Ask", "Are you sure?", "", c.flags});
+    EXPECT_EQ(defaultButtonSeen, c.defaultButton);
+    EXPECT_EQ(answer, c.defaultButton);
+  }
 }
 
 }  // namespace
