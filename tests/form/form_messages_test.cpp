@@ -293,6 +293,7 @@ TEST(FormMessagesTest, PermissionErrorCarriesTheHint) {
     SimProcess sim;
     const std::string port = sim.PortPath();
     FormRig f;
+    f.RevealDownloadPage();
     f.Choose(ControlId::cbb_SerialPort, f.IndexOf(ControlId::cbb_SerialPort, Utf8ToText(port)));
     ASSERT_EQ(::chown(port.c_str(), 0, 5), 0);
     ASSERT_EQ(::chmod(port.c_str(), 0620), 0);
