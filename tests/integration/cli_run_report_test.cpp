@@ -33,6 +33,7 @@ struct EndingCase {
   std::string report;  // what follows "Download: " (PORT stands for the port)
   std::string advice;  // the line after it, up to the recovery steps
   std::string counts;  // the summary's counts ("": not looked at)
+  int replyTimeoutMs;  // short only where the run is to time out
 };
 
 TEST(CliRunReport, AFontRunThatEndsEarlyReportsLinesCountsAndTheWayBack) {
@@ -42,13 +43,15 @@ TEST(CliRunReport, AFontRunThatEndsEarlyReportsLinesCountsAndTheWayBack) {
        "Transfer stopped: the serial port PORT was lost (",
        "the port was lost in the middle of the transfer; once it is back, the display is "
        "probably still at the transfer speed (115200 baud): ",
-       "0 font sets written, 1 failed; "},
+       "0 font sets written, 1 failed; ",
+       10000},
       {"time-out",
        {"--stall-after-blocks", "2"},
        "Time Out!\n",
        "the display stopped answering and is probably still at the transfer speed (115200 "
        "baud): ",
-       ""},
+       "",
+       1000},
   };
   for (const EndingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +60,7 @@ TEST(CliRunReport, AFontRunThatEndsEarlyReportsLinesCountsAndTheWayBack) {
     CliOnSim display(simArgs);
     const std::string port = display.sim().PortPath();
     const std::string config = display.TempFile("tool.json");
-    std::ofstream(config) << R"({"reply_timeout_ms": 1000})";
+    std::ofstream(config) << R"({"reply_timeout_ms": )" << c.replyTimeoutMs << "}";
     const CliResult result = display.Run({"--config", config, "fonts"});
     EXPECT_EQ(result.exitCode, 1) << Describe(result);
     ExpectPrefixedLines(result.err);
