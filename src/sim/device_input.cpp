@@ -1,4 +1,5 @@
 // Cutting the display's input into frames according to its mode.
+#include <algorithm>
 #include <string_view>
 
 #include "common/hex.h"
@@ -68,6 +69,8 @@ void SimDevice::ReceiveGarbage(size_t count, TimePoint now) {
 }
 
 void SimDevice::Tick(TimePoint now) {
+  Flood(now);
+  if (pending_.empty()) return;
   const auto deadline = Deadline();
   if (!deadline || now < *deadline) return;
   Process(now);
@@ -76,11 +79,14 @@ void SimDevice::Tick(TimePoint now) {
 }
 
 std::optional<TimePoint> SimDevice::Deadline() const {
-  if (pending_.empty()) return std::nullopt;
+  if (pending_.empty()) return FloodDeadline();
   const bool blockReady = settings_armed_ && mode_ == Mode::kDisplay &&
                           static_cast<uint8_t>(pending_[0]) == kSettingsStart &&
                           pending_.size() >= kSettingsBlockLength;
-  return last_rx_ + (blockReady ? std::chrono::milliseconds(kSettingsGap) : kIncompleteGap);
+  const TimePoint frameDue =
+      last_rx_ + (blockReady ? std::chrono::milliseconds(kSettingsGap) : kIncompleteGap);
+  const std::optional<TimePoint> flood = FloodDeadline();
+  return flood ? std::min(*flood, frameDue) : frameDue;
 }
 
 void SimDevice::DropPending(TimePoint) {
@@ -189,10 +195,12 @@ void SimDevice::RecordText(const Bytes& text) {
 std::vector<Outgoing> SimDevice::TakeOutput() {
   std::vector<Outgoing> out;
   out.swap(output_);
+  for (const Outgoing& piece : out) unsent_ += piece.data.size();
   return out;
 }
 
 void SimDevice::NoteSent(const char* data, size_t count) {
+  unsent_ -= std::min(unsent_, count);
   if (options_.traffic) state_.tx_hex += BufferToHex(data, count);
   state_.wire[state_.baud].tx += static_cast<long>(count);
   Changed();

@@ -21,6 +21,12 @@ const Bytes kDeviceCheckHeader = "\x02\x07\x13";
 constexpr char kExtraReplyByte = 0x5A;
 // --split-frames: the lengths of the first pieces; the rest is the last piece.
 constexpr size_t kSplitPieces[] = {5, 5};
+// --flood-after-switch: a piece of this many bytes, the next one once it has
+// gone out and this pause has passed: far more than the tool's rounds of the
+// firmware wake can drop (about 500 kB/s without --line-rate), and never more
+// queued than one piece, however slowly the line takes it.
+constexpr size_t kFloodPiece = 1024;
+constexpr std::chrono::milliseconds kFloodPause{2};
 
 uint32_t BigEndian32(const Bytes& data, size_t at) {
   uint32_t value = 0;
@@ -50,7 +56,7 @@ uint32_t BlockCount(uint32_t length) {
 }  // namespace
 
 void SimDevice::AnswerTransfer(const Bytes& data) {
-  if (options_.silent || options_.silent_transfer) return;
+  if (options_.silent || options_.silent_transfer || flooding_) return;
   const Bytes answer = data + Bytes(static_cast<size_t>(options_.reply_extra), kExtraReplyByte);
   const size_t first =
       std::min(answer.size(), static_cast<size_t>(options_.reply_split.value_or(answer.size())));
@@ -61,7 +67,7 @@ void SimDevice::AnswerTransfer(const Bytes& data) {
 }
 
 void SimDevice::SendAct(const Bytes& frame) {
-  if (options_.silent || options_.silent_transfer) return;
+  if (options_.silent || options_.silent_transfer || flooding_) return;
   if (options_.stray_bytes) output_.push_back({kStrayBytes, {}});
   if (!options_.split_frames) {
     output_.push_back({frame, {}});
@@ -94,6 +100,7 @@ void SimDevice::HandleTransferFrame(FrameKind kind, const Bytes& frame) {
     case FrameKind::kSpeedSwitch: {
       const uint32_t speed = BigEndian32(frame, 3);
       if (IsDisplaySpeed(speed)) state_.baud = speed;
+      flooding_ = options_.flood_after_switch && state_.baud != configured_baud_;
       break;
     }
     case FrameKind::kFormat:
@@ -118,6 +125,18 @@ void SimDevice::HandleTransferFrame(FrameKind kind, const Bytes& frame) {
       break;  // recorded, nothing to do
   }
   Changed();
+}
+
+void SimDevice::Flood(TimePoint now) {
+  if (!flooding_ || unsent_ > 0 || now < next_flood_) return;
+  output_.push_back({Bytes(kFloodPiece, static_cast<char>(*options_.flood_after_switch)), {}});
+  next_flood_ = now + kFloodPause;
+}
+
+std::optional<TimePoint> SimDevice::FloodDeadline() const {
+  // While a piece is on its way, NoteSent and the loop's next round follow.
+  if (!flooding_ || unsent_ > 0) return std::nullopt;
+  return next_flood_;
 }
 
 void SimDevice::HandleFirmwareHeader(const Bytes& frame, uint32_t length) {

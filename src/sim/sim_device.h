@@ -113,6 +113,10 @@ class SimDevice {
   void FinishItem();
   void AnswerTransfer(const Bytes& data);
   void SendAct(const Bytes& frame);
+  // --flood-after-switch: the next piece of the flood, once the one before
+  // has gone out and its pause has passed; and when that is.
+  void Flood(TimePoint now);
+  std::optional<TimePoint> FloodDeadline() const;
 
   SimOptions options_;
   ToolSettings keys_;
@@ -126,6 +130,9 @@ class SimDevice {
   std::optional<Setup> setup_;   // from the service setup, for the next item
   bool repeated_ = false;        // --repeat-block done for this item
   bool exit_requested_ = false;
+  bool flooding_ = false;   // --flood-after-switch: away from its own speed
+  size_t unsent_ = 0;       // output taken by the line and not yet sent
+  TimePoint next_flood_{};  // the next piece of the flood not before this
   std::vector<Outgoing> output_;
   uint64_t revision_ = 1;
   uint64_t screen_revision_ = 1;

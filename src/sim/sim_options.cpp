@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cctype>
+#include <optional>
+#include <string>
 
 #include "common/file_io.h"
 
@@ -10,6 +13,26 @@ namespace lumora::sim {
 namespace {
 
 constexpr std::array<long, 5> kDisplaySpeeds = {9600, 19200, 38400, 57600, 115200};
+
+// One byte as two hex digits ("00", "5a").
+std::optional<unsigned char> HexByte(const std::string& text) {
+  if (text.size() != 2 || !std::isxdigit(static_cast<unsigned char>(text[0])) ||
+      !std::isxdigit(static_cast<unsigned char>(text[1]))) {
+    return std::nullopt;
+  }
+  return static_cast<unsigned char>(std::stoi(text, nullptr, 16));
+}
+
+void AddLineFaultOptions(CLI::App& app, SimOptions& o) {
+  app.add_option_function<std::string>(
+         "--flood-after-switch",
+         [&o](const std::string& text) { o.flood_after_switch = HexByte(text); },
+         "after a speed switch away from the display's own speed, send this byte (2 hex "
+         "digits) without end instead of any answer, until a switch back")
+      ->check([](const std::string& text) -> std::string {
+        return HexByte(text) ? "" : "give one byte as two hex digits, such as 00";
+      });
+}
 
 void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--config", o.config_path, "tool settings file holding the shared keys");
@@ -62,6 +85,7 @@ void AddOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--exit-after-blocks", o.exit_after_blocks,
                  "exit (the port disappears) after N block requests of an item")
       ->check(CLI::PositiveNumber);
+  AddLineFaultOptions(app, o);
 }
 
 // --model-file: a model name that no command line can carry.

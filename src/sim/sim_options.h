@@ -43,6 +43,11 @@ struct SimOptions {
   // The model name's bytes from a file: a name of any length and any bytes
   // (escape sequences, line breaks) that a command line cannot carry.
   std::string model_file;  // --model-file
+
+  // Faults of the line around the synchronous exchanges.
+  // --flood-after-switch HEX: from a speed switch away from the display's own
+  // speed until one back, this byte without end instead of every answer.
+  std::optional<unsigned char> flood_after_switch;
 };
 
 // Parses argv into options. Returns false with a message (or the help text,
