@@ -61,13 +61,29 @@ bool IsBuiltInFontSet(int row) {
 
 constexpr std::chrono::milliseconds kStopCheckInterval{100};
 
+// Lets every wait of the transfer exchanges see a signal for as long as it
+// lives, so that a stop is not left until the exchange under way fails on its
+// own.
+class StopOnSignal {
+ public:
+  explicit StopOnSignal(SerialContext& serial) : serial_(serial) {
+    serial_.StopRequested = [] { return InterruptWatch::Requested() != 0; };
+  }
+  ~StopOnSignal() { serial_.StopRequested = nullptr; }
+  StopOnSignal(const StopOnSignal&) = delete;
+  StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+ private:
+  SerialContext& serial_;
+};
+
 // Runs start(engine) and then the run it began; the exit code follows the
 // outcome: 0 only when the run finished and no item failed; 128 + the
-// signal's number when a signal stopped it. fast: the receive
-// watch waits again at once after each notification, whatever the settings
-// file says; the display still asks for every block, so only the tool's
-// reaction time changes. afterRun, when given, follows a run that was not
-// stopped by a signal.
+// signal's number when a signal stopped it, at whatever stage. fast: the
+// receive watch waits again at once after each notification, whatever the
+// settings file says; the display still asks for every block, so only the
+// tool's reaction time changes. afterRun, when given, follows a run that was
+// not stopped by a signal.
 int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
                 bool oneItem, const std::function<void(const DownloadEngine&)>& afterRun = {}) {
   ToolSettings tool = ctx.tool;
@@ -76,22 +92,31 @@ int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
   DownloadEngine engine(ctx.serial, tool, host, host, host);
   host.Attach(engine);
   const InterruptWatch interrupts;
+  const StopOnSignal stopOnSignal(ctx.serial);
+  const auto stoppedBy = [&ctx](const std::string& what) {
+    const int signal = InterruptWatch::Requested();
+    ctx.messages->Note(std::string("stopped by ") + InterruptSignalName(signal) + what);
+    return kExitStoppedBase + signal;
+  };
   if (const RunStart started = start(engine); !started) {
+    if (started.stopped) {
+      return stoppedBy(" before the display's speed was changed: " + ctx.serial.SelectedPort +
+                       " was closed");
+    }
     ExplainOpenFailure(ctx, started.openFailure);
     if (!started.unknownModel.empty()) ExplainUnknownModel(ctx, started.unknownModel);
     return kExitFailure;
   }
-  // The run ends by itself (every wait is guarded by the reply timer) or when
-  // a signal asks to stop, which is looked at between short rounds.
+  // The run ends by itself (every wait is guarded by the reply timer), or
+  // when a signal asks to stop: the exchanges see it at once, the loop
+  // between two short rounds.
   while (!host.RunUntilIdle(kStopCheckInterval)) {
-    if (const int signal = InterruptWatch::Requested(); signal != 0) {
-      engine.StopRun();
-      ctx.messages->Note(std::string("stopped by ") + InterruptSignalName(signal) +
-                         ": the display was told to go back to " +
-                         std::to_string(ctx.serial.SelectedBaud) + " baud and " +
-                         ctx.serial.SelectedPort + " was closed");
-      return kExitStoppedBase + signal;
-    }
+    if (InterruptWatch::Requested() != 0) engine.StopRun();
+  }
+  if (engine.Outcome() == RunOutcome::kStopped) {
+    return stoppedBy(": the display was told to go back to " +
+                     std::to_string(ctx.serial.SelectedBaud) + " baud and " +
+                     ctx.serial.SelectedPort + " was closed");
   }
   if (afterRun) afterRun(engine);
   const DownloadRunState& run = engine.Run();

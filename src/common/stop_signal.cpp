@@ -1,5 +1,7 @@
 #include "common/stop_signal.h"
 
+#include <algorithm>
+
 namespace lumora {
 
 void StopSignal::Request() {
@@ -19,6 +21,21 @@ StopSignal::OnStop::OnStop(const StopSignal& signal, std::function<void()> wake)
 StopSignal::OnStop::~OnStop() {
   std::lock_guard<std::mutex> lock(signal_.mutex_);
   signal_.wakes_.erase(entry_);
+}
+
+bool PauseUnlessStopped(int ms, const StopCheck& stop) {
+  return PauseUntilUnlessStopped(CurrentClock().Now() + std::chrono::milliseconds(std::max(ms, 0)),
+                                 stop);
+}
+
+bool PauseUntilUnlessStopped(Clock::TimePoint end, const StopCheck& stop) {
+  Clock& clock = CurrentClock();
+  for (;;) {
+    if (StopAsked(stop)) return false;
+    const Clock::TimePoint now = clock.Now();
+    if (now >= end) return true;
+    clock.SleepUntil(stop ? std::min<Clock::TimePoint>(end, now + kStopLookEvery) : end);
+  }
 }
 
 }  // namespace lumora

@@ -6,9 +6,12 @@
 // wake-up, so a thread could hang for ever in its stop.) Here a wake-up runs,
 // and is removed, under one mutex.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <mutex>
+
+#include "common/clock.h"
 
 namespace lumora {
 
@@ -38,5 +41,23 @@ class StopSignal {
   mutable std::mutex mutex_;
   mutable std::list<std::function<void()>> wakes_;
 };
+
+// Asks whether the person running a command wants it to stop (the command
+// line's Ctrl-C or SIGTERM). It is looked at between short slices of every
+// wait, so it must be cheap and may be called from any thread. Empty: no one
+// can ask (the window, which stops a run between its events).
+using StopCheck = std::function<bool()>;
+
+// How long a wait goes on at most before it looks at its StopCheck again.
+inline constexpr std::chrono::milliseconds kStopLookEvery{20};
+
+// True when stop is set and asks to stop now.
+inline bool StopAsked(const StopCheck& stop) { return stop && stop(); }
+
+// Pauses until end on the clock in use (common/clock.h), looking at stop
+// every kStopLookEvery; false, at once, when it asks to stop.
+bool PauseUntilUnlessStopped(Clock::TimePoint end, const StopCheck& stop);
+// The same for ms from now.
+bool PauseUnlessStopped(int ms, const StopCheck& stop);
 
 }  // namespace lumora

@@ -59,8 +59,16 @@ void DownloadEngine::StartRun(const std::vector<int>& rows, bool charSetAll,
 RunStart DownloadEngine::PrepareTransfer() {
   RunStart start;
   std::string err;
+  // A stop asked for during a step ends the preparation without its message:
+  // the display is still at its own speed, so closing the port is all it takes.
+  const auto stopped = [&] {
+    if (!StopAsked(ctx_.StopRequested)) return false;
+    CloseTransferPort(ctx_);
+    start.stopped = true;
+    return true;
+  };
   if (!CheckDevice(ctx_, settings_, err, &start.openFailure)) {
-    messages_.ShowMessageBox(err, MB_ICONERROR_OK);
+    if (!stopped()) messages_.ShowMessageBox(err, MB_ICONERROR_OK);
     return start;
   }
   if (!ctx_.TransferPort && OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err,
@@ -72,11 +80,15 @@ RunStart DownloadEngine::PrepareTransfer() {
   if (!DetectDevice(ctx_, err, named)) {
     // Released, so that display commands can use the port again.
     CloseTransferPort(ctx_);
+    if (stopped()) return start;
     if (!named.empty() && !IsKnownModel(named)) start.unknownModel = named;
     messages_.ShowMessageBox("Not found the devies!" + err, MB_ICONERROR_OK);
     return start;
   }
+  if (stopped()) return start;
   SetTransferSpeed(ctx_, kTransferBaud, err);
+  // Not cut short by a stop: the display must have switched before this end
+  // follows it and can tell it to go back.
   SleepMs(500);
   SetCommSpeed(ctx_.TransferPort, kTransferBaud);
   SleepMs(100);

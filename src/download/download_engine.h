@@ -37,6 +37,9 @@ struct RunStart {
   // Why the transfer port could not be opened, when that kept the run from
   // starting.
   OpenFailure openFailure;
+  // A stop asked for (SerialContext::StopRequested) ended the preparation
+  // before the display's speed was changed; the port is closed, nothing shown.
+  bool stopped = false;
   explicit operator bool() const { return started; }
 };
 

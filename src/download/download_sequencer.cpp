@@ -45,6 +45,10 @@ void DownloadEngine::NextDownload() {
       std::string ignored;
       std::string named;
       DetectDevice(ctx_, ignored, named);
+      if (StopAsked(ctx_.StopRequested)) {
+        StopRun();
+        return;
+      }
     }
     if (run_.DownIndex == kDownListEnd) {
       FinishRun();
@@ -64,7 +68,10 @@ void DownloadEngine::NextDownload() {
   run_.sFileCrc = CRC16Bytes(run_.FileCrc);
   run_.FileLen = static_cast<int64_t>(run_.sFileBuff.size());
   run_.sFileLen = IntToHexDigits(static_cast<uint32_t>(run_.FileLen), 8);
-  SleepMs(100);
+  if (!PauseUnlessStopped(100, ctx_.StopRequested)) {
+    StopRun();
+    return;
+  }
   if (run_.DownIndex == kFirmwareRow) {
     StartFirmwareItem();
   } else {
@@ -145,6 +152,11 @@ void DownloadEngine::FinishRun() {
 }
 
 void DownloadEngine::AbortRun(const std::string& err) {
+  // The exchange ended because the person asked to stop: a stop, not a failure.
+  if (StopAsked(ctx_.StopRequested)) {
+    StopRun();
+    return;
+  }
   std::string ignored;
   SetTransferSpeed(ctx_, ctx_.SelectedBaud, ignored);
   ReleaseTransferPort(kAbortPauseMs);

@@ -28,7 +28,7 @@ Clock::Duration QuietTimeAt(int baud) {
 }
 
 bool ReadAnswer(CommHandle& handle, const AnswerRule& rule, Clock::TimePoint deadline,
-                Bytes& answer) {
+                Bytes& answer, const StopCheck& stop) {
   Clock& clock = CurrentClock();
   bool arrived = false;
   Clock::TimePoint lastArrival = clock.Now();
@@ -41,16 +41,18 @@ bool ReadAnswer(CommHandle& handle, const AnswerRule& rule, Clock::TimePoint dea
       lastArrival = clock.Now();
     }
     const Clock::TimePoint now = clock.Now();
-    if (now >= deadline) return arrived;
+    if (now >= deadline || StopAsked(stop)) return arrived;
     Clock::TimePoint until = deadline;
     if (rule.Complete(answer)) {
       if (now - lastArrival >= rule.quiet) return arrived;
       until = std::min(until, lastArrival + rule.quiet);
     }
-    const auto slice = std::chrono::ceil<std::chrono::milliseconds>(clock.WaitSlice(until));
-    if (!handle || !handle->WaitReadableOrTimeOut(slice)) {
+    Clock::Duration slice = clock.WaitSlice(until);
+    if (stop) slice = std::min<Clock::Duration>(slice, kStopLookEvery);
+    if (!handle ||
+        !handle->WaitReadableOrTimeOut(std::chrono::ceil<std::chrono::milliseconds>(slice))) {
       // Nothing can come on this port: no need to look again before the end.
-      clock.SleepUntil(deadline);
+      PauseUntilUnlessStopped(deadline, stop);
       return arrived;
     }
   }

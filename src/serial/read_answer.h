@@ -8,6 +8,7 @@
 
 #include "common/bytes.h"
 #include "common/clock.h"
+#include "common/stop_signal.h"
 #include "serial/serial_port.h"
 
 namespace lumora {
@@ -36,8 +37,9 @@ Clock::Duration QuietTimeAt(int baud);
 // Appends to answer what arrives on handle until answer is complete by rule
 // and the line has been quiet for rule.quiet, or until deadline. Returns
 // whether any byte arrived. An empty or failed port reads nothing and returns
-// at the deadline.
+// at the deadline. When stop asks to stop, it returns at once (the caller
+// looks at stop again to tell why).
 bool ReadAnswer(CommHandle& handle, const AnswerRule& rule, Clock::TimePoint deadline,
-                Bytes& answer);
+                Bytes& answer, const StopCheck& stop = {});
 
 }  // namespace lumora

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/stop_signal.h"
 #include "serial/serial_port.h"
 
 namespace lumora {
@@ -15,6 +16,10 @@ struct SerialContext {
   uint32_t LanguageId = 1033;
   CommHandle DisplayPort;
   CommHandle TransferPort;
+  // Looked at inside every wait of the transfer exchanges: a stop asked for
+  // ends the exchange under way at once (kStoppedText). The command line
+  // sets it for the length of a run; empty elsewhere.
+  StopCheck StopRequested;
 };
 
 }  // namespace lumora

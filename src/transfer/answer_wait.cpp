@@ -5,15 +5,21 @@
 
 namespace lumora {
 
-bool AwaitAnswer(CommHandle& port, AnswerRule rule, const AnswerTiming& timing,
+bool AwaitAnswer(SerialContext& ctx, AnswerRule rule, const AnswerTiming& timing,
                  const char* timedOutText, Bytes& answer, std::string& err) {
+  CommHandle& port = ctx.TransferPort;
+  const StopCheck& stop = ctx.StopRequested;
   answer.clear();
   rule.quiet = QuietTimeAt(port ? port->LineSpeed() : 0);
   Clock& clock = CurrentClock();
   Clock::TimePoint look = clock.Now() + std::chrono::milliseconds(timing.firstLookMs);
   const Clock::TimePoint expiry = WallClockTimeout(timing.limitTicks, look).ExpiresAt();
   for (bool first = true;; first = false) {
-    const bool arrived = ReadAnswer(port, rule, look, answer);
+    const bool arrived = ReadAnswer(port, rule, look, answer, stop);
+    if (StopAsked(stop)) {
+      err = kStoppedText;
+      return false;
+    }
     if (!arrived && (timing.silent == SilentLook::FailsEvery ||
                      (first && timing.silent == SilentLook::FailsFirst))) {
       err = kReadFailedText;
@@ -28,7 +34,10 @@ bool AwaitAnswer(CommHandle& port, AnswerRule rule, const AnswerTiming& timing,
     // The limit is checked at the next look, before anything more is read.
     look += std::chrono::milliseconds(timing.lookEveryMs);
     if (look >= expiry) {
-      clock.SleepUntil(look);
+      if (!PauseUntilUnlessStopped(look, stop)) {
+        err = kStoppedText;
+        return false;
+      }
       break;
     }
   }

@@ -9,7 +9,7 @@
 
 #include "common/bytes.h"
 #include "serial/read_answer.h"
-#include "serial/serial_port.h"
+#include "serial/serial_context.h"
 
 namespace lumora {
 
@@ -26,11 +26,16 @@ struct AnswerTiming {
   SilentLook silent;
 };
 
-// Reads the answer to a frame sent just now into answer (emptied first), with
-// the rule's quiet time set for port's present line speed. True once it is
-// complete; otherwise false with err "Failed to read data" when a look found
-// nothing new (as timing.silent says), or timedOutText when the limit passed.
-bool AwaitAnswer(CommHandle& port, AnswerRule rule, const AnswerTiming& timing,
+// What an exchange reports when ctx.StopRequested ended it.
+inline constexpr const char* kStoppedText = "Stopped on request";
+
+// Reads the answer to a frame sent just now on ctx.TransferPort into answer
+// (emptied first), with the rule's quiet time set for the port's present line
+// speed. True once it is complete; otherwise false with err "Failed to read
+// data" when a look found nothing new (as timing.silent says), timedOutText
+// when the limit passed, or kStoppedText, at once, when ctx.StopRequested
+// asks to stop.
+bool AwaitAnswer(SerialContext& ctx, AnswerRule rule, const AnswerTiming& timing,
                  const char* timedOutText, Bytes& answer, std::string& err);
 
 }  // namespace lumora

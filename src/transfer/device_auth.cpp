@@ -92,8 +92,8 @@ bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& 
   SendForAnswer(ctx, frame, ignored);
 
   Bytes answer;
-  if (!AwaitAnswer(ctx.TransferPort, AnswerRule::OfSize(kAnswerSize), kAnswerTiming,
-                   "Check failed : Time out !", answer, err)) {
+  if (!AwaitAnswer(ctx, AnswerRule::OfSize(kAnswerSize), kAnswerTiming, "Check failed : Time out !",
+                   answer, err)) {
     return false;
   }
   TraceReceived(answer);

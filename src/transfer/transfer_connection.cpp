@@ -1,6 +1,5 @@
 #include "transfer/transfer_connection.h"
 
-#include "common/clock.h"
 #include "common/string_list.h"
 #include "common/trace.h"
 #include "serial/serial_link.h"
@@ -39,7 +38,7 @@ bool DetectModel(SerialContext& ctx, std::string& err, std::string& named) {
   if (!SendForAnswer(ctx, query, err)) return false;
 
   Bytes answer;
-  if (!AwaitAnswer(ctx.TransferPort, AnswerRule::EndingWith('\0'), kModelAnswerTiming,
+  if (!AwaitAnswer(ctx, AnswerRule::EndingWith('\0'), kModelAnswerTiming,
                    "Not found Device : Time out !", answer, err)) {
     return false;
   }
@@ -57,7 +56,10 @@ bool DetectModel(SerialContext& ctx, std::string& err, std::string& named) {
 bool DetectDevice(SerialContext& ctx, std::string& err, std::string& named) {
   for (int attempt = 0; attempt < kDetectAttempts; ++attempt) {
     const bool found = DetectModel(ctx, err, named);
-    SleepMs(100);
+    if (!PauseUnlessStopped(100, ctx.StopRequested)) {
+      err = kStoppedText;
+      return false;
+    }
     if (found) return true;
   }
   return false;

@@ -31,7 +31,8 @@ bool CloseTransferPort(SerialContext& ctx);
 // (without its 00h), known or not; empty when no whole name came.
 bool DetectModel(SerialContext& ctx, std::string& err, std::string& named);
 // Up to 51 DetectModel attempts, 100 ms apart; err and named hold the last
-// attempt's. The port stays open.
+// attempt's (kStoppedText when ctx.StopRequested ended them). The port stays
+// open.
 bool DetectDevice(SerialContext& ctx, std::string& err, std::string& named);
 // Tells the display to change its line speed; reads nothing and leaves the
 // tool's own end as it is.

@@ -1,6 +1,7 @@
 #include "transfer/transfer_exchanges.h"
 
-#include "common/clock.h"
+#include <cstdint>
+
 #include "common/errors.h"
 #include "common/hex.h"
 #include "common/trace.h"
@@ -55,7 +56,7 @@ bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
   if (!SendForAnswer(ctx, frame, err)) return false;
 
   Bytes answer;
-  if (!AwaitAnswer(ctx.TransferPort, AnswerRule::OfSize(frame.size()), kServiceSetupTiming,
+  if (!AwaitAnswer(ctx, AnswerRule::OfSize(frame.size()), kServiceSetupTiming,
                    "Download service setup failed : Time out !", answer, err)) {
     return false;
   }
@@ -72,22 +73,38 @@ bool WaitUpgradeReady(SerialContext& ctx, std::string& err) {
   if (!PortOpen(ctx, err)) return false;
   const WallClockTimeout timeout(kFirmwareWakeTicks);
   const Bytes wake = FirmwareWakeFrame();
-  Bytes answer;
+  // The loader's "A" is answered once every byte before it has been dropped,
+  // one a round. Only how many bytes stand before the first "A" matters, so
+  // that is all that is kept: each byte is looked at once, and a line that
+  // never stops sending takes no memory.
+  uint64_t before = 0;
+  bool loaderReady = false;
   while (true) {
     std::string ignored;
     SendComm(ctx.TransferPort, wake, ignored);
     Bytes got;
     ReadComm(ctx.TransferPort, got, ignored);
-    answer += got;
-    if (!answer.empty()) {
-      if (answer[0] == 'A') {
-        err = "OK";
-        return true;
-      }
-      answer.erase(0, 1);
-      continue;
+    if (!loaderReady) {
+      const size_t at = got.find('A');
+      loaderReady = at != Bytes::npos;
+      before += loaderReady ? at : got.size();
     }
-    SleepMs(100);
+    if (loaderReady && before == 0) {
+      err = "OK";
+      return true;
+    }
+    // The limit holds whatever arrives: a line that keeps sending other
+    // bytes would otherwise keep the wake going for ever.
+    if (before > 0) {
+      --before;
+    } else if (!PauseUnlessStopped(100, ctx.StopRequested)) {
+      err = kStoppedText;
+      return false;
+    }
+    if (StopAsked(ctx.StopRequested)) {
+      err = kStoppedText;
+      return false;
+    }
     if (timeout.Expired()) {
       err = "Upgrade Failed: Time out 1!";
       return false;

@@ -1,7 +1,9 @@
 #pragma once
 // The frame exchanges on the transfer port (SerialContext::TransferPort).
 // Every operation refuses with "Serial Port Not Opened!" and sends nothing
-// when the port is closed. Frames sent and answers gathered are written to the
+// when the port is closed. Every wait ends at its own limit whatever the
+// display sends, and at once, with kStoppedText (answer_wait.h), when
+// ctx.StopRequested asks to stop. Frames sent and answers gathered are written to the
 // debug trace as "----> " / "<---- " followed by upper-case hex.
 #include <string>
 
@@ -20,7 +22,8 @@ inline constexpr const char* kPortNotOpened = "Serial Port Not Opened!";
 bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
                       const std::string& lengthHex, std::string& err);
 // Repeats the firmware wake until the loader answers "A"; other bytes are
-// dropped one per round. Fails after 8640 ms of silence.
+// dropped one per round, each round sending the wake again. Fails
+// ("Upgrade Failed: Time out 1!") once 8640 ms have passed, silent or not.
 bool WaitUpgradeReady(SerialContext& ctx, std::string& err);
 // Answers a block request: blockNo is the request's 4-byte field, data the
 // block's bytes (padded to 256 here). True whatever the send did: a lost frame

@@ -372,6 +372,93 @@ TEST_F(ScriptedLine, DeviceCheckFailsWhenTheAnswerUsesAnotherKey) {
   EXPECT_FALSE(ctx_.TransferPort);
 }
 
+// A stop asked for while an exchange waits for the display ends it at once
+// with the stop's text: the clock stands still until the far end's script
+// has ended, so an exchange that looked at the stop only between its waits
+// would instead run to its limit once the clock is released.
+using PlayPieces = std::function<void(const std::vector<Piece>&)>;
+
+struct StopCase {
+  const char* name;
+  // Plays the display, then asks to stop through stop.
+  std::function<void(PtyPair&, const PlayPieces&, std::atomic<bool>& stop)> farEnd;
+  std::function<bool(SerialContext&, std::string&)> exchange;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopInsideTheWait : public ScriptedLine, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopInsideTheWait, EndsTheExchangeAtOnce) {
+  std::atomic<bool> stop{false};
+  ctx_.StopRequested = [&stop] { return stop.load(); };
+  Peer([this, &stop](PtyPair& pty) {
+    GetParam().farEnd(
+        pty, [this, &pty](const std::vector<Piece>& pieces) { Play(pty, pieces); }, stop);
+  });
+  std::string err;
+  EXPECT_FALSE(GetParam().exchange(ctx_, err));
+  EXPECT_EQ(err, "Stopped on request");
+  EXPECT_LT(clock_.Elapsed(), 100ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfer, StopInsideTheWait,
+    testing::Values(StopCase{"ServiceSetup",
+                             [](PtyPair& pty, const PlayPieces& play, std::atomic<bool>& stop) {
+                               pty.ReadMaster(10);
+                               play({{kEcho.substr(0, 6)}});
+                               stop = true;
+                             },
+                             [](SerialContext& ctx, std::string& err) {
+                               return SendServiceSetup(ctx, "001A9000", "0000012C", err);
+                             }},
+                    StopCase{"ModelQuery",
+                             [](PtyPair& pty, const PlayPieces& play, std::atomic<bool>& stop) {
+                               pty.ReadMaster(4);
+                               play({{"HV3"}});
+                               stop = true;
+                             },
+                             [](SerialContext& ctx, std::string& err) {
+                               std::string named;
+                               return DetectModel(ctx, err, named);
+                             }},
+                    StopCase{"ModelQueries",
+                             [](PtyPair& pty, const PlayPieces&, std::atomic<bool>& stop) {
+                               pty.ReadMaster(4);
+                               stop = true;
+                             },
+                             [](SerialContext& ctx, std::string& err) {
+                               std::string named;
+                               return DetectDevice(ctx, err, named);
+                             }},
+                    StopCase{"DeviceCheck",
+                             [](PtyPair& pty, const PlayPieces&, std::atomic<bool>& stop) {
+                               pty.ReadMaster(35);
+                               stop = true;
+                             },
+                             [](SerialContext& ctx, std::string& err) {
+                               const bool ok = CheckDevice(ctx, DefaultToolSettings(), err);
+                               EXPECT_FALSE(ctx.TransferPort) << "the check closes the port";
+                               return ok;
+                             }}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The wake does not pause while other bytes wait (a thousand here, as from
+// a line that never stops sending): its rounds look at the stop all the
+// same, and end on the tenth look.
+TEST_F(ScriptedLine, FirmwareWakeLooksAtTheStopEveryRound) {
+  ASSERT_TRUE(pty_.WriteMaster(Bytes(1000, '\0')));
+  ASSERT_TRUE(pty_.WaitSlaveWaiting(1000));
+  int looks = 0;
+  ctx_.StopRequested = [&looks] { return ++looks >= 10; };
+  clock_.Release();
+  std::string err;
+  EXPECT_FALSE(WaitUpgradeReady(ctx_, err));
+  EXPECT_EQ(err, "Stopped on request");
+  EXPECT_LT(pty_.ReadMaster(4000, 300ms).size(), 100u) << "a few rounds, not a thousand";
+}
+
 TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
   SerialContext ctx;
   std::string err;
