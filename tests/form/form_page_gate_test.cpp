@@ -37,7 +37,7 @@ TEST(FormPageGateTest, CyclingThePagesPassesTheHiddenPageBy) {
       {1, true, {0, 2, 1, 0}, {0, 3, 2, 1}},  {2, true, {1, 0, 2, 1}, {1, 0, 3, 2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from page " << c.start << (c.backwards ? " back" : ""));
+    SCOPED_TRACE(::testing::Message() << "from page " << c.start << (c.backwards ? " back" : ""));
     FormRig f;
     EXPECT_EQ(PagesCycledFrom(f, c.start, c.backwards), c.hidden);
     f.Type(ControlId::edt_Text, Utf8ToText(f.tool.service_code));
