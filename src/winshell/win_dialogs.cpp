@@ -4,7 +4,13 @@
 
 #include <vector>
 
+#include "common/message_box.h"
+
 namespace lumora::winshell {
+
+// The form's flags are the system's own values.
+static_assert(MB_ICONQUESTION_YESNO_DEFAULT_NO == (MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2));
+static_assert(MB_ICONQUESTION_YESNO == (MB_ICONQUESTION | MB_YESNO));
 
 int ShowOwnedMessageBox(HWND owner, const MessageBoxRequest& request) {
   // The form's flags and answers are the system's own MB_ and ID values.
