@@ -29,9 +29,11 @@ Text GetDefaultSettings();
 // name and the reason), the result is false with ErrStr set, and neither info
 // nor controls change. Members the text lacks keep their values; unknown
 // names are skipped; of a repeated name the last occurrence counts.
-// On success ErrStr is "OK". notes, when given, gets the place and reason of
-// a syntax error, or (on success) the warnings about unknown members and
-// welcome lines.
+// Welcome lines longer than the display's lines (20, 60) are cut to them, so
+// that the settings block keeps its layout. On success ErrStr is "OK".
+// notes, when given, gets the place and reason of a syntax error, or (on
+// success) the warnings about unknown members (the first few named, the
+// others counted), welcome lines and a back_light of no brightness.
 bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& controls,
                      std::string& ErrStr, SettingsTextNotes* notes = nullptr);
 
@@ -39,8 +41,6 @@ bool ExpSettingsJSON(const Text& JSONStr, TDisplayInfo& info, SettingsControls& 
 // system's ANSI code page; a large file that is no settings text is refused
 // without decoding it whole. A UTF-8 byte-order mark before the text is
 // passed over; a UTF-16 one gives "Parsing failed!", with notes saying so.
-// Welcome lines longer than the display's lines are cut to them (notes
-// warn), so that the settings block keeps its layout.
 bool ExpSettingsJSONAnsi(const Bytes& ansiText, TDisplayInfo& info, SettingsControls& controls,
                          std::string& ErrStr, SettingsTextNotes* notes = nullptr);
 

@@ -203,6 +203,21 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndReportsNoSuccess) {
   result = SaveSettingsFile(PathOf("no-such-folder/basic"), info, err);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(err.find("no-such-folder"), std::string::npos) << err;
+
+  // A settings file made read-only is refused, not replaced; one reached
+  // through a link is written through it.
+  const std::string kept = PathOf("kept.ini");
+  WriteBytes(kept, "{}");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  result = SaveSettingsFile(kept, info, err);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.icon, MB_ICONERROR_OK);
+  EXPECT_EQ(result.message, "cannot write file " + kept + ": the file is read-only");
+  EXPECT_EQ(ReadFileBytes(kept), "{}");
+  fs::create_symlink("basic.ini", PathOf("link.ini"));
+  ASSERT_TRUE(SaveSettingsFile(PathOf("link.ini"), info, err).ok) << err;
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
+  EXPECT_EQ(ReadFileBytes(path).rfind("{\n    \"temp1\"", 0), 0u);
 }
 
 TEST_F(SettingsFile, LoadFailuresGiveTheirMessages) {
