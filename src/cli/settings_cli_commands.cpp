@@ -91,8 +91,12 @@ bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welco
     // field behind it.
     const size_t bytes = text.empty() ? 0 : TextToCodePage(text, codePage).size();
     if (bytes > static_cast<size_t>(line.limit)) {
-      ReportUsageError(ctx, std::string(line.option) + " is " + std::to_string(bytes) +
-                                " characters long; the display's line " +
+      // A code page of two bytes a character counts bytes, not characters.
+      const std::string length = bytes == text.size()
+                                     ? "is " + std::to_string(bytes) + " characters long"
+                                     : "takes " + std::to_string(bytes) + " bytes in " +
+                                           CodePageNameOf(state.controls.cbb_CodePage);
+      ReportUsageError(ctx, std::string(line.option) + " " + length + "; the display's line " +
                                 std::to_string(line.lineNumber) + " takes at most " +
                                 std::to_string(line.limit));
       return false;
@@ -132,6 +136,9 @@ int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& wel
         ctx, file + ": " + std::string(unlisted->member) + " " + std::to_string(unlisted->value) +
                  " is no " + std::string(unlisted->kind) + " the display knows; nothing was sent");
   }
+  const std::string overflow = WelcomeLinesOverflow(state.info.wel_mess1, state.info.wel_mess2,
+                                                    kLine1MaxLength, kLine2MaxLength);
+  if (!overflow.empty()) return ReportFailure(ctx, overflow + "; nothing was sent");
   // A hand-edited file in UTF-8 puts bytes on the glass that show as other
   // characters; the window asks, the command line wants --force.
   const std::vector<int> utf8Lines = Utf8WelcomeLines(state.info.wel_mess1, state.info.wel_mess2);

@@ -29,6 +29,12 @@ void MainForm::btn_DownloadSettingClick() {
     ShowMessageBox("Choose a " + std::string(unlisted->kind) + " first.", MB_ICONERROR_OK);
     return;
   }
+  const std::string overflow = WelcomeLinesOverflow(displayInfo_.wel_mess1, displayInfo_.wel_mess2,
+                                                    kLine1MaxLength, kLine2MaxLength);
+  if (!overflow.empty()) {
+    ShowMessageBox("Basic Setting Failed, " + overflow + ".", MB_ICONERROR_OK);
+    return;
+  }
   // A line typed elsewhere in UTF-8 (a hand-edited file) reaches the display
   // as other characters; it goes out only when the person says so.
   for (const int line : Utf8WelcomeLines(displayInfo_.wel_mess1, displayInfo_.wel_mess2)) {

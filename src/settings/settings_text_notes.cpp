@@ -56,6 +56,18 @@ bool LooksLikeUtf8Text(const Bytes& bytes) {
   return beyondAscii;
 }
 
+std::string WelcomeLinesOverflow(const Bytes& line1, const Bytes& line2, int maxLength1,
+                                 int maxLength2) {
+  const std::pair<const Bytes*, int> lines[] = {{&line1, maxLength1}, {&line2, maxLength2}};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& [bytes, limit] = lines[i];
+    if (bytes->size() <= static_cast<size_t>(limit)) continue;
+    return "line " + std::to_string(i + 1) + " takes " + std::to_string(bytes->size()) +
+           " bytes in its code page; the display's line takes " + std::to_string(limit);
+  }
+  return "";
+}
+
 std::vector<int> Utf8WelcomeLines(const Bytes& line1, const Bytes& line2) {
   std::vector<int> lines;
   if (LooksLikeUtf8Text(line1)) lines.push_back(1);

@@ -47,6 +47,14 @@ std::vector<std::string> WelcomeLineWarnings(std::string_view member, int lineNu
 // character of its own code page instead.
 bool LooksLikeUtf8Text(const Bytes& bytes);
 
+// Why the welcome lines of a refreshed record do not fit the settings block,
+// whose layout is fixed (line 1 at positions 7-26, line 2 at 27-86): "line 1
+// takes 24 bytes in its code page; the display's line takes 20" (a code page
+// of two bytes a character can make a line of 20 characters longer). ""
+// when both fit.
+std::string WelcomeLinesOverflow(const Bytes& line1, const Bytes& line2, int maxLength1,
+                                 int maxLength2);
+
 // The numbers (1, 2) of the welcome lines whose bytes look like UTF-8 text.
 std::vector<int> Utf8WelcomeLines(const Bytes& line1, const Bytes& line2);
 

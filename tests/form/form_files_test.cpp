@@ -285,6 +285,25 @@ TEST(FormSettingsFilesTest, RegressionBrightnessSettingFilledTheWelcomeLinesWith
                                       "Thank you for shopping" + std::string(38, ' ')));
 }
 
+// A code page of two bytes a character (Katakana, Windows 932) makes a line
+// of 20 characters longer than the block's 20 bytes; it is not sent, as the
+// fields behind it would move.
+TEST(FormSettingsFilesTest, WelcomeLineOfMoreBytesThanTheBlockHoldsIsNotSent) {
+  SimFormRig s;
+  FormRig& f = s.rig;
+  f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"Katakana"));
+  // 11 characters of 2 bytes, and 9 blanks of padding.
+  f.Type(ControlId::edt_line1, u"アイウエオカキクケコサ");
+  f.Click(ControlId::btn_DownloadSetting);
+  EXPECT_EQ(f.view.LastText(),
+            "Basic Setting Failed, line 1 takes 31 bytes in its code page; the display's line "
+            "takes 20.");
+  EXPECT_EQ(f.view.LastFlags(), MB_ICONERROR_OK);
+  f.Click(ControlId::btn_ClearDisplay);
+  nlohmann::json last;
+  EXPECT_TRUE(s.sim.WaitReceived("0C", &last)) << last.dump();
+}
+
 TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {
   FormRig f;
   f.Click(ControlId::btn_loadsettings);

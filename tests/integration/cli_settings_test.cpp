@@ -212,22 +212,31 @@ TEST(CliSettings, RegressionLongWelcomeLineShiftedTheSettingsBlock) {
   CliOnSim display;
   const std::string to = display.TempFile("x.ini");
   const struct {
-    const char* option;
-    std::string line;
+    std::vector<std::string> welcome;
     const char* complaint;
   } options[] = {
-      {"--welcome1", "This line is far too long for twenty",
+      {{"--welcome1", "This line is far too long for twenty"},
        "--welcome1 is 36 characters long; the display's line 1 takes at most 20"},
-      {"--welcome2", std::string(61, 'y'),
+      {{"--welcome2", std::string(61, 'y')},
        "--welcome2 is 61 characters long; the display's line 2 takes at most 60"},
+      // Katakana (Windows 932) takes two bytes for each of these characters.
+      {{"--welcome1",
+        "\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6\xE3\x82\xA8\xE3\x82\xAA\xE3\x82\xAB"
+        "\xE3\x82\xAD\xE3\x82\xAF\xE3\x82\xB1\xE3\x82\xB3\xE3\x82\xB5",
+        "--welcome-codepage", "Katakana"},
+       "--welcome1 takes 22 bytes in Katakana; the display's line 1 takes at most 20"},
   };
   for (const auto& c : options) {
-    const CliResult refused = display.RunBare({"settings", "save", to, c.option, c.line});
+    std::vector<std::string> save = {"settings", "save", to};
+    save.insert(save.end(), c.welcome.begin(), c.welcome.end());
+    const CliResult refused = display.RunBare(save);
     EXPECT_EQ(refused.exitCode, 2) << Describe(refused);
     EXPECT_EQ(refused.err.rfind(std::string("lumora-cli: ") + c.complaint + "\n", 0), 0u)
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(to));
-    const CliResult notSent = display.Run({"settings", "download", c.option, c.line});
+    std::vector<std::string> download = {"settings", "download"};
+    download.insert(download.end(), c.welcome.begin(), c.welcome.end());
+    const CliResult notSent = display.Run(download);
     EXPECT_EQ(notSent.exitCode, 2) << Describe(notSent);
   }
 
