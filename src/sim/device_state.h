@@ -36,8 +36,9 @@ struct DownloadProgress {
   uint32_t next_block = 0;     // the block requested last
   long requests = 0;           // block requests sent for this item
   long bad_blocks = 0;         // block frames refused (CRC, length or number)
+  long blocks_taken = 0;       // block frames taken, the same block again too
   uint16_t announced_crc = 0;  // firmware: the CRC its header carried
-  Bytes data;                  // received so far, length bytes once complete
+  Bytes data;  // received so far, length bytes once complete (never sent blocks: 00h)
 };
 
 // Bytes that went over the line at one speed.

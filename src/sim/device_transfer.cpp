@@ -162,8 +162,21 @@ void SimDevice::StartItem(bool firmware, uint32_t addr, uint32_t length) {
   if (options_.other_act_kind) SendAct(DisplayAct('5', BigEndianBytes(0)));
   if (length == 0) {
     FinishItem();
+  } else if (options_.ask_block) {
+    RequestBlock(static_cast<uint32_t>(*options_.ask_block));
   } else {
+    RequestFrom(0);
+  }
+}
+
+void SimDevice::RequestFrom(uint32_t next) {
+  if (options_.skip_block && next == *options_.skip_block) ++next;
+  if (next < BlockCount(state_.download.length) || options_.requests_past_end) {
+    RequestBlock(next);
+  } else if (options_.repeat_item_forever) {
     RequestBlock(0);
+  } else {
+    FinishItem();
   }
 }
 
@@ -189,21 +202,42 @@ void SimDevice::HandleBlock(const Bytes& frame, uint32_t length) {
     return;
   }
   Record(FrameKind::kBlock, frame);
+  ++item.blocks_taken;
+  // A block the item does not have (--ask-block, --requests-past-end) is
+  // taken and thrown away.
   const size_t offset = static_cast<size_t>(block) * kBlockSize;
-  const Bytes data = frame.substr(16, std::min<size_t>(kBlockSize, item.length - offset));
-  item.data.replace(offset, data.size(), data);
-  if (options_.repeat_block && block == *options_.repeat_block && !repeated_) {
+  if (offset < item.length) {
+    const Bytes data = frame.substr(16, std::min<size_t>(kBlockSize, item.length - offset));
+    if (item.data.size() < offset) item.data.resize(offset, '\0');  // a skipped block: 00h
+    item.data.replace(offset, data.size(), data);
+  }
+  NextAfterBlock(block);
+}
+
+void SimDevice::NextAfterBlock(uint32_t block) {
+  DownloadProgress& item = state_.download;
+  if (options_.reset_after_blocks && item.blocks_taken >= *options_.reset_after_blocks) {
+    Restart();
+  } else if (options_.end_early && item.blocks_taken >= *options_.end_early) {
+    FinishItem();
+  } else if (options_.repeat_block_forever && block == *options_.repeat_block_forever) {
+    RequestBlock(block);
+  } else if (options_.repeat_block && block == *options_.repeat_block && !repeated_) {
     repeated_ = true;
     RequestBlock(block);
-  } else if (block + 1 < BlockCount(item.length)) {
-    RequestBlock(block + 1);
+  } else if (options_.ask_block && item.blocks_taken == 1) {
+    RequestFrom(0);  // the stray first request came; now the item's own blocks
   } else {
-    FinishItem();
+    RequestFrom(block + 1);
   }
 }
 
 void SimDevice::FinishItem() {
   DownloadProgress& item = state_.download;
+  // The display's buffer holds 00h where no block came (--skip-block,
+  // --end-early): its CRC is that of the whole announced length, which
+  // matches the file's by chance when the file holds 00h there.
+  item.data.resize(item.length, '\0');
   const uint16_t crc = CRC16(item.data);
   const uint16_t reported = options_.wrong_crc ? static_cast<uint16_t>(~crc) : crc;
   // The new item replaces whatever it overlaps.

@@ -110,6 +110,11 @@ class SimDevice {
   void HandleFirmwareHeader(const Bytes& frame, uint32_t length);
   void StartItem(bool firmware, uint32_t addr, uint32_t length);
   void RequestBlock(uint32_t block);
+  // What the display asks for after block came.
+  void NextAfterBlock(uint32_t block);
+  // Requests block next (or the one after it, when it is skipped); past the
+  // item's blocks the item ends (or, as told, goes on for ever).
+  void RequestFrom(uint32_t next);
   void FinishItem();
   void AnswerTransfer(const Bytes& data);
   void SendAct(const Bytes& frame);

@@ -106,6 +106,29 @@ bool ReadModelFile(SimOptions& o, std::string& message) {
   return true;
 }
 
+void AddBlockFaultOptions(CLI::App& app, SimOptions& o) {
+  // Block numbers are 32 bits on the line.
+  const CLI::Range blockNumber(0L, 0xFFFFFFFFL);
+  app.add_option("--repeat-block-forever", o.repeat_block_forever,
+                 "request block N of each item again every time it came, for ever")
+      ->check(blockNumber);
+  app.add_flag("--requests-past-end", o.requests_past_end,
+               "after the last block, request the blocks after it, for ever");
+  app.add_flag("--repeat-item-forever", o.repeat_item_forever,
+               "after the last block, request the item's blocks from 0 again, for ever");
+  app.add_option("--ask-block", o.ask_block,
+                 "first request block N of each item, then its blocks from 0")
+      ->check(blockNumber);
+  app.add_option("--skip-block", o.skip_block, "never request block N of an item")
+      ->check(blockNumber);
+  app.add_option("--end-early", o.end_early,
+                 "end each item after N blocks came, without requesting the rest")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--reset-after-blocks", o.reset_after_blocks,
+                 "restart (back at the stored speed) after N blocks of an item came")
+      ->check(CLI::PositiveNumber);
+}
+
 }  // namespace
 
 bool IsDisplaySpeed(long baud) {
@@ -119,6 +142,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& me
   CLI::App app{"lumora-sim: a simulated customer display on a pseudo-terminal", "lumora-sim"};
   AddOptions(app, options);
   AddModelFileOption(app, options);
+  AddBlockFaultOptions(app, options);
   help = false;
   try {
     app.parse(argc, argv);

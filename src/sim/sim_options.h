@@ -48,6 +48,17 @@ struct SimOptions {
   // --flood-after-switch HEX: from a speed switch away from the display's own
   // speed until one back, this byte without end instead of every answer.
   std::optional<unsigned char> flood_after_switch;
+
+  // Faults of the block transfer: a display that never ends an item, asks for
+  // a block the item does not have, ends it before every block came, or
+  // restarts in the middle of it.
+  std::optional<long> repeat_block_forever;  // --repeat-block-forever N
+  bool requests_past_end = false;            // --requests-past-end
+  bool repeat_item_forever = false;          // --repeat-item-forever
+  std::optional<long> ask_block;             // --ask-block N: the first request
+  std::optional<long> skip_block;            // --skip-block N: never asked for
+  std::optional<long> end_early;             // --end-early N: the end after N blocks
+  std::optional<long> reset_after_blocks;    // --reset-after-blocks N
 };
 
 // Parses argv into options. Returns false with a message (or the help text,

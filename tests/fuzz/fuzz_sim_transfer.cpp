@@ -68,6 +68,18 @@ SimOptions OptionsFrom(uint8_t bits, Input& in) {
   options.wrong_crc = bits & 0x08;
   if (bits & 0x10) options.repeat_block = in.Byte() % 8;
   if (bits & 0x20) options.stall_after_blocks = in.Byte() % 8;
+  if (bits & 0x40) {  // a display that leaves blocks out
+    options.skip_block = in.Byte() % 8;
+    if (const uint8_t blocks = in.Byte() % 8) options.end_early = blocks;
+  }
+  if (bits & 0x80) {  // one that asks for blocks the item may not have, or never ends
+    const uint8_t how = in.Byte();
+    options.ask_block = how % 16;
+    options.requests_past_end = how & 0x10;
+    options.repeat_item_forever = how & 0x20;
+    if (how & 0x40) options.repeat_block_forever = how % 8;
+    if (how & 0x80) options.reset_after_blocks = how % 8 + 1;
+  }
   return options;
 }
 
@@ -110,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes sent(length, '\0');  // what the well-made blocks carried, by offset
   bool wellMadeOnly = true;
   Bytes stream;
+  // An item whose only block is skipped ends at its start.
+  CheckDownloadEnds(device.TakeOutput(), stream, device, options.wrong_crc);
   while (!in.Empty()) {
     const uint8_t op = in.Byte();
     switch (op % 6) {

@@ -27,9 +27,9 @@ void StartItem(SimLine& display, uint32_t addr, size_t length) {
 }
 
 Served ServeItem(SimLine& display, const Bytes& file, std::optional<uint32_t> badBlock,
-                 milliseconds wait) {
+                 milliseconds wait, size_t maxRequests) {
   Served served;
-  for (;;) {
+  while (served.requests.size() < maxRequests) {
     const Bytes frame = display.Line().Read(16, wait);
     if (frame.size() < 16) return served;
     if (frame.compare(0, 5, "ACT=9") == 0) {
@@ -44,6 +44,7 @@ Served ServeItem(SimLine& display, const Bytes& file, std::optional<uint32_t> ba
     if (breakIt) badBlock.reset();
     display.Send(BlockFrame(block, file, breakIt));
   }
+  return served;
 }
 
 bool DownloadItem(SimLine& display, uint32_t addr, const Bytes& file) {

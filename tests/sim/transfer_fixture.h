@@ -1,6 +1,7 @@
 #pragma once
 // The tool's side of a block transfer, played by hand for the simulator's
 // tests: announce an item, start it and answer the display's block requests.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,10 +24,11 @@ struct Served {
   Bytes end;  // the download end frame, empty when none came
 };
 
-// Answers block requests from file until the download end; badBlock gets one
-// answer with a broken CRC.
+// Answers block requests from file until the download end, a quiet line or
+// maxRequests answered (a display that never ends the item); badBlock gets
+// one answer with a broken CRC.
 Served ServeItem(SimLine& display, const Bytes& file, std::optional<uint32_t> badBlock = {},
-                 milliseconds wait = milliseconds(3000));
+                 milliseconds wait = milliseconds(3000), size_t maxRequests = SIZE_MAX);
 
 // Writes file into the display's flash at addr; true when the display
 // reported the end of the item.
