@@ -25,6 +25,52 @@ int ClampToInt(uint64_t value) {
   return static_cast<int>(std::min<uint64_t>(value, static_cast<uint64_t>(INT_MAX)));
 }
 
+// A display asks for each block once, and again only when the block's frame
+// came damaged. An item is answered at most a few requests a block (4 for
+// each of its blocks, 16 at least), and no block is sent more than 16 times:
+// a line that still carries frames never needs more, and a display past
+// either bound would never end the item.
+constexpr int64_t kRequestsPerBlock = 4;
+constexpr int kMaxSendsOfABlock = 16;
+
+int64_t ItemRequestBound(size_t blocks) {
+  return std::max<int64_t>(kRequestsPerBlock * static_cast<int64_t>(blocks), kMaxSendsOfABlock);
+}
+
+std::string BlockRange(size_t blocks) {
+  return blocks == 1 ? "block 0" : "blocks 0 to " + std::to_string(blocks - 1);
+}
+
+std::string BlockCount(size_t blocks) {
+  return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+}
+
+// Why a request for block must not be answered; empty when it may.
+std::string RefusedBlockRequest(const DownloadRunState& run, uint32_t block) {
+  const size_t blocks = run.BlockRequests.size();
+  const std::string asked = "the display asked for block " + std::to_string(block);
+  if (block >= blocks) return asked + ", but the item has " + BlockRange(blocks) + " only";
+  if (run.BlockRequests[block] >= kMaxSendsOfABlock) {
+    return asked + " more than " + std::to_string(kMaxSendsOfABlock) + " times";
+  }
+  if (run.ItemRequests >= ItemRequestBound(blocks)) {
+    return asked + " after " + std::to_string(run.ItemRequests) + " requests for the item's " +
+           BlockCount(blocks);
+  }
+  return "";
+}
+
+// Why an item whose CRC matched has not been written whole; empty when every
+// block was sent.
+std::string UnsentBlocks(const DownloadRunState& run) {
+  const auto& sends = run.BlockRequests;
+  const auto unsent = std::find(sends.begin(), sends.end(), 0);
+  if (unsent == sends.end()) return "";
+  const auto sent = sends.size() - static_cast<size_t>(std::count(sends.begin(), sends.end(), 0));
+  return "the display ended the item before block " + std::to_string(unsent - sends.begin()) +
+         " was sent (" + std::to_string(sent) + " of " + BlockCount(sends.size()) + " sent)";
+}
+
 }  // namespace
 
 DownloadEngine::DownloadEngine(SerialContext& ctx, const ToolSettings& settings,
@@ -120,28 +166,45 @@ void DownloadEngine::TransmitExp(const Bytes& S) {
   if (S.size() < kDisplayActFrameSize) return;
   if (S[4] == kActBlock) {
     const uint32_t block = BigEndian32(S, 12);
+    if (const std::string refused = RefusedBlockRequest(run_, block); !refused.empty()) {
+      EndItem(refused, true);
+      return;
+    }
+    ++run_.BlockRequests[block];
+    ++run_.ItemRequests;
     std::string err;
     SendDownloadBlock(ctx_, S.substr(12, 4), FileBlock(run_.sFileBuff, block), err);
     observer_.ProgressChanged(ClampToInt(uint64_t{block} + 1));
     RestartReplyTimer();
   } else if (S[4] == kActEnd) {
-    owner_.StopReplyTimer();
-    SuspendTransmitThread();
-    itemEnded_ = true;
-    const bool crcMatches = S.substr(14, 2) == run_.sFileCrc;
-    // Counted before the log line, so that an observer sees the item as ended.
-    ++(crcMatches ? run_.Statistics_S : run_.Statistics_F);
-    if (IsFontRow(run_.DownIndex)) {
-      const std::string name = DownFiles(run_.DownIndex).DownName;
-      if (crcMatches) {
-        observer_.LogLine(name + " [" + "Succeed" + "]", false);
-      } else {
-        observer_.LogLine(name + " [" + "Failed" + "]:CRC check error", true);
-      }
+    if (S.substr(14, 2) != run_.sFileCrc) {
+      EndItem("CRC check error", false);
+    } else {
+      // A CRC that matches although blocks were never sent matched by chance.
+      const std::string unsent = UnsentBlocks(run_);
+      EndItem(unsent, !unsent.empty());
     }
-    ++run_.DownIndex;
-    NextDownload();
   }
+}
+
+void DownloadEngine::EndItem(const std::string& failure, bool ownReason) {
+  owner_.StopReplyTimer();
+  SuspendTransmitThread();
+  itemEnded_ = true;
+  // Counted before the log line, so that an observer sees the item as ended.
+  ++(failure.empty() ? run_.Statistics_S : run_.Statistics_F);
+  // The display's own result is logged for font rows only; a failure this
+  // tool found is logged for every row, the firmware too.
+  if (IsFontRow(run_.DownIndex) || ownReason) {
+    const std::string name = DownFiles(run_.DownIndex).DownName;
+    if (failure.empty()) {
+      observer_.LogLine(name + " [" + "Succeed" + "]", false);
+    } else {
+      observer_.LogLine(name + " [" + "Failed" + "]:" + failure, true);
+    }
+  }
+  ++run_.DownIndex;
+  NextDownload();
 }
 
 void DownloadEngine::RestartReplyTimer() { owner_.RestartReplyTimer(settings_.reply_timeout_ms); }

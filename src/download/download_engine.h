@@ -111,6 +111,10 @@ class DownloadEngine {
 
   // --- Dispatch of one complete frame.
   void TransmitExp(const Bytes& S);
+  // The current item is over: counted, logged and the next row started.
+  // failure is empty when it succeeded; ownReason marks a failure this tool
+  // found (not the display's CRC), which is logged for every row.
+  void EndItem(const std::string& failure, bool ownReason);
 
   // --- Receive watch of the current item. Without an open transfer port no
   // watch is created.

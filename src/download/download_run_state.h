@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 
@@ -31,6 +32,10 @@ struct DownloadRunState {
   std::string ChosenFile;   // the file chosen for a single download ("" = none)
   std::string sResultText;  // shown in front of "Time Out!"
   Bytes sReadBuff;          // reassembly buffer of the display's frames
+  // The current item's blocks as the display asked for them: how often each
+  // block was sent (0: never), and every request answered.
+  std::vector<int> BlockRequests;
+  int64_t ItemRequests = 0;
 };
 
 }  // namespace lumora

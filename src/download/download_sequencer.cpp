@@ -68,6 +68,8 @@ void DownloadEngine::NextDownload() {
   run_.sFileCrc = CRC16Bytes(run_.FileCrc);
   run_.FileLen = static_cast<int64_t>(run_.sFileBuff.size());
   run_.sFileLen = IntToHexDigits(static_cast<uint32_t>(run_.FileLen), 8);
+  run_.BlockRequests.assign((run_.sFileBuff.size() + kBlockSize - 1) / kBlockSize, 0);
+  run_.ItemRequests = 0;
   if (!PauseUnlessStopped(100, ctx_.StopRequested)) {
     StopRun();
     return;

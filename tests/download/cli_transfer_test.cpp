@@ -151,6 +151,50 @@ TEST_F(CliTransfer, StalledDisplayEndsWithTimeOut) {
   EXPECT_NE(r.err.find("Time Out!"), std::string::npos) << r.err;
 }
 
+// Regression: a display that asked for a block the file does not have, or
+// for the same block for ever, kept the command running (its progress line
+// at "100% 4096/4096"); one that ended the firmware after block 0 with a
+// matching CRC got "Done! [Succeed 1 / Failed 0]" and exit 0. Each item is a
+// failed one, with its reason on the item log, and the command ends.
+TEST_F(CliTransfer, RegressionEndlessRequestsAndUnsentBlocksFailTheItem) {
+  Bytes emptyTail = PatternFile(256);
+  emptyTail.resize(4096, '\0');
+  const struct {
+    std::vector<std::string> simArgs;
+    const char* item;
+    std::string err;       // the end of stderr
+    std::string progress;  // the last progress line's share and bytes
+  } cases[] = {
+      {{"--ask-block", "4277076"},
+       "CP850",
+       "lumora-cli: FAILED CP850 [Failed]:the display asked for block 4277076, but the item "
+       "has blocks 0 to 15 only\n",
+       "  0%  0/4096 bytes  "},
+      {{"--repeat-block-forever", "0"},
+       "CP850",
+       "lumora-cli: FAILED CP850 [Failed]:the display asked for block 0 more than 16 times\n",
+       "  5%  256/4096 bytes  "},
+      {{"--end-early", "1"},
+       "firmware",
+       "lumora-cli: FAILED firmware [Failed]:the display ended the item before block 1 was "
+       "sent (1 of 16 blocks sent)\n",
+       "  5%  256/4096 bytes  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.simArgs[0]);
+    StartSim(c.simArgs);
+    const CliResult r = Run({"--yes", "flash", c.item, WriteFile("f.bin", emptyTail), "--force"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    ASSERT_GE(r.err.size(), c.err.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err);
+    EXPECT_NE(r.out.find("Done! [Succeed 0 / Failed 1]\n"), std::string::npos) << r.out;
+    const size_t last = r.out.rfind("1 of  1");
+    ASSERT_NE(last, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.compare(last + 7, c.progress.size(), c.progress), 0) << r.out;
+    EXPECT_EQ(r.out.find("4096/4096"), std::string::npos) << r.out;
+  }
+}
+
 // A settings file whose watch pause outlasts the reply timer stalls a paced
 // run; --fast sets the pause to 0 for the run, whatever the file says.
 TEST_F(CliTransfer, FastOverridesTheWatchPauseOfTheSettingsFile) {

@@ -17,8 +17,6 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-constexpr int kCp850Row = 6;
-constexpr int kCp852Row = 7;
 constexpr int kCp857Row = 8;
 
 std::string CrcHex(const Bytes& data) { return BytesToHex(CRC16Bytes(CRC16(data))); }

@@ -26,6 +26,7 @@ void RecordingHost::ItemStarted(const std::string& status, const std::string& co
 void RecordingHost::ProgressChanged(int position) {
   ++progressCalls;
   progressPos = position;
+  progressPastMax = progressPastMax || position > progressMax;
 }
 
 void RecordingHost::LogLine(const std::string& text, bool failed) {

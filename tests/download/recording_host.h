@@ -47,6 +47,7 @@ class RecordingHost : public LoopDownloadHost {
   int progressMax = 0;
   int progressPos = 0;
   int progressCalls = 0;
+  bool progressPastMax = false;  // a position beyond the item's maximum was shown
   bool busy = false;
   // Called after each log line is recorded, on the owner's thread.
   std::function<void(const LoggedLine&)> onLog;

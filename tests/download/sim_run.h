@@ -20,6 +20,9 @@ namespace lumora {
 
 // The display's speed outside transfers in these tests.
 inline constexpr int kUserBaud = 9600;
+// Font rows of the flash catalogue the runs write.
+inline constexpr int kCp850Row = 6;
+inline constexpr int kCp852Row = 7;
 
 class SimRun : public testing::Test {
  protected:

@@ -6,10 +6,12 @@
 // arrivals at points it picks; the pauses the line needs are skipped.
 //
 // Whatever arrives: nothing crashes or hangs, every byte that arrives reaches
-// the reassembly, every block request of the current item is answered with
-// exactly that block of the file (00h beyond its end), and each download end
-// counts its item by its CRC and moves the run on, as the frames of the whole
-// stream say, however it was cut.
+// the reassembly, every block request of the current item within its bounds
+// is answered with exactly that block of the file, one for a block the file
+// does not have or past the bounds ends the item as failed, and each download
+// end counts its item by its CRC and by whether every block was sent, and
+// moves the run on, as the frames of the whole stream say, however it was cut.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -152,7 +154,8 @@ Plan ReadPlan(const uint8_t* data, size_t size) {
   return plan;
 }
 
-// Block b of the file as the display must receive it: 256 bytes, 00h beyond the end.
+// Block b of the file as the display must receive it: 256 bytes, the last
+// one padded with 00h.
 Bytes ExpectedBlock(const Bytes& file, uint32_t b) {
   const uint64_t from = uint64_t{b} * kBlockSize;
   Bytes data = from < file.size() ? file.substr(from, kBlockSize) : Bytes();
@@ -169,6 +172,11 @@ struct Expected {
   bool runOver = false;
 };
 
+// The bounds of an item's requests: no block sent more than 16 times, and
+// at most 4 requests for each of its blocks (16 at least).
+constexpr int kMaxSendsOfABlock = 16;
+constexpr size_t kRequestsPerBlock = 4;
+
 Expected ExpectFromFrames(const Plan& plan) {
   Expected e;
   if (plan.file.empty()) {  // every row is skipped: the run ends at once
@@ -176,16 +184,33 @@ Expected ExpectFromFrames(const Plan& plan) {
     return e;
   }
   const Bytes crc = CRC16Bytes(CRC16(plan.file));
+  const size_t blocks = (plan.file.size() + kBlockSize - 1) / kBlockSize;
+  std::vector<int> sends(blocks, 0);
+  size_t requests = 0;
   size_t item = 0;
+  const auto endItem = [&](bool succeeded) {
+    ++(succeeded ? e.succeeded : e.failed);
+    ++item;
+    sends.assign(blocks, 0);
+    requests = 0;
+  };
   Bytes buffer = plan.stream;
   while (item < plan.rows.size()) {
     const auto frame = CutReplyFrame(buffer);
     if (!frame) break;
     if ((*frame)[4] == kActBlock) {
-      e.answers.push_back(frame->substr(12, 4) + ExpectedBlock(plan.file, BigEndian32(*frame, 12)));
+      const uint32_t b = BigEndian32(*frame, 12);
+      if (b >= blocks || sends[b] >= kMaxSendsOfABlock ||
+          requests >= std::max<size_t>(kRequestsPerBlock * blocks, kMaxSendsOfABlock)) {
+        endItem(false);
+        continue;
+      }
+      ++sends[b];
+      ++requests;
+      e.answers.push_back(frame->substr(12, 4) + ExpectedBlock(plan.file, b));
     } else {
-      ++(frame->substr(14, 2) == crc ? e.succeeded : e.failed);
-      ++item;
+      const bool everyBlock = std::find(sends.begin(), sends.end(), 0) == sends.end();
+      endItem(frame->substr(14, 2) == crc && everyBlock);
     }
   }
   e.runOver = item == plan.rows.size();
