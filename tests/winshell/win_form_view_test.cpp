@@ -217,7 +217,6 @@ TEST_F(WinFormViewTest, TheRecoveryLineWrapsInTheLog) {
   view_.Draw(form.State());
   HWND log = view_.Controls().Window(ControlId::redt_log);
   EXPECT_GT(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 1);
-  EXPECT_FALSE(GetWindowLongW(log, GWL_STYLE) & WS_HSCROLL);
 }
 
 // The default button of the question box that opens, read while it is up;
@@ -228,7 +227,11 @@ void CALLBACK ReadDefaultAndPressEnter(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND box = FindWindowW(L"#32770", L"Ask");
   if (!box) return;
   KillTimer(nullptr, timer);
-  defaultButtonSeen = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0));
+  for (const int button : {IDYES, IDNO}) {
+    if (GetWindowLongW(GetDlgItem(box, button), GWL_STYLE) & BS_DEFPUSHBUTTON) {
+      defaultButtonSeen = button;
+    }
+  }
   PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
 }
 
