@@ -31,6 +31,15 @@ Text DecodeWelcome(const Bytes& line, int codePage) {
   return line.empty() ? Text() : CodePageToText(line, codePage);
 }
 
+// A welcome line's bytes in codePage, padded with blanks to width bytes
+// (never cut). The block counts bytes: in a code page of two bytes a
+// character (Katakana) the padding to width characters made a line longer
+// than its place. An empty line is all blanks, not a 00h byte.
+Bytes PaddedWelcome(const Text& line, int codePage, int width) {
+  const Bytes bytes = line.empty() ? Bytes() : TextToCodePage(line, codePage);
+  return PadRightBytes(bytes, width, ' ');
+}
+
 constexpr uint8_t kBackLightOfItem[] = {6, 5, 4, 3};  // "20%", "40%", "60%", "100%"
 
 bool IsBrightnessItem(int item) { return item >= 0 && item < 4; }
@@ -115,8 +124,8 @@ void DisplayInfoChange(TDisplayInfo& info, SettingsControls& controls) {
   // line 2 at its place in the settings block; the edits keep what was typed,
   // so that a person can go on typing at the end of a line.
   const int codePage = WelcomeCodePage(controls.cbb_CodePage);
-  info.wel_mess1 = TextToCodePage(PadRight(controls.edt_line1, kLine1MaxLength, u' '), codePage);
-  info.wel_mess2 = TextToCodePage(PadRight(controls.edt_line2, kLine2MaxLength, u' '), codePage);
+  info.wel_mess1 = PaddedWelcome(controls.edt_line1, codePage, kLine1MaxLength);
+  info.wel_mess2 = PaddedWelcome(controls.edt_line2, codePage, kLine2MaxLength);
   if (IsBrightnessItem(controls.rg_brightness)) {
     info.back_light_set = static_cast<uint8_t>(controls.rg_brightness + 1);
     info.back_light = BackLightOfBrightnessItem(controls.rg_brightness);

@@ -285,23 +285,29 @@ TEST(FormSettingsFilesTest, RegressionBrightnessSettingFilledTheWelcomeLinesWith
                                       "Thank you for shopping" + std::string(38, ' ')));
 }
 
-// A code page of two bytes a character (Katakana, Windows 932) makes a line
-// of 20 characters longer than the block's 20 bytes; it is not sent, as the
-// fields behind it would move.
-TEST(FormSettingsFilesTest, WelcomeLineOfMoreBytesThanTheBlockHoldsIsNotSent) {
+// In a code page of two bytes a character (Katakana, Windows 932) a line is
+// padded to its place in bytes; a line of more bytes than its place is not
+// sent, as the fields behind it would move.
+TEST(FormSettingsFilesTest, RegressionFullWidthWelcomeLineShiftedTheSettingsBlock) {
   SimFormRig s;
   FormRig& f = s.rig;
   f.Choose(ControlId::cbb_CodePage, f.IndexOf(ControlId::cbb_CodePage, u"Katakana"));
-  // 11 characters of 2 bytes, and 9 blanks of padding.
-  f.Type(ControlId::edt_line1, u"アイウエオカキクケコサ");
+  f.Type(ControlId::edt_line1, u"アイウエオカキクケコ");  // 10 characters, 20 bytes
+  f.Click(ControlId::btn_DownloadSetting);
+  EXPECT_EQ(f.view.LastText(), "Done !");
+  ExpectSettingsBlock(s.sim, BlockHex("\x83\x41\x83\x43\x83\x45\x83\x47\x83\x49\x83\x4A\x83"
+                                      "\x4C\x83\x4E\x83\x50\x83\x52",
+                                      kDefaultLine2));
+  const std::string sent = s.sim.State().value("rx_hex", std::string());
+  f.Type(ControlId::edt_line1, u"アイウエオカキクケコサ");  // 11 characters, 22 bytes
   f.Click(ControlId::btn_DownloadSetting);
   EXPECT_EQ(f.view.LastText(),
-            "Basic Setting Failed, line 1 takes 31 bytes in its code page; the display's line "
+            "Basic Setting Failed, line 1 takes 22 bytes in its code page; the display's line "
             "takes 20.");
   EXPECT_EQ(f.view.LastFlags(), MB_ICONERROR_OK);
   f.Click(ControlId::btn_ClearDisplay);
   nlohmann::json last;
-  EXPECT_TRUE(s.sim.WaitReceived("0C", &last)) << last.dump();
+  EXPECT_TRUE(s.sim.WaitReceived(sent + "0C", &last)) << last.value("rx_hex", std::string());
 }
 
 TEST(FormSettingsFilesTest, CancelledDialogsDoNothing) {

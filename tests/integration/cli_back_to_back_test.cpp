@@ -20,8 +20,8 @@ struct DisplayCommand {
 };
 
 // Welcome lines of full-width Katakana (83 41 in code page 932, the display's
-// code page 1): 40 and 120 bytes, a block of 167 bytes that only a pause in
-// the line can end.
+// code page 1): 20 and 60 bytes, the longest lines the block holds, so that
+// the block ends in its 40 bytes of 00h and no blank of padding.
 std::string FullWidthKatakana(int count) {
   std::string escaped;
   for (int i = 0; i < count; ++i) escaped += "\\u0083A";
@@ -29,8 +29,8 @@ std::string FullWidthKatakana(int count) {
 }
 
 const std::string kLongWelcomeFile = R"({"Expand_Char_No": 1, "wel_mess1": ")" +
-                                     FullWidthKatakana(20) + R"(", "wel_mess2": ")" +
-                                     FullWidthKatakana(60) + R"("})";
+                                     FullWidthKatakana(10) + R"(", "wel_mess2": ")" +
+                                     FullWidthKatakana(30) + R"("})";
 
 const DisplayCommand kCommands[] = {
     {"SettingsDefaults", {"settings", "download"}, {"initialize", "date_check", "settings"}},
