@@ -55,12 +55,13 @@ uint32_t BlockCount(uint32_t length) {
 
 }  // namespace
 
-void SimDevice::AnswerTransfer(const Bytes& data) {
+void SimDevice::AnswerTransfer(const Bytes& data, std::chrono::milliseconds extraDelay) {
   if (options_.silent || options_.silent_transfer || flooding_) return;
   const Bytes answer = data + Bytes(static_cast<size_t>(options_.reply_extra), kExtraReplyByte);
   const size_t first =
       std::min(answer.size(), static_cast<size_t>(options_.reply_split.value_or(answer.size())));
-  output_.push_back({answer.substr(0, first), std::chrono::milliseconds(options_.reply_delay_ms)});
+  output_.push_back(
+      {answer.substr(0, first), std::chrono::milliseconds(options_.reply_delay_ms) + extraDelay});
   if (first < answer.size()) {
     output_.push_back({answer.substr(first), std::chrono::milliseconds(options_.reply_gap_ms)});
   }
@@ -94,7 +95,8 @@ void SimDevice::HandleTransferFrame(FrameKind kind, const Bytes& frame) {
       auto answer = AnswerChallenge(frame.substr(3), keys_);
       if (!answer) break;  // not our kind of tool: no answer
       if (options_.wrong_auth) (*answer)[0] = static_cast<char>(~(*answer)[0]);
-      AnswerTransfer(kDeviceCheckHeader + *answer);
+      AnswerTransfer(kDeviceCheckHeader + *answer,
+                     std::chrono::milliseconds(options_.check_delay_ms));
       break;
     }
     case FrameKind::kSpeedSwitch: {

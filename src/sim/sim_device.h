@@ -116,7 +116,9 @@ class SimDevice {
   // item's blocks the item ends (or, as told, goes on for ever).
   void RequestFrom(uint32_t next);
   void FinishItem();
-  void AnswerTransfer(const Bytes& data);
+  // extraDelay: on top of --reply-delay.
+  void AnswerTransfer(const Bytes& data,
+                      std::chrono::milliseconds extraDelay = std::chrono::milliseconds{0});
   void SendAct(const Bytes& frame);
   // --flood-after-switch: the next piece of the flood, once the one before
   // has gone out and its pause has passed; and when that is.

@@ -32,6 +32,9 @@ void AddLineFaultOptions(CLI::App& app, SimOptions& o) {
       ->check([](const std::string& text) -> std::string {
         return HexByte(text) ? "" : "give one byte as two hex digits, such as 00";
       });
+  app.add_option("--check-delay", o.check_delay_ms,
+                 "answer the device check MS later still (after --reply-delay)")
+      ->check(CLI::Range(0, 60000));
 }
 
 void AddOptions(CLI::App& app, SimOptions& o) {

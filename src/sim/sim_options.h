@@ -48,6 +48,7 @@ struct SimOptions {
   // --flood-after-switch HEX: from a speed switch away from the display's own
   // speed until one back, this byte without end instead of every answer.
   std::optional<unsigned char> flood_after_switch;
+  int check_delay_ms = 0;  // --check-delay: the device check's answer this much later
 
   // Faults of the block transfer: a display that never ends an item, asks for
   // a block the item does not have, ends it before every block came, or
