@@ -16,18 +16,23 @@ std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& f
     if (IsDownRowSupported(row) && RowTakesChosenFile(row)) takers.push_back(row);
   }
   if (takers.empty()) return "";
-  // The service setup carries the length in 32 bits.
-  const std::string reason = FileReadProblem(filePath, UINT32_MAX);
+  const std::string reason = FileReadProblem(filePath);
   if (!reason.empty()) return "Cannot read " + filePath + ": " + reason;
-  // A run of several rows logs a row without room and goes on with the next.
-  if (rows.size() != 1) return "";
   std::error_code ec;
   const std::uintmax_t length = std::filesystem::file_size(filePath, ec);
-  if (ec) return "";
+  if (ec) return "Cannot read " + filePath + ": " + ec.message();
+  const std::string what =
+      takers.size() == 1 ? std::string(DownFiles(takers.front()).DownName) : "the chosen items";
+  if (length > kDisplayFlashBytes) {
+    return "Cannot write " + what + " from " + filePath + ": " + std::to_string(length) +
+           " bytes, more than the " + std::to_string(kDisplayFlashBytes) +
+           " bytes of the display's flash";
+  }
+  // A run of several rows logs a row without room and goes on with the next.
+  if (rows.size() != 1) return "";
   const std::string tooLong = FlashRoomProblem(takers.front(), length);
   if (tooLong.empty()) return "";
-  return "Cannot write " + std::string(DownFiles(takers.front()).DownName) + " from " + filePath +
-         ": " + tooLong;
+  return "Cannot write " + what + " from " + filePath + ": " + tooLong;
 }
 
 std::string FontSizeProblem(int row, uint64_t length) {

@@ -6,10 +6,17 @@
 
 namespace lumora {
 
+// The display's flash: 16 MiB, the part whose addresses the catalogue's items
+// use (the highest begins at FBA000h). No file the tool writes, the firmware
+// included, can be longer; a run reads its chosen file whole, so this is also
+// the most it ever holds in memory for it.
+inline constexpr uint64_t kDisplayFlashBytes = 16 * 1024 * 1024;
+
 // "" when filePath can be written to rows; otherwise the message that refuses
-// it: the file cannot be read (with the reason), or, for a single row, it is
-// longer than the row's room in the flash. Rows that take no chosen file and
-// an empty path ask for nothing: the run skips them as it always does.
+// it: the file cannot be read (with the reason), it is longer than the
+// display's flash, or, for a single row, longer than the row's room in the
+// flash. Rows that take no chosen file and an empty path ask for nothing: the
+// run skips them as it always does.
 std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath);
 
 // "" when length bytes are the size of the font set that row holds, or row is

@@ -1,9 +1,10 @@
 // The commands of the Download File page: transfer preparation, the single
 // download, the all-fonts download and the storage format.
 #include <algorithm>
-#include <filesystem>
+#include <utility>
 
 #include "common/clock.h"
+#include "common/file_io.h"
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
@@ -32,7 +33,7 @@ bool DownloadEngine::RefuseWhileRunning() {
 }
 
 void DownloadEngine::StartRun(const std::vector<int>& rows, bool charSetAll,
-                              const std::string& chosenFile) {
+                              const std::string& chosenFile, Bytes chosenData) {
   // Nothing of an earlier run (left-over bytes, a notification that was
   // never handled, the file of an earlier command) may reach this one.
   KillTransmitThread();
@@ -50,6 +51,7 @@ void DownloadEngine::StartRun(const std::vector<int>& rows, bool charSetAll,
   run_.DownCount = 0;
   run_.CharSetAll = charSetAll;
   run_.ChosenFile = chosenFile;
+  run_.ChosenData = std::move(chosenData);
   run_.RunBytes = PlannedRunBytes();
   observer_.RunStarted();
   run_.DownIndex = *std::min_element(rows.begin(), rows.end());
@@ -110,13 +112,25 @@ RunStart DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::s
     messages_.ShowMessageBox(refused, MB_ICONERROR_OK);
     return {};
   }
+  // Read whole before the first byte goes out: a file that fails now leaves
+  // the display as it was, not at the transfer speed.
+  Bytes data;
+  if (std::string reason;
+      !filePath.empty() && !ReadUserFile(filePath, kDisplayFlashBytes, data, reason)) {
+    messages_.ShowMessageBox("Cannot read " + filePath + ": " + reason, MB_ICONERROR_OK);
+    return {};
+  }
   RunStart start = PrepareTransfer();
-  if (start) StartPreparedRun(rows, filePath);
+  if (start) StartRun(rows, false, filePath, std::move(data));
   return start;
 }
 
 void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::string& filePath) {
-  if (RowsChosen(rows, 1, kDownFileCount)) StartRun(rows, false, filePath);
+  if (!RowsChosen(rows, 1, kDownFileCount)) return;
+  Bytes data;
+  std::string reason;
+  if (!filePath.empty()) ReadUserFile(filePath, kDisplayFlashBytes, data, reason);
+  StartRun(rows, false, filePath, std::move(data));
 }
 
 RunStart DownloadEngine::DownloadAllFonts() {
@@ -135,21 +149,18 @@ RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
   if (!start) return start;
   // Only this command sets the report text; the others leave it as it is.
   run_.sResultText = "Download: \r\n\r\n";
-  StartRun(rows, true, "");
+  StartRun(rows, true, "", {});
   return start;
 }
 
 int64_t DownloadEngine::PlannedRunBytes() const {
   int64_t total = 0;
-  std::error_code ec;
-  const std::uintmax_t chosen =
-      run_.ChosenFile.empty() ? 0 : std::filesystem::file_size(run_.ChosenFile, ec);
   for (int row = 1; row < kDownListEnd; ++row) {
     if (!run_.DownList[static_cast<size_t>(row)] || !IsDownRowSupported(row)) continue;
     if (run_.CharSetAll && row <= kLastFontRow) {
       total += static_cast<int64_t>(BuiltInFontImageSize(DownFiles(row).DownName));
-    } else if (!run_.CharSetAll && RowTakesChosenFile(row) && !ec) {
-      total += static_cast<int64_t>(chosen);
+    } else if (!run_.CharSetAll && RowTakesChosenFile(row)) {
+      total += static_cast<int64_t>(run_.ChosenData.size());
     }
   }
   return total;

@@ -94,8 +94,10 @@ class DownloadEngine {
   // Device check, open, model query and both speed switches.
   RunStart PrepareTransfer();
   // The set-up every run shares: the rows chosen, the counts at 0, where
-  // the data comes from; then its first step.
-  void StartRun(const std::vector<int>& rows, bool charSetAll, const std::string& chosenFile);
+  // the data comes from (chosenData: the bytes of chosenFile); then its first
+  // step.
+  void StartRun(const std::vector<int>& rows, bool charSetAll, const std::string& chosenFile,
+                Bytes chosenData);
   // The bytes of every item the chosen rows will write (RunBytes).
   int64_t PlannedRunBytes() const;
 

@@ -30,6 +30,7 @@ struct DownloadRunState {
   std::string sFlashAddr;
   std::string ItemName;     // name of the current item for the status line
   std::string ChosenFile;   // the file chosen for a single download ("" = none)
+  Bytes ChosenData;         // its bytes, read before the run's first byte went out
   std::string sResultText;  // shown in front of "Time Out!"
   Bytes sReadBuff;          // reassembly buffer of the display's frames
   // The current item's blocks as the display asked for them: how often each

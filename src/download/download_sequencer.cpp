@@ -5,7 +5,6 @@
 
 #include "common/clock.h"
 #include "common/crc16.h"
-#include "common/file_io.h"
 #include "common/hex.h"
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
@@ -90,7 +89,7 @@ bool DownloadEngine::LoadItemData() {
   if (run_.CharSetAll && run_.DownIndex <= kLastFontRow) {
     run_.sFileBuff = BuiltInFontImage(row.DownName);
   } else if (!run_.CharSetAll && RowTakesChosenFile(run_.DownIndex) && !run_.ChosenFile.empty()) {
-    run_.sFileBuff = ReadFileBytes(run_.ChosenFile);
+    run_.sFileBuff = run_.ChosenData;
   }
   // The service setup carries the length in 32 bits.
   if (run_.sFileBuff.empty() || run_.sFileBuff.size() > UINT32_MAX) {
