@@ -167,7 +167,7 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& er
   // this user may not change, as long as the folder may be written; root may
   // write any file, so the mode itself is asked as well.
   if (replacing && (target.st_mode & 0222) == 0) return failWith("the file is read-only");
-  if (replacing && ::access(file.c_str(), W_OK) != 0) return fail(errno);
+  if (replacing && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
 
   std::string tempPath;
   const int fd = CreateTempBeside(file, tempPath);
