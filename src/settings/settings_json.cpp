@@ -334,14 +334,19 @@ TDisplayInfo FittedRecord(const SettingsReader& reader, std::vector<std::string>
     if (bytes.size() > static_cast<size_t>(line.limit))
       bytes.resize(static_cast<size_t>(line.limit));
   }
-  if (reader.Seen("back_light") && !IsBackLightCode(info.back_light)) {
-    const uint8_t level = BackLightSetOfBackLight(info.back_light);
-    warnings.push_back("\"back_light\" " + std::to_string(info.back_light) +
-                       " is no brightness the display knows (6, 5, 4 and 3 are 20%, 40%, 60% "
-                       "and 100%): it loads as " +
-                       std::string(BrightnessItems[static_cast<size_t>(level - 1)]));
-  }
   return info;
+}
+
+// A back_light that none of the brightness items is saved as loads as one of
+// them all the same; the reader is told which.
+void NoteBackLight(const SettingsReader& reader, std::vector<std::string>& warnings) {
+  const uint8_t backLight = reader.staged().back_light;
+  if (!reader.Seen("back_light") || IsBackLightCode(backLight)) return;
+  const uint8_t level = BackLightSetOfBackLight(backLight);
+  warnings.push_back("\"back_light\" " + std::to_string(backLight) +
+                     " is no brightness the display knows (6, 5, 4 and 3 are 20%, 40%, 60% "
+                     "and 100%): it loads as " +
+                     std::string(BrightnessItems[static_cast<size_t>(level - 1)]));
 }
 
 // Characters of ANSI bytes, decoded a chunk at a time as the parser asks for
@@ -423,6 +428,7 @@ bool ReadSettingsText(CharIterator first, CharIterator last, TDisplayInfo& info,
   }
   std::vector<std::string> warnings = UnknownMemberWarnings(reader);
   info = FittedRecord(reader, warnings);
+  NoteBackLight(reader, warnings);
   if (notes) notes->warnings = std::move(warnings);
   ShowDisplayInfo(info, controls);
   ErrStr = "OK";
