@@ -63,6 +63,42 @@ std::string CodePageNameOf(int row) {
              : "code page " + std::to_string(WelcomeCodePage(row));
 }
 
+struct WelcomeLineOption {
+  const char* name;  // "--welcome1"
+  int lineNumber;
+  int limit;  // the bytes of the line's place in the settings block
+};
+
+// Puts one typed welcome line into its edit, encoded in the welcome message's
+// code page (row). False after showing why: the settings block has no
+// separators, so a line longer than its place would move every field behind
+// it.
+bool TakeWelcomeLine(CliContext& ctx, const std::string& typed, const WelcomeLineOption& option,
+                     int row, Text& edit) {
+  const Text text = Utf8ToText(typed);
+  const int codePage = WelcomeCodePage(row);
+  const size_t bytes = text.empty() ? 0 : TextToCodePage(text, codePage).size();
+  if (bytes > static_cast<size_t>(option.limit)) {
+    // A code page of two bytes a character counts bytes, not characters.
+    const std::string length =
+        bytes == text.size()
+            ? "is " + std::to_string(bytes) + " characters long"
+            : "takes " + std::to_string(bytes) + " bytes in " + CodePageNameOf(row);
+    ReportUsageError(ctx, std::string(option.name) + " " + length + "; the display's line " +
+                              std::to_string(option.lineNumber) + " takes at most " +
+                              std::to_string(option.limit));
+    return false;
+  }
+  // As the text command says it: the characters the code page lacks go out
+  // as "?".
+  for (const std::string& warning :
+       FitWarnings(TextFit{FitText(text, codePage, bytes).lacking, Text()}, CodePageNameOf(row))) {
+    ctx.messages->Note("warning: " + std::string(option.name) + ": " + warning);
+  }
+  edit = text;
+  return true;
+}
+
 // Puts the welcome options into the controls, as typing them in the window
 // does. False after showing why (a usage error: the line is longer than the
 // display's line).
@@ -75,40 +111,17 @@ bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welco
     }
     state.controls.cbb_CodePage = row;
   }
-  const int codePage = WelcomeCodePage(state.controls.cbb_CodePage);
   const struct {
     const std::optional<std::string>& typed;
-    const char* option;
-    int lineNumber;
-    int limit;
+    WelcomeLineOption option;
     Text& edit;
-  } lines[] = {{welcome.line1, "--welcome1", 1, kLine1MaxLength, state.controls.edt_line1},
-               {welcome.line2, "--welcome2", 2, kLine2MaxLength, state.controls.edt_line2}};
+  } lines[] = {{welcome.line1, {"--welcome1", 1, kLine1MaxLength}, state.controls.edt_line1},
+               {welcome.line2, {"--welcome2", 2, kLine2MaxLength}, state.controls.edt_line2}};
   for (const auto& line : lines) {
-    if (!line.typed) continue;
-    const Text text = Utf8ToText(*line.typed);
-    // The settings block has no separators: a longer line would move every
-    // field behind it.
-    const size_t bytes = text.empty() ? 0 : TextToCodePage(text, codePage).size();
-    if (bytes > static_cast<size_t>(line.limit)) {
-      // A code page of two bytes a character counts bytes, not characters.
-      const std::string length = bytes == text.size()
-                                     ? "is " + std::to_string(bytes) + " characters long"
-                                     : "takes " + std::to_string(bytes) + " bytes in " +
-                                           CodePageNameOf(state.controls.cbb_CodePage);
-      ReportUsageError(ctx, std::string(line.option) + " " + length + "; the display's line " +
-                                std::to_string(line.lineNumber) + " takes at most " +
-                                std::to_string(line.limit));
+    if (line.typed &&
+        !TakeWelcomeLine(ctx, *line.typed, line.option, state.controls.cbb_CodePage, line.edit)) {
       return false;
     }
-    // As the text command says it: the characters the code page lacks go
-    // out as "?".
-    for (const std::string& warning :
-         FitWarnings(TextFit{FitText(text, codePage, bytes).lacking, Text()},
-                     CodePageNameOf(state.controls.cbb_CodePage))) {
-      ctx.messages->Note("warning: " + std::string(line.option) + ": " + warning);
-    }
-    line.edit = text;
   }
   // The window keeps the glass's code page and the welcome message's apart;
   // a welcome line in another one than the display uses shows as other
