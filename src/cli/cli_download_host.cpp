@@ -15,6 +15,7 @@ namespace lumora {
 
 namespace {
 constexpr int kPlainStep = 10;  // percent between plain progress lines
+constexpr int64_t kBlockBytes = 256;
 
 // kB/s, 1 kB being 1000 bytes.
 double Rate(int64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1000.0 : 0.0; }
@@ -59,6 +60,8 @@ void CliDownloadHost::BusyEnded() {
 
 void CliDownloadHost::ProgressChanged(int position) {
   pos_ = position;
+  const auto block = static_cast<size_t>(position - 1);
+  if (position > 0 && block < blocksSent_.size()) blocksSent_[block] = true;
   lastBlockAt_ = Clock::now();
   Draw(false);
 }
@@ -71,6 +74,7 @@ void CliDownloadHost::ItemStarted(const std::string& status, const std::string& 
   count_ = count;
   pos_ = 0;
   itemBytes_ = Engine() != nullptr ? Engine()->Run().FileLen : 0;
+  blocksSent_.assign(static_cast<size_t>((itemBytes_ + kBlockBytes - 1) / kBlockBytes), false);
   itemStarted_ = lastBlockAt_ = Clock::now();
   endedBefore_ = ItemsEnded();
   drawnPercent_ = -1;
@@ -119,6 +123,15 @@ int CliDownloadHost::ItemsEnded() const {
 }
 
 int64_t CliDownloadHost::BytesSent() const { return ItemBytesSent(pos_, itemBytes_); }
+
+int64_t CliDownloadHost::BytesWritten() const {
+  int64_t written = 0;
+  for (size_t block = 0; block < blocksSent_.size(); ++block) {
+    const int64_t at = static_cast<int64_t>(block) * kBlockBytes;
+    if (blocksSent_[block]) written += std::min(kBlockBytes, itemBytes_ - at);
+  }
+  return written;
+}
 
 void CliDownloadHost::AddThroughput(ProgressFields& fields) const {
   if (itemBytes_ <= 0) return;
@@ -179,14 +192,16 @@ void CliDownloadHost::FinishItemLine() {
   if (lineShown_) ctx_.messages->out() << '\n' << std::flush;
   lineShown_ = false;
   runDoneBytes_ += itemBytes_;
-  if (itemBytes_ > 0 && ItemsEnded() > endedBefore_) {
+  // What went to the display: an item that ended early did not get it all.
+  const int64_t written = BytesWritten();
+  if (written > 0 && ItemsEnded() > endedBefore_) {
     // Timed to the last block: the display's own check after it is not writing.
     const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();
-    ctx_.messages->out() << kMessagePrefix << "wrote " << itemBytes_ << " bytes in "
-                         << FixedText(seconds, 2) << " s ("
-                         << FixedText(Rate(itemBytes_, seconds), 1) << " kB/s)\n"
+    ctx_.messages->out() << kMessagePrefix << "wrote " << written << " bytes in "
+                         << FixedText(seconds, 2) << " s (" << FixedText(Rate(written, seconds), 1)
+                         << " kB/s)\n"
                          << std::flush;
-    runBytes_ += itemBytes_;
+    runBytes_ += written;
     ++itemsWritten_;
   }
   itemBytes_ = 0;

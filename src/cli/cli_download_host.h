@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "cli/progress_line.h"
 #include "download/loop_download_host.h"
@@ -39,6 +40,8 @@ class CliDownloadHost : public LoopDownloadHost {
   int Percent() const;
   int ItemsEnded() const;
   int64_t BytesSent() const;
+  // The bytes of the item's blocks the display was sent at least once.
+  int64_t BytesWritten() const;
   // "N/M bytes", "R kB/s", "Ts left" of the item on the line.
   void AddThroughput(ProgressFields& fields) const;
   // "run P%", "T left" of the whole run, when it has more than one item.
@@ -61,7 +64,8 @@ class CliDownloadHost : public LoopDownloadHost {
   int64_t itemBytes_ = 0;
   Clock::time_point itemStarted_;
   Clock::time_point lastBlockAt_;
-  int endedBefore_ = 0;  // items of the run ended before this one started
+  std::vector<bool> blocksSent_;  // the item's blocks the display asked for
+  int endedBefore_ = 0;           // items of the run ended before this one started
   // Written items of the run, for the total at its end.
   int64_t runBytes_ = 0;
   int64_t runDoneBytes_ = 0;  // items of the run passed, written or not

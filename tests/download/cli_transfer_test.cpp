@@ -154,8 +154,9 @@ TEST_F(CliTransfer, StalledDisplayEndsWithTimeOut) {
 // Regression: a display that asked for a block the file does not have, or
 // for the same block for ever, kept the command running (its progress line
 // at "100% 4096/4096"); one that ended the firmware after block 0 with a
-// matching CRC got "Done! [Succeed 1 / Failed 0]" and exit 0. Each item is a
-// failed one, with its reason on the item log, and the command ends.
+// matching CRC got "Done! [Succeed 1 / Failed 0]" and exit 0, and the item
+// "wrote 4096 bytes" after 256 had gone. Each item is a failed one, with its
+// reason on the item log, the bytes it wrote, and the command ends.
 TEST_F(CliTransfer, RegressionEndlessRequestsAndUnsentBlocksFailTheItem) {
   Bytes emptyTail = PatternFile(256);
   emptyTail.resize(4096, '\0');
@@ -164,21 +165,25 @@ TEST_F(CliTransfer, RegressionEndlessRequestsAndUnsentBlocksFailTheItem) {
     const char* item;
     std::string err;       // the end of stderr
     std::string progress;  // the last progress line's share and bytes
+    std::string wrote;     // what the item wrote, "" when nothing
   } cases[] = {
       {{"--ask-block", "4277076"},
        "CP850",
        "lumora-cli: FAILED CP850 [Failed]:the display asked for block 4277076, but the item "
        "has blocks 0 to 15 only\n",
-       "  0%  0/4096 bytes  "},
+       "  0%  0/4096 bytes  ",
+       ""},
       {{"--repeat-block-forever", "0"},
        "CP850",
        "lumora-cli: FAILED CP850 [Failed]:the display asked for block 0 more than 16 times\n",
-       "  5%  256/4096 bytes  "},
+       "  5%  256/4096 bytes  ",
+       "wrote 256 bytes in "},
       {{"--end-early", "1"},
        "firmware",
        "lumora-cli: FAILED firmware [Failed]:the display ended the item before block 1 was "
        "sent (1 of 16 blocks sent)\n",
-       "  5%  256/4096 bytes  "},
+       "  5%  256/4096 bytes  ",
+       "wrote 256 bytes in "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.simArgs[0]);
@@ -192,6 +197,11 @@ TEST_F(CliTransfer, RegressionEndlessRequestsAndUnsentBlocksFailTheItem) {
     ASSERT_NE(last, std::string::npos) << r.out;
     EXPECT_EQ(r.out.compare(last + 7, c.progress.size(), c.progress), 0) << r.out;
     EXPECT_EQ(r.out.find("4096/4096"), std::string::npos) << r.out;
+    // What went to the display, not the file's length.
+    EXPECT_EQ(r.out.find("wrote 4096 bytes"), std::string::npos) << r.out;
+    if (!c.wrote.empty()) {
+      EXPECT_NE(r.out.find(c.wrote), std::string::npos) << r.out;
+    }
   }
 }
 
