@@ -12,6 +12,7 @@ enum class ControlId : int {
   cbb_SerialPort,
   lab_BaudRate,
   cbb_BaudRate,
+  chk_Preview,
   PageControl1,
   tsBasicSet,
   grp_BasicSettings,

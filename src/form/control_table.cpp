@@ -9,7 +9,9 @@ namespace {
 // starts hidden, and its file buttons start disabled until a row and a file
 // are chosen. Below the button row, the glass preview: a picture of the
 // display as the page's text will show on it, and a note beside it naming what
-// will not show as typed. One row a line, so that the table reads as a table.
+// will not show as typed; chk_Preview, at the free end of the port settings,
+// opens and folds away its strip (window_fit.h). One row a line, so that the
+// table reads as a table.
 constexpr ControlRow kControls[] = {
     // clang-format off
     {ControlId::grp_Settings, "grp_Settings", ControlKind::kGroupBox, kWindowArea, kWindowArea, {8, 2, 840, 58}, "COM Settings", {}},
@@ -17,6 +19,7 @@ constexpr ControlRow kControls[] = {
     {ControlId::cbb_SerialPort, "cbb_SerialPort", ControlKind::kDropDown, kWindowArea, ControlId::grp_Settings, {130, 24, 240, 26}, "", {}},
     {ControlId::lab_BaudRate, "lab_BaudRate", ControlKind::kLabel, kWindowArea, ControlId::grp_Settings, {420, 24, 110, 26}, "Baud Rate:", {}},
     {ControlId::cbb_BaudRate, "cbb_BaudRate", ControlKind::kDropDown, kWindowArea, ControlId::grp_Settings, {534, 24, 160, 26}, "", {}},
+    {ControlId::chk_Preview, "chk_Preview", ControlKind::kCheckBox, kWindowArea, ControlId::grp_Settings, {712, 24, 116, 26}, "Preview", {.checked = true}},
     {ControlId::PageControl1, "PageControl1", ControlKind::kPageControl, kWindowArea, kWindowArea, {8, 66, 840, 516}, "", {}},
     {ControlId::tsBasicSet, "tsBasicSet", ControlKind::kPage, ControlId::tsBasicSet, ControlId::PageControl1, {0, 0, 0, 0}, "", {}},
     {ControlId::grp_BasicSettings, "grp_BasicSettings", ControlKind::kGroupBox, ControlId::tsBasicSet, ControlId::tsBasicSet, {6, 4, 822, 474}, "", {}},

@@ -34,6 +34,7 @@ struct ControlRect {
   int y = 0;
   int width = 0;
   int height = 0;
+  bool operator==(const ControlRect&) const = default;
 };
 
 // What a control shows before FormCreate runs: the form's own settings.
@@ -82,7 +83,8 @@ std::span<const ControlId> PageControlPages();
 // The window's client area and the status bar's panel widths (panel 0 hosts
 // the progress bar). The client area is the window's 856 x 671 with the glass
 // preview's strip (136 pixels and its margins) between the button row and the
-// status bar, so every other control keeps its place.
+// status bar, so every other control keeps its place; where the screen has no
+// room for the strip, it is folded away (window_fit.h).
 inline constexpr int kClientWidth = 856;
 inline constexpr int kClientHeight = 808;
 inline constexpr int kStatusBarHeight = 24;

@@ -98,6 +98,12 @@ void FormState::SetCaption(const Text& caption) {
   changes_.caption = true;
 }
 
+void FormState::SetWindow(const WindowFit& fit) {
+  if (window_ == fit) return;
+  window_ = fit;
+  changes_.window = true;
+}
+
 void FormState::SetStatusPanel(int panel, const Text& text) {
   Text& slot = panels_[static_cast<size_t>(panel)];
   if (slot == text) return;

@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "form/control_table.h"
+#include "form/window_fit.h"
 
 namespace lumora {
 
@@ -51,7 +52,8 @@ struct FormChanges {
   bool status = false;    // the status panels' texts
   bool progress = false;  // the progress bar and its text
   bool log = false;
-  bool Any() const { return controls.any() || caption || status || progress || log; }
+  bool window = false;  // the layout, the scale, the window's place
+  bool Any() const { return controls.any() || caption || status || progress || log || window; }
 };
 
 class FormState {
@@ -101,6 +103,10 @@ class FormState {
   void AddLogLine(const Text& text, bool error);
   void ClearLog();
 
+  // The layout the window is in and where it goes (window_fit.h).
+  const WindowFit& Window() const { return window_; }
+  void SetWindow(const WindowFit& fit);
+
   const FormChanges& Changes() const { return changes_; }
   void ClearChanges() { changes_ = FormChanges(); }
 
@@ -117,6 +123,7 @@ class FormState {
   bool busy_ = false;
   std::vector<LogLine> log_;
   int logGeneration_ = 0;
+  WindowFit window_;
   FormChanges changes_;
 };
 

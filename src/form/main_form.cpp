@@ -187,6 +187,7 @@ void MainForm::CheckChanged(ControlId id, bool checked) {
   if (!Usable(id)) return;
   RunEvent([this, id, checked] {
     state_.SetChecked(id, checked);
+    if (id == ControlId::chk_Preview) return chk_PreviewClick();
     TakeSettingsInput(id);
   });
 }

@@ -58,6 +58,16 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   // stops the run as Ctrl-C stops the command line's, "No" keeps it going.
   bool FormCloseQuery();
 
+  // ---- The screen ----------------------------------------------------------
+  // The monitor the window opens on, or moved to: the form chooses the
+  // layout, the scale and the window's place (window_fit.h) and draws them.
+  // at: the window's top left to keep (where the system moved it); none:
+  // centred on the work area.
+  void ScreenChanged(const ScreenArea& screen, std::optional<ScreenPoint> at = std::nullopt);
+  // Where the window's top left (frame included) is after a move, kept for
+  // the next change of layout.
+  void WindowMoved(ScreenPoint at);
+
   // ---- What the toolkit wakes --------------------------------------------
   void TimerFired(FormTimer timer);
   // Runs the work posted from other threads, each item once, in order.
@@ -127,6 +137,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
 
   void tmr1Timer();
   void timOutTimer();
+  // Opens or folds away the preview's strip, as chk_Preview now says.
+  void chk_PreviewClick();
 
  private:
   // Runs one event: the handler (an error it throws is shown with the error
@@ -189,6 +201,13 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   bool drawing_ = false;
   bool closeAgreed_ = false;  // the window may close without asking again
   std::optional<GlassPictureInput> glassShown_;
+
+  // The window's layout and place on the screen last reported (before any:
+  // a screen the window fits as the table has it).
+  void PlaceWindow(std::optional<ScreenPoint> at);
+  ScreenArea screen_{{0, 0, kClientWidth, kClientHeight}, kDesignDpi, {}};
+  std::optional<bool> previewChoice_;  // the person's, once chk_Preview was clicked
+  std::optional<ScreenPoint> windowAt_;
 
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;

@@ -17,22 +17,6 @@ bool IsContainer(ControlId id) {
 
 }  // namespace
 
-int Scale(int value, int dpi) {
-  const long long product = static_cast<long long>(value) * dpi;
-  const long long half = kDesignDpi / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / kDesignDpi
-                                       : -((-product + half) / kDesignDpi));
-}
-
-ControlRect ScaleRect(const ControlRect& rect, int dpi) {
-  // Scaling the edges rather than the size keeps neighbours that touch at
-  // 96 dpi touching at every DPI.
-  const int left = Scale(rect.x, dpi);
-  const int top = Scale(rect.y, dpi);
-  return {left, top, Scale(rect.x + rect.width, dpi) - left,
-          Scale(rect.y + rect.height, dpi) - top};
-}
-
 ControlId ContainerOf(const ControlRow& row) {
   ControlId parent = row.parent;
   while (!IsContainer(parent)) parent = ControlRowOf(parent).parent;

@@ -5,14 +5,12 @@
 // boxes hold no windows of their own here: a control inside one is a child of
 // the page or client area, offset by the group's place.
 #include "form/control_table.h"
+#include "form/window_fit.h"
 
 namespace lumora::winshell {
 
-inline constexpr int kDesignDpi = 96;
-
-// value at dpi, rounded to the nearest pixel (half away from zero).
-int Scale(int value, int dpi);
-ControlRect ScaleRect(const ControlRect& rect, int dpi);
+// Scale, ScaleRect and kDesignDpi are the form's (form/window_fit.h), which
+// scales the whole window to the dpi it chose.
 
 // The page a control sits on, or kWindowArea for the client area.
 ControlId ContainerOf(const ControlRow& row);
