@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -126,6 +128,8 @@ QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
       break;
     case ControlKind::kPicture:
       w = new QLabel(parent);
+      // The form's picture is at 96 dpi; a smaller layout shows it smaller.
+      static_cast<QLabel*>(w)->setScaledContents(true);
       break;
     case ControlKind::kPanel: {
       auto* panel = new QLabel(parent);
@@ -311,6 +315,43 @@ void TfrmLumoraMain::Draw(const FormState& state) {
   // A control's enabled state also shows on what it holds.
   if (changes.controls.any()) DrawEnabled(state);
   if (changes.log) DrawLog(state);
+  if (changes.window) DrawWindow(state.Window());
+}
+
+void TfrmLumoraMain::FitToScreen() {
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect work = shown->availableGeometry();
+  form_->ScreenChanged(
+      {{work.x(), work.y(), work.width(), work.height()}, kDesignDpi, FrameAllowance(kDesignDpi)});
+}
+
+void TfrmLumoraMain::DrawWindow(const WindowFit& fit) {
+  setFont(WindowFont(Scale(14, fit.dpi)));
+  for (const ControlRow& row : ControlTable()) {
+    QWidget* w = Widget(row.id);
+    if (row.look == ControlLook::kLargerFont) w->setFont(WindowFont(Scale(15, fit.dpi)));
+    if (row.kind == ControlKind::kPage || row.kind == ControlKind::kStatusBar ||
+        row.kind == ControlKind::kProgressBar) {
+      continue;
+    }
+    const ControlRect r = ScaleRect(LaidOutRect(row.id, fit.previewOpen), fit.dpi);
+    w->setGeometry(r.x, r.y, r.width, r.height);
+  }
+  statusBar()->setFixedHeight(Scale(kStatusBarHeight, fit.dpi));
+  if (auto* panel0 = findChild<QWidget*>(QStringLiteral("StatusBar1_panel0"))) {
+    panel0->setFixedWidth(Scale(kStatusPanelWidths[0], fit.dpi));
+  }
+  for (size_t panel = 1; panel < 4; ++panel) {
+    statusPanels_[panel]->setFixedWidth(Scale(kStatusPanelWidths[panel], fit.dpi));
+  }
+  setFixedSize(fit.client.width, fit.client.height);
+  move(fit.outer.x, fit.outer.y);
+}
+
+void TfrmLumoraMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (form_) form_->WindowMoved({frameGeometry().x(), frameGeometry().y()});
 }
 
 void TfrmLumoraMain::DrawEnabled(const FormState& state) {

@@ -16,6 +16,7 @@
 #include "shell/shell_dialogs.h"
 
 class QCloseEvent;
+class QMoveEvent;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
@@ -34,6 +35,11 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   ~TfrmLumoraMain() override;
 
   MainForm& Form() { return *form_; }
+  // Reports the work area of the screen the window opens on to the form,
+  // which lays the window out for it and places it there. Qt counts
+  // device-independent pixels and scales them itself: the form is told 96
+  // dpi, and the frame a window manager adds later as the form's allowance.
+  void FitToScreen();
   QWidget* Widget(ControlId id) const { return widgets_[Index(id)]; }
   QTimer* Timer(FormTimer timer) const { return timer == FormTimer::tmr1 ? tmr1_ : timOut_; }
 
@@ -50,6 +56,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
  protected:
   // Every way of closing the window asks the form first.
   void closeEvent(QCloseEvent* event) override;
+  // Where the person moved the window, for the form's next layout.
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildControls();
@@ -73,6 +81,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   void DrawLog(const FormState& state);
   // Every control's enabled state as ShownEnabled has it.
   void DrawEnabled(const FormState& state);
+  // The layout's scale, size and place, as the form chose them.
+  void DrawWindow(const WindowFit& fit);
 
   ShellDialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};

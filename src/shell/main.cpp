@@ -1,8 +1,6 @@
 // The program `lumora`: the desktop window.
 #include <QApplication>
 #include <QFont>
-#include <QRect>
-#include <QScreen>
 
 #include "common/language.h"
 #include "common/message_box.h"
@@ -25,11 +23,7 @@ int main(int argc, char* argv[]) {
 
   lumora::TfrmLumoraMain window(dialogs, tool, lumora::SystemLanguageId());
   dialogs.SetParent(&window);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-  }
+  window.FitToScreen();
   window.show();
   if (!toolSettingsRead) {
     dialogs.ShowMessageBox({lumora::kApplicationTitle, err, "", lumora::MB_ICONWARNING_OK});
