@@ -52,14 +52,27 @@ LOGFONTW MessageFontAt(int dpi) {
   return metrics.lfMessageFont;
 }
 
-SIZE WindowSizeFor(int width, int height, DWORD style, DWORD exStyle, int dpi) {
+WindowFrame WindowFrameAt(DWORD style, DWORD exStyle, int dpi) {
   using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
   static const auto adjustForDpi = User32Function<AdjustFn>("AdjustWindowRectExForDpi");
-  RECT rect{0, 0, width, height};
+  RECT rect{0, 0, 0, 0};
   if (!adjustForDpi || !adjustForDpi(&rect, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   }
-  return {rect.right - rect.left, rect.bottom - rect.top};
+  return {-rect.left, -rect.top, rect.right, rect.bottom};
+}
+
+ScreenArea ScreenAreaOf(HMONITOR monitor, int dpi, DWORD style, DWORD exStyle) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+    // No monitor to ask: the primary screen's work area.
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+  }
+  const RECT& work = info.rcWork;
+  return {{work.left, work.top, work.right - work.left, work.bottom - work.top},
+          dpi,
+          WindowFrameAt(style, exStyle, dpi)};
 }
 
 }  // namespace lumora::winshell

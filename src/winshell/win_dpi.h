@@ -2,6 +2,7 @@
 // The window's DPI and what depends on it, with the per-monitor functions of
 // newer systems where they exist and the system-wide values elsewhere.
 #include "common/win32_api_text.h"
+#include "form/window_fit.h"
 
 namespace lumora::winshell {
 
@@ -9,7 +10,10 @@ namespace lumora::winshell {
 int WindowDpi(HWND window);
 // The system's message font (NONCLIENTMETRICS) at dpi.
 LOGFONTW MessageFontAt(int dpi);
-// The outer size of a window of style whose client area is width x height at dpi.
-SIZE WindowSizeFor(int width, int height, DWORD style, DWORD exStyle, int dpi);
+// The frame and title bar of a window of style around its client area at dpi.
+WindowFrame WindowFrameAt(DWORD style, DWORD exStyle, int dpi);
+// What the form fits the window to: the work area of monitor, dpi (the
+// monitor's) and the frame of a window of style there.
+ScreenArea ScreenAreaOf(HMONITOR monitor, int dpi, DWORD style, DWORD exStyle);
 
 }  // namespace lumora::winshell

@@ -86,19 +86,6 @@ WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t 
       CreateWindowExW(kWindowExStyle, kMainWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance, this);
   const int dpi = WindowDpi(window_);
-  // Centred on the work area of the window's monitor.
-  const SIZE size = WindowSizeFor(kClientWidth * dpi / 96, kClientHeight * dpi / 96, kWindowStyle,
-                                  kWindowExStyle, dpi);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& work = monitor.rcWork;
-  // On a screen lower than the window the title bar stays on it, where the
-  // window can be moved by.
-  SetWindowPos(window_, nullptr,
-               std::max(work.left, work.left + (work.right - work.left - size.cx) / 2),
-               std::max(work.top, work.top + (work.bottom - work.top - size.cy) / 2), size.cx,
-               size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.Create(window_, instance, dpi, UsesChineseTexts(languageId));
 
   form_ = std::make_unique<MainForm>(*this, tool, languageId);
@@ -107,6 +94,9 @@ WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t 
   drawing_ = true;
   for (const ControlRow& row : ControlTable()) DrawControl(row.id, form_->State());
   drawing_ = false;
+  // The form lays the window out for the monitor it opens on and places it.
+  form_->ScreenChanged(ScreenAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), dpi,
+                                    kWindowStyle, kWindowExStyle));
 }
 
 WinFormView::~WinFormView() {
@@ -182,6 +172,13 @@ LRESULT WinFormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
+    case WM_MOVE:
+      if (form_) {
+        RECT outer;
+        GetWindowRect(window_, &outer);
+        form_->WindowMoved({outer.left, outer.top});
+      }
+      return 0;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -268,9 +265,19 @@ LRESULT WinFormView::OnNotify(const NMHDR& header) {
 }
 
 void WinFormView::OnDpiChanged(int dpi, const RECT& suggested) {
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  controls_.Layout(dpi);
+  if (!form_) return;
+  CallForm([&](MainForm& f) {
+    f.ScreenChanged(ScreenAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), dpi,
+                                 kWindowStyle, kWindowExStyle),
+                    ScreenPoint{suggested.left, suggested.top});
+  });
+}
+
+void WinFormView::DrawWindow(const WindowFit& fit) {
+  SetWindowPos(window_, nullptr, fit.outer.x, fit.outer.y, fit.outer.width, fit.outer.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // After the size: the status bar places itself at the client area's bottom.
+  controls_.Layout(fit.dpi);
 }
 
 void WinFormView::OnDrawItem(const DRAWITEMSTRUCT& item) {
@@ -334,6 +341,7 @@ void WinFormView::Draw(const FormState& state) {
     }
   }
   if (changes.log) DrawLog(state);
+  if (changes.window) DrawWindow(state.Window());
   drawing_ = wasDrawing;
 }
 

@@ -57,7 +57,10 @@ class WinFormView : public FormView {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int windowId, int code, HWND control);
   LRESULT OnNotify(const NMHDR& header);
+  // The window moved to a monitor of another dpi: the form fits it there.
   void OnDpiChanged(int dpi, const RECT& suggested);
+  // The layout's scale, size and place, as the form chose them.
+  void DrawWindow(const WindowFit& fit);
   void OnDrawItem(const DRAWITEMSTRUCT& item);
   // Calls the form, counting the calls under way so the window never goes
   // while one of them is.
