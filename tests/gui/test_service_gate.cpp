@@ -62,6 +62,8 @@ class ServiceGateTest : public QObject {
     QCOMPARE(pages->tabText(3), QStringLiteral("Download File"));
     QCOMPARE(PagesCycledFrom(h, 2, false), (std::vector<int>{3, 0, 1, 2}));
     QCOMPARE(PagesCycledFrom(h, 0, true), (std::vector<int>{3, 2, 1, 0}));
+    QCOMPARE(PagesCycledFrom(h, 3, false), (std::vector<int>{0, 1, 2, 3}));
+    QCOMPARE(PagesCycledFrom(h, 3, true), (std::vector<int>{2, 1, 0, 3}));
     QVERIFY(h.dialogs.messages.empty());
   }
 

@@ -209,6 +209,8 @@ TEST_F(WinFormViewTest, CtrlTabFromEveryPagePassesTheHiddenPageBy) {
   EXPECT_FALSE(view_.TranslatePageKey(tab));
   SetWindowTextA(view_.Controls().Window(ControlId::edt_Text), tool_.service_code.c_str());
   EXPECT_EQ(PagesCycledFrom(view_, 2, false), (std::vector<int>{3, 0, 1, 2}));
+  EXPECT_EQ(PagesCycledFrom(view_, 3, false), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(PagesCycledFrom(view_, 3, true), (std::vector<int>{2, 1, 0, 3}));
 }
 
 TEST_F(WinFormViewTest, TheRecoveryLineWrapsInTheLog) {
