@@ -17,25 +17,8 @@ if [ ! -x "$build/src/shell/lumora-screenshots" ] || [ ! -x "$build/src/sim/lumo
   cmake --build "$build" -j2 --target lumora-screenshots lumora-sim
 fi
 
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# lumora-sim prints its port path on the first line and runs until stopped.
-"$build/src/sim/lumora-sim" --state "$work/state.json" >"$work/sim.out" &
-sim_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "lumora-sim did not start" >&2; exit 1; }
-echo "lumora-sim on $port"
+. "$root/scripts/screenshot-sim.sh"
+start_screenshot_sim "$build/src/sim/lumora-sim"
 
 run() {
   if command -v xvfb-run >/dev/null; then
