@@ -61,27 +61,44 @@ void DownloadEngine::StartRun(const std::vector<int>& rows, bool charSetAll,
 RunStart DownloadEngine::PrepareTransfer() {
   RunStart start;
   std::string err;
+  // From the device check to the run's end no other program may take the
+  // port, though it is closed and opened again in between: it is held. A
+  // preparation that starts no run leaves it closed and free.
+  struct ReleaseUnlessStarted {
+    SerialContext& ctx;
+    const RunStart& start;
+    ~ReleaseUnlessStarted() {
+      if (start.started) return;
+      CloseTransferPort(ctx);
+      ReleaseTransferHold(ctx);
+    }
+  } release{ctx_, start};
   // A stop asked for during a step ends the preparation without its message:
   // the display is still at its own speed, so closing the port is all it takes.
   const auto stopped = [&] {
     if (!StopAsked(ctx_.StopRequested)) return false;
-    CloseTransferPort(ctx_);
     start.stopped = true;
     return true;
   };
+  const auto open = [&] {
+    if (ctx_.TransferPort || OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err,
+                                              &start.openFailure) == PortOpenResult::Opened) {
+      return true;
+    }
+    messages_.ShowMessageBox(err, MB_ICONERROR_OK);
+    return false;
+  };
+  // Opened here, not by the check, so that it is held before the check ends.
+  if (!open()) return start;
+  HoldTransferPort(ctx_, ctx_.SelectedPort);
   if (!CheckDevice(ctx_, settings_, err, &start.openFailure)) {
     if (!stopped()) messages_.ShowMessageBox(err, MB_ICONERROR_OK);
     return start;
   }
-  if (!ctx_.TransferPort && OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err,
-                                             &start.openFailure) != PortOpenResult::Opened) {
-    messages_.ShowMessageBox(err, MB_ICONERROR_OK);
-    return start;
-  }
+  if (!open()) return start;
   std::string named;
   if (!DetectDevice(ctx_, err, named)) {
-    // Released, so that display commands can use the port again.
-    CloseTransferPort(ctx_);
+    // Released (on the way out), so that display commands can use the port again.
     if (stopped()) return start;
     if (!named.empty() && !IsKnownModel(named)) start.unknownModel = named;
     messages_.ShowMessageBox("Not found the devies!" + err, MB_ICONERROR_OK);

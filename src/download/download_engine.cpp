@@ -215,6 +215,7 @@ void DownloadEngine::ReleaseTransferPort(int pauseBeforeCloseMs) {
   KillTransmitThread();
   SleepMs(pauseBeforeCloseMs);
   CloseTransferPort(ctx_);
+  ReleaseTransferHold(ctx_);
 }
 
 void DownloadEngine::EndRun(RunOutcome outcome) {

@@ -8,13 +8,13 @@
 namespace lumora {
 
 PortOpenResult OpenPortByName(SerialContext& ctx, CommHandle& handle, const std::string& portName,
-                              int baud, std::string& err, OpenFailure* failure) {
+                              int baud, std::string& err, OpenFailure* failure, PortHold* hold) {
   OpenFailure found;
   PortOpenResult result = PortOpenResult::NoPortName;
   if (portName.empty()) {
     OpenErrorText(ctx.LanguageId, kOpenFailed, "", err);
   } else if (const uint8_t code =
-                 OpenCommPort(handle, portName, baud, &found.reason, &found.systemError);
+                 OpenCommPort(handle, portName, baud, &found.reason, &found.systemError, hold);
              code == kOpenOk) {
     result = PortOpenResult::Opened;
   } else {

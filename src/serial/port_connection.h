@@ -25,12 +25,14 @@ struct OpenFailure {
   int systemError = 0;  // errno, or GetLastError on Windows; 0 when the system gave none
 };
 
-// Opens handle (one of ctx's) at portName and baud. NoPortName and Failed
-// fill err with the open-error text in ctx.LanguageId and, when failure is
-// given, fill it (reason and systemError only when the system refused);
-// Opened leaves err untouched and failure cleared.
+// Opens handle (one of ctx's) at portName and baud (through hold when given:
+// the port it keeps reserved). NoPortName and Failed fill err with the
+// open-error text in ctx.LanguageId and, when failure is given, fill it
+// (reason and systemError only when the system refused); Opened leaves err
+// untouched and failure cleared.
 PortOpenResult OpenPortByName(SerialContext& ctx, CommHandle& handle, const std::string& portName,
-                              int baud, std::string& err, OpenFailure* failure = nullptr);
+                              int baud, std::string& err, OpenFailure* failure = nullptr,
+                              PortHold* hold = nullptr);
 
 // Closes handle (CloseCommHandle); always true, as every close reports.
 bool ClosePort(CommHandle& handle);

@@ -22,14 +22,20 @@ bool IsWouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
 
 }  // namespace
 
-PosixSerialPort::PosixSerialPort(int fd, std::string path, PosixSysCalls sys)
-    : fd_(fd), path_(std::move(path)), sys_(std::move(sys)), waits_(&Signal) {}
+PosixSerialPort::PosixSerialPort(int fd, std::string path, PosixSysCalls sys,
+                                 std::shared_ptr<ExclusiveUse> exclusive)
+    : fd_(fd),
+      path_(std::move(path)),
+      sys_(std::move(sys)),
+      exclusive_(exclusive ? std::move(exclusive) : std::make_shared<ExclusiveUse>()),
+      waits_(&Signal) {}
 
 PosixSerialPort::~PosixSerialPort() {
   waits_.CloseAndWaitGone();
   // The exclusive flag would otherwise outlive this handle on some drivers
-  // and refuse the next open; the flock ends with the descriptor.
-  ::ioctl(fd_, TIOCNXCL);
+  // and refuse the next open; the flock ends with the last descriptor of the
+  // open device (a hold's keeps it).
+  if (exclusive_.use_count() == 1) ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
 }
 
@@ -213,6 +219,72 @@ bool PosixSerialPort::PollForEvent(int wakeFd) {
   }
 }
 
+namespace {
+
+// Raw 8-N-1 at baud, exclusive, on an open and locked terminal; closes fd and
+// fills failure when the speed has no setting.
+uint8_t SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
+                  std::shared_ptr<ExclusiveUse> exclusive, CommHandle& handle,
+                  SystemError& failure) {
+  ::ioctl(fd, TIOCEXCL);
+  // A speed with no setting is refused: the port would otherwise stay at
+  // whatever speed it had, and every exchange fail for no visible reason. A
+  // driver refusing the settings, as a failed read of them, leaves the
+  // previous ones in force and the port open.
+  termios t{};
+  const bool read = ::tcgetattr(fd, &t) == 0;
+  if (!SetRaw8N1(t, baud)) {
+    ::close(fd);
+    failure = {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"};
+    return kOpenFailed;
+  }
+  if (read) sys.tcsetattr(fd, TCSANOW, &t);
+  handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys), std::move(exclusive));
+  return kOpenOk;
+}
+
+// A descriptor of the same open device as the port it was taken from: the
+// lock belongs to the open device, so it holds while any of them is open.
+class PosixPortHold final : public PortHold {
+ public:
+  PosixPortHold(int fd, std::string path, PosixSysCalls sys,
+                std::shared_ptr<ExclusiveUse> exclusive)
+      : fd_(fd), path_(std::move(path)), sys_(std::move(sys)), exclusive_(std::move(exclusive)) {}
+  ~PosixPortHold() override {
+    if (exclusive_.use_count() == 1) ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+  }
+  PosixPortHold(const PosixPortHold&) = delete;
+  PosixPortHold& operator=(const PosixPortHold&) = delete;
+
+  uint8_t OpenAgain(int baud, CommHandle& handle, std::string& reason, int& code) override {
+    SystemError failure;
+    uint8_t result = kOpenFailed;
+    if (const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); fd < 0) {
+      failure = ErrnoError(errno);
+    } else {
+      result = SetUpPort(fd, path_, baud, sys_, exclusive_, handle, failure);
+    }
+    reason = failure.text;
+    code = failure.code;
+    return result;
+  }
+
+ private:
+  const int fd_;
+  const std::string path_;
+  PosixSysCalls sys_;
+  std::shared_ptr<ExclusiveUse> exclusive_;
+};
+
+}  // namespace
+
+std::unique_ptr<PortHold> PosixSerialPort::Hold() {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixPortHold>(fd, path_, sys_, exclusive_);
+}
+
 uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
                             SystemError& failure, PosixSysCalls sys) {
   const int fd = sys.open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -233,21 +305,7 @@ uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handl
     failure = ErrnoError(code);
     return kOpenFailed;
   }
-  ::ioctl(fd, TIOCEXCL);
-  // A speed with no setting is refused: the port would otherwise stay at
-  // whatever speed it had, and every exchange fail for no visible reason. A
-  // driver refusing the settings, as a failed read of them, leaves the
-  // previous ones in force and the port open.
-  termios t{};
-  const bool read = ::tcgetattr(fd, &t) == 0;
-  if (!SetRaw8N1(t, baud)) {
-    ::close(fd);
-    failure = {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"};
-    return kOpenFailed;
-  }
-  if (read) sys.tcsetattr(fd, TCSANOW, &t);
-  handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys));
-  return kOpenOk;
+  return SetUpPort(fd, path, baud, std::move(sys), nullptr, handle, failure);
 }
 
 std::string PosixDevicePath(const std::string& portName) {

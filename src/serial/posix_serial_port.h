@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "serial/receive_waits.h"
@@ -47,11 +48,17 @@ struct PosixSysCalls {
   };
 };
 
+// Shared by a port and the holds taken on it (and the ports opened again
+// through them): the device's exclusive flag ends with the last of them.
+struct ExclusiveUse {};
+
 class PosixSerialPort final : public SerialPort {
  public:
   // Takes over fd, an open, locked and configured terminal; path names it in
-  // messages.
-  PosixSerialPort(int fd, std::string path, PosixSysCalls sys = {});
+  // messages. exclusive: shared with the holds of the same device (a new one
+  // when null).
+  PosixSerialPort(int fd, std::string path, PosixSysCalls sys = {},
+                  std::shared_ptr<ExclusiveUse> exclusive = nullptr);
   ~PosixSerialPort() override;
   PosixSerialPort(const PosixSerialPort&) = delete;
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
@@ -65,6 +72,9 @@ class PosixSerialPort final : public SerialPort {
   bool WaitReceiveEvent() override;
   void RearmReceiveEvent() override;
   bool WaitReceiveEventOrStop(const StopSignal& stop) override;
+  // A second descriptor of the same open device: its lock (and the
+  // exclusive flag) stay while the hold lives, whatever happens to this port.
+  std::unique_ptr<PortHold> Hold() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -79,6 +89,7 @@ class PosixSerialPort final : public SerialPort {
   const int fd_;
   const std::string path_;
   PosixSysCalls sys_;
+  std::shared_ptr<ExclusiveUse> exclusive_;
 
   // One wake-up descriptor (eventfd) per pending wait: a rearm or the
   // destructor signals them all, and only the waits pending at that moment.

@@ -3,6 +3,7 @@
 // window's SelectedPort, SelectedBaud and LanguageId, DisplayPort and
 // TransferPort. One per program (or per test), passed by reference.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/stop_signal.h"
@@ -10,12 +11,23 @@
 
 namespace lumora {
 
+// A port kept reserved between a close and the next open (PortHold), with the
+// name it was opened by.
+struct HeldPort {
+  std::string name;
+  std::unique_ptr<PortHold> hold;
+};
+
 struct SerialContext {
   std::string SelectedPort;  // device name as listed (COM3, /dev/ttyUSB0, /dev/pts/4)
   int32_t SelectedBaud = 9600;
   uint32_t LanguageId = 1033;
   CommHandle DisplayPort;
   CommHandle TransferPort;
+  // The transfer port kept reserved for a whole run, from the device check
+  // to the run's end, so that no other program takes it while TransferPort
+  // is closed and opened again; empty outside a run.
+  HeldPort TransferHold;
   // Looked at inside every wait of the transfer exchanges: a stop asked for
   // ends the exchange under way at once (kStoppedText). The command line
   // sets it for the length of a run; empty elsewhere.

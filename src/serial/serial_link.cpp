@@ -40,10 +40,13 @@ bool ListCommPorts(std::vector<std::string>& items, std::string& err) {
 }
 
 uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud, std::string* reason,
-                     int* errnoValue) {
+                     int* errnoValue, PortHold* hold) {
   SystemError failure;
   uint8_t code = kOpenAlreadyOpen;
-  if (!handle) code = OpenSerialDevice(portName, baud, handle, failure);
+  if (!handle) {
+    code = hold ? hold->OpenAgain(baud, handle, failure.text, failure.code)
+                : OpenSerialDevice(portName, baud, handle, failure);
+  }
   if (reason) *reason = failure.text;
   if (errnoValue) *errnoValue = failure.code;
   return code;

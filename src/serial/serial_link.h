@@ -31,9 +31,11 @@ void SortPortNames(std::vector<std::string>& names);
 // on success. reason/errnoValue receive the system's reason of a failure (the
 // errno text and value; on Windows the system message and GetLastError code),
 // empty/0 on success or when the handle was already open. On Linux a name
-// without "/" is a device in /dev ("ttyUSB0" opens /dev/ttyUSB0).
+// without "/" is a device in /dev ("ttyUSB0" opens /dev/ttyUSB0). With hold,
+// the port is opened again through it (PortHold::OpenAgain) instead.
 uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud,
-                     std::string* reason = nullptr, int* errnoValue = nullptr);
+                     std::string* reason = nullptr, int* errnoValue = nullptr,
+                     PortHold* hold = nullptr);
 // Closes the device and empties handle, so a closed port cannot be used again
 // by mistake and the next OpenCommPort opens afresh. Pending waits end first.
 void CloseCommHandle(CommHandle& handle);

@@ -10,6 +10,7 @@
 // they have left the port, so the device is never closed under a waiter.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,21 @@ namespace lumora {
 // The size of the driver's receive queue requested at open, and the most
 // bytes one read takes: more waiting are read in several pieces.
 inline constexpr size_t kReadPieceSize = 4096;
+
+class SerialPort;
+using CommHandle = std::unique_ptr<SerialPort>;
+
+// Keeps the device of an open port reserved for this program after the port
+// is closed, until the hold ends: no other program can take it in between,
+// and OpenAgain opens it again without its ever being free.
+class PortHold {
+ public:
+  virtual ~PortHold() = default;
+  // A new port on the held device into handle, set up as an open by name
+  // sets it up (raw 8-N-1 at baud, exclusive). kOpenOk, or kOpenFailed with
+  // the system's reason and code.
+  virtual uint8_t OpenAgain(int baud, CommHandle& handle, std::string& reason, int& code) = 0;
+};
 
 class SerialPort {
  public:
@@ -63,8 +79,11 @@ class SerialPort {
   // start of the wait, which a rearm alone does not ensure (a rearm while no
   // wait is pending has no effect), so every port states its own way.
   virtual bool WaitReceiveEventOrStop(const StopSignal& stop) = 0;
-};
 
-using CommHandle = std::unique_ptr<SerialPort>;
+  // A hold on this port's device (PortHold), or null where the platform
+  // offers none: a Windows port cannot be opened a second time anyway, and
+  // test doubles need none.
+  virtual std::unique_ptr<PortHold> Hold() { return nullptr; }
+};
 
 }  // namespace lumora

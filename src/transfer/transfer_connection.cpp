@@ -25,10 +25,20 @@ const std::vector<std::string>& ModelTable() {
 
 PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
                                 std::string& err, OpenFailure* failure) {
-  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err, failure);
+  PortHold* hold = ctx.TransferHold.name == portName ? ctx.TransferHold.hold.get() : nullptr;
+  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err, failure, hold);
 }
 
 bool CloseTransferPort(SerialContext& ctx) { return ClosePort(ctx.TransferPort); }
+
+void HoldTransferPort(SerialContext& ctx, const std::string& portName) {
+  ReleaseTransferHold(ctx);
+  if (!ctx.TransferPort) return;
+  ctx.TransferHold.hold = ctx.TransferPort->Hold();
+  if (ctx.TransferHold.hold) ctx.TransferHold.name = portName;
+}
+
+void ReleaseTransferHold(SerialContext& ctx) { ctx.TransferHold = HeldPort{}; }
 
 bool IsKnownModel(const std::string& name) { return IndexOfString(ModelTable(), name) >= 0; }
 

@@ -18,11 +18,19 @@ const std::vector<std::string>& ModelTable();
 // name is in ModelTable.
 bool IsKnownModel(const std::string& name);
 
-// OpenPortByName on TransferPort.
+// OpenPortByName on TransferPort; through ctx.TransferHold when it holds
+// portName.
 PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
                                 std::string& err, OpenFailure* failure = nullptr);
-// Closes TransferPort if open; always true.
+// Closes TransferPort if open; always true. A hold stays.
 bool CloseTransferPort(SerialContext& ctx);
+// Keeps the port open on TransferPort (opened by portName) reserved for this
+// program until ReleaseTransferHold, while TransferPort is closed and opened
+// again: a run holds it from the device check to its end. Nothing where the
+// platform has no hold (Windows, where no one else can open the port while
+// it is open, and which leaves the moment between a close and the next open).
+void HoldTransferPort(SerialContext& ctx, const std::string& portName);
+void ReleaseTransferHold(SerialContext& ctx);
 // One model query on the open port. The name is read as it arrives until a
 // 00h ends it and the line goes quiet; nothing by 100 ms after the query
 // fails with "Failed to read data", and once part of a name has come the rest

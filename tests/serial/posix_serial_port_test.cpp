@@ -138,6 +138,30 @@ TEST_F(PortOverPty, ReopenAfterCloseWorks) {
   EXPECT_EQ(pty.ReadMaster(1), "A");
 }
 
+// A port held while it is closed: another opener is refused until the hold
+// ends, and the port opens again through the hold, at a new speed, working.
+TEST_F(PortOverPty, HoldKeepsThePortFromOthersBetweenCloseAndReopen) {
+  std::unique_ptr<PortHold> hold = port->Hold();
+  ASSERT_TRUE(hold);
+  CloseCommHandle(port);
+  CommHandle other;
+  int code = 0;
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600, nullptr, &code), kOpenFailed);
+  EXPECT_EQ(code, EBUSY);
+
+  ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 115200, nullptr, nullptr, hold.get()), kOpenOk);
+  EXPECT_EQ(port->LineSpeed(), 115200);
+  ASSERT_TRUE(SendComm(port, "A", err)) << err;
+  EXPECT_EQ(pty.ReadMaster(1), "A");
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenFailed);
+
+  // Neither the port nor the hold alone frees it; both together do.
+  hold.reset();
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenFailed);
+  CloseCommHandle(port);
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenOk);
+}
+
 TEST_F(PortOverPty, OpenOnAHeldHandleChangesNothing) {
   SerialPort* const held = port.get();
   EXPECT_EQ(OpenCommPort(port, "/dev/null", 9600), kOpenAlreadyOpen);
