@@ -319,11 +319,25 @@ void TfrmLumoraMain::Draw(const FormState& state) {
 }
 
 void TfrmLumoraMain::FitToScreen() {
+  fitsScreen_ = true;
+  ReportScreen(FrameAllowance(kDesignDpi));
+}
+
+void TfrmLumoraMain::ReportScreen(const WindowFrame& frame) {
   const QScreen* shown = screen();
   if (!shown) return;
   const QRect work = shown->availableGeometry();
-  form_->ScreenChanged(
-      {{work.x(), work.y(), work.width(), work.height()}, kDesignDpi, FrameAllowance(kDesignDpi)});
+  form_->ScreenChanged({{work.x(), work.y(), work.width(), work.height()}, kDesignDpi, frame});
+}
+
+void TfrmLumoraMain::ReportFrameOnce() {
+  if (!fitsScreen_ || frameReported_ || !isVisible()) return;
+  const QRect outer = frameGeometry();
+  const QRect client = geometry();
+  if (outer == client) return;  // not framed yet
+  frameReported_ = true;
+  ReportScreen({client.left() - outer.left(), client.top() - outer.top(),
+                outer.right() - client.right(), outer.bottom() - client.bottom()});
 }
 
 void TfrmLumoraMain::DrawWindow(const WindowFit& fit) {
@@ -351,7 +365,16 @@ void TfrmLumoraMain::DrawWindow(const WindowFit& fit) {
 
 void TfrmLumoraMain::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  if (form_) form_->WindowMoved({frameGeometry().x(), frameGeometry().y()});
+  if (!form_) return;
+  form_->WindowMoved({frameGeometry().x(), frameGeometry().y()});
+  // A window manager that frames the window moves it by its frame.
+  ReportFrameOnce();
+}
+
+void TfrmLumoraMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  QMetaObject::invokeMethod(
+      this, [this] { ReportFrameOnce(); }, Qt::QueuedConnection);
 }
 
 void TfrmLumoraMain::DrawEnabled(const FormState& state) {

@@ -17,6 +17,7 @@
 
 class QCloseEvent;
 class QMoveEvent;
+class QShowEvent;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
@@ -38,7 +39,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   // Reports the work area of the screen the window opens on to the form,
   // which lays the window out for it and places it there. Qt counts
   // device-independent pixels and scales them itself: the form is told 96
-  // dpi, and the frame a window manager adds later as the form's allowance.
+  // dpi, and, until the window is shown and framed, the form's allowance
+  // for the frame; the real frame is reported once it is known.
   void FitToScreen();
   QWidget* Widget(ControlId id) const { return widgets_[Index(id)]; }
   QTimer* Timer(FormTimer timer) const { return timer == FormTimer::tmr1 ? tmr1_ : timOut_; }
@@ -58,6 +60,7 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   void closeEvent(QCloseEvent* event) override;
   // Where the person moved the window, for the form's next layout.
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -83,6 +86,11 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   void DrawEnabled(const FormState& state);
   // The layout's scale, size and place, as the form chose them.
   void DrawWindow(const WindowFit& fit);
+  // The screen to the form: its work area, and the window's frame as the
+  // window manager drew it, or the form's allowance while it has not.
+  void ReportScreen(const WindowFrame& frame);
+  // Once the window is framed, after FitToScreen: the real frame.
+  void ReportFrameOnce();
 
   ShellDialogs& dialogs_;
   std::array<QWidget*, kControlCount> widgets_{};
@@ -91,6 +99,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   std::array<QLabel*, 4> statusPanels_{};
   QTimer* tmr1_;
   QTimer* timOut_;
+  bool fitsScreen_ = false;     // FitToScreen was called
+  bool frameReported_ = false;  // and the real frame went to the form
   int logGeneration_ = -1;
   size_t logLinesDrawn_ = 0;
   // Made after the widgets it draws and gone before them.

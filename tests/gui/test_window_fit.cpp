@@ -70,16 +70,25 @@ class WindowFitTest : public QObject {
     QVERIFY(h.Get("img_GlassPreview")->isHidden());
   }
 
-  // The program's own path: the screen Qt opens the window on.
+  // The program's own path: the screen Qt opens the window on, with the
+  // form's allowance for the frame, then the frame the window got (the
+  // offscreen platform's is 2 pixels a side).
   void fitToScreenPlacesTheWindowInsideTheWorkArea() {
     WindowHarness h;
     TfrmLumoraMain& w = *h.window;
     w.FitToScreen();
+    const WindowFit& fit = w.Form().State().Window();
+    QCOMPARE(fit.client.y - fit.outer.y, FrameAllowance(kDesignDpi).top);
     w.show();
+    const QRect client = w.geometry();
+    const QRect outer = w.frameGeometry();
+    QVERIFY(outer != client);
+    QTRY_COMPARE(fit.client.y - fit.outer.y, client.top() - outer.top());
+    QCOMPARE(fit.outer.width - fit.client.width, outer.width() - client.width());
     const QRect work = w.screen()->availableGeometry();
     QVERIFY2(work.contains(w.frameGeometry()), "the window leaves the work area");
-    QCOMPARE(w.size(), QSize(w.Form().State().Window().client.width,
-                             w.Form().State().Window().client.height));
+    QCOMPARE(w.size(), QSize(fit.client.width, fit.client.height));
+    QCOMPARE(w.frameGeometry().topLeft(), QPoint(fit.outer.x, fit.outer.y));
   }
 };
 
