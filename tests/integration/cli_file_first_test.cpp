@@ -4,27 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "cli_fixture.h"
 #include "common/hex.h"
+#include "test_files.h"
 
 namespace lumora::clitest {
 namespace {
 
 using nlohmann::json;
 
-std::string WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-  return path;
-}
-
 // A firmware file was read only after the switch to 115200: one too large
 // for memory ended in std::bad_alloc with the display left there.
 TEST(CliFileFirst, FirmwareLargerThanTheFlashIsRefusedWithNothingSent) {
   CliOnSim display;
   const std::string file = display.TempFile("fw.bin");
-  WriteFile(file, "");
+  WriteTestFile(file, "");
   constexpr std::uintmax_t kSize = 64 * 1024 * 1024;  // sparse: no disk, no memory
   std::filesystem::resize_file(file, kSize);
   const CliResult result = display.Run({"--yes", "flash", "firmware", file});
@@ -40,7 +35,8 @@ TEST(CliFileFirst, FirmwareLargerThanTheFlashIsRefusedWithNothingSent) {
 TEST(CliFileFirst, TheFileIsReadBeforeTheFirstByteGoesOut) {
   CliOnSim display({"--check-delay", "1500", "--state-bytes"});
   const std::string first(3000, 'a');
-  const std::string file = WriteFile(display.TempFile("f.bin"), first);
+  const std::string file = display.TempFile("f.bin");
+  WriteTestFile(file, first);
   json state;
   bool changed = false;
   const CliResult result =
@@ -54,7 +50,7 @@ TEST(CliFileFirst, TheFileIsReadBeforeTheFirstByteGoesOut) {
                           return false;
                         },
                         std::chrono::seconds(10), &state);
-                    WriteFile(file, std::string(3000, 'b'));
+                    WriteTestFile(file, std::string(3000, 'b'));
                   });
   ASSERT_TRUE(changed) << state.dump().substr(0, 2000);
   EXPECT_EQ(result.exitCode, 0) << Describe(result);

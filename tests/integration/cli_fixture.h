@@ -63,6 +63,14 @@ inline std::string WithPort(std::string text, const std::string& port) {
   return text;
 }
 
+// The display's state records a frame of kind.
+inline bool HasFrame(const nlohmann::json& state, const std::string& kind) {
+  for (const nlohmann::json& frame : state["frames"]) {
+    if (frame["kind"] == kind) return true;
+  }
+  return false;
+}
+
 inline std::string Describe(const CliResult& r) {
   return "exit " + std::to_string(r.exitCode) + "\nstdout: " + r.out + "\nstderr: " + r.err;
 }

@@ -11,23 +11,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "cli_fixture.h"
+#include "test_files.h"
 
 namespace lumora::clitest {
 namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-bool HasFrame(const json& state, const std::string& kind) {
-  for (const json& frame : state["frames"]) {
-    if (frame["kind"] == kind) return true;
-  }
-  return false;
-}
 
 // Another program that wants the port: opens it and takes the lock that
 // programs sharing serial ports take (as root here, whom the exclusive flag
@@ -86,7 +79,7 @@ TEST(CliPortHeld, NoOtherProgramTakesThePortBetweenTheCheckAndTheTransfer) {
   // trying well before the check ends.
   CliOnSim display({"--check-delay", "300"});
   const std::string file = display.TempFile("f.bin");
-  std::ofstream(file, std::ios::binary) << std::string(2000, 'x');
+  WriteTestFile(file, std::string(2000, 'x'));
   long tries = 0;
   long taken = 0;
   bool sawCheck = false;

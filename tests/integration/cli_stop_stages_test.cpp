@@ -7,30 +7,17 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <ostream>
 
 #include "cli_fixture.h"
+#include "test_files.h"
 
 namespace lumora::clitest {
 namespace {
 
 using nlohmann::json;
 using std::chrono::steady_clock;
-
-std::string WriteFile(const CliOnSim& display, const std::string& name, const std::string& data) {
-  const std::string path = display.TempFile(name);
-  std::ofstream(path, std::ios::binary) << data;
-  return path;
-}
-
-bool HasFrame(const json& state, const std::string& kind) {
-  for (const json& frame : state["frames"]) {
-    if (frame["kind"] == kind) return true;
-  }
-  return false;
-}
 
 // The display was left at the chosen speed with the port closed.
 void ExpectBackAndClosed(CliOnSim& display, long baud) {
@@ -46,7 +33,8 @@ void ExpectBackAndClosed(CliOnSim& display, long baud) {
 // for good at full processor load with growing memory.
 TEST(CliWaitLimits, EndlessBytesAfterTheSwitchEndTheFirmwareWakeAtItsLimit) {
   CliOnSim display({"--flood-after-switch", "00", "--no-traffic"});
-  const std::string file = WriteFile(display, "fw.bin", std::string(700, 'f'));
+  const std::string file = display.TempFile("fw.bin");
+  WriteTestFile(file, std::string(700, 'f'));
   const auto started = steady_clock::now();
   const CliResult result = display.Run({"--yes", "flash", "firmware", file});
   const auto took = steady_clock::now() - started;
@@ -77,7 +65,8 @@ class CliStopAtEveryStage : public testing::TestWithParam<StageCase> {};
 TEST_P(CliStopAtEveryStage, EndsTheRunAtOnceAndLeavesTheDisplayAtItsSpeed) {
   const StageCase& c = GetParam();
   CliOnSim display(c.simArgs);
-  const std::string file = WriteFile(display, "f.bin", std::string(102400, 'x'));
+  const std::string file = display.TempFile("f.bin");
+  WriteTestFile(file, std::string(102400, 'x'));
   std::vector<std::string> args = {"--port", display.sim().PortPath()};
   if (c.firmware) args.push_back("--yes");
   for (const std::string& a : {std::string("flash"), std::string(c.firmware ? "firmware" : "CP850"),
