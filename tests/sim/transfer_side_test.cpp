@@ -309,6 +309,24 @@ TEST(Faults, SilentTransferLeavesTheServiceSetupUnanswered) {
   EXPECT_EQ(Hex(display.Ask(H("02 0E"), 2)), "022C");
 }
 
+// From the switch away from its own speed the display sends the byte without
+// end instead of its answers (the wake's "A" too), and the switch back ends it.
+TEST(Faults, FloodAfterSwitchSendsTheByteUntilTheSwitchBack) {
+  SimLine display({"--flood-after-switch", "5A", "--no-traffic"});
+  EXPECT_EQ(Hex(display.Ask(H("02 07 16 01"), 9)), Hex(Bytes("HV520-MK") + '\0'));
+  display.Line().Send(H("02 07 04 00 01 C2 00"));
+  ASSERT_TRUE(display.Sim().WaitForState([](const json& s) { return s["baud"] == 115200; }));
+  display.Line().SetSpeed(115200);
+  display.Line().Send(H("07 07 07 07"));
+  const Bytes flood = display.Line().Read(64 * 1024);
+  EXPECT_EQ(flood, Bytes(64 * 1024, 0x5A)) << "no A among them";
+  display.Line().Send(H("02 07 04 00 00 25 80"));
+  ASSERT_TRUE(display.Sim().WaitForState([](const json& s) { return s["baud"] == 9600; }));
+  display.Line().SetSpeed(9600);
+  display.Line().ReadQuiet();  // what was on its way
+  EXPECT_EQ(Hex(display.Ask(H("02 07 16 01"), 9)), Hex(Bytes("HV520-MK") + '\0'));
+}
+
 // ---- The line and the process -------------------------------------------------------
 
 // The exchange is long enough on the wire (half a second) that a slow or
