@@ -1,7 +1,9 @@
 #include "download/chosen_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 
 #include "common/file_io.h"
 #include "download/flash_catalogue.h"
@@ -9,12 +11,20 @@
 
 namespace lumora {
 
+namespace {
+
+bool TakesChosenFile(int row) { return IsDownRowSupported(row) && RowTakesChosenFile(row); }
+
+}  // namespace
+
+bool RowsTakeChosenFile(const std::vector<int>& rows) {
+  return std::any_of(rows.begin(), rows.end(), TakesChosenFile);
+}
+
 std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath) {
   if (filePath.empty()) return "";
   std::vector<int> takers;
-  for (int row : rows) {
-    if (IsDownRowSupported(row) && RowTakesChosenFile(row)) takers.push_back(row);
-  }
+  std::copy_if(rows.begin(), rows.end(), std::back_inserter(takers), TakesChosenFile);
   if (takers.empty()) return "";
   const std::string reason = FileReadProblem(filePath);
   if (!reason.empty()) return "Cannot read " + filePath + ": " + reason;

@@ -12,6 +12,10 @@ namespace lumora {
 // the most it ever holds in memory for it.
 inline constexpr uint64_t kDisplayFlashBytes = 16 * 1024 * 1024;
 
+// Whether a run of rows writes the chosen file to any of them (a supported
+// row that takes one).
+bool RowsTakeChosenFile(const std::vector<int>& rows);
+
 // "" when filePath can be written to rows; otherwise the message that refuses
 // it: the file cannot be read (with the reason), it is longer than the
 // display's flash, or, for a single row, longer than the row's room in the

@@ -132,8 +132,8 @@ RunStart DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::s
   // Read whole before the first byte goes out: a file that fails now leaves
   // the display as it was, not at the transfer speed.
   Bytes data;
-  if (std::string reason;
-      !filePath.empty() && !ReadUserFile(filePath, kDisplayFlashBytes, data, reason)) {
+  if (std::string reason; !filePath.empty() && RowsTakeChosenFile(rows) &&
+                          !ReadUserFile(filePath, kDisplayFlashBytes, data, reason)) {
     messages_.ShowMessageBox("Cannot read " + filePath + ": " + reason, MB_ICONERROR_OK);
     return {};
   }

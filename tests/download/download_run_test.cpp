@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/crc16.h"
 #include "common/hex.h"
@@ -135,6 +136,9 @@ TEST_F(SimRun, EmptyFileSendsNothing) {
 TEST_F(SimRun, RegressionUnreadableFileEndedInDoneAndTooLongOneOverwroteTheNext) {
   StartSim();
   const std::string folder = sim_->TempDir();
+  // The firmware had no limit, and was read only after the speed switch.
+  const std::string firmware = WriteTestFile("firmware.bin", "");
+  std::filesystem::resize_file(firmware, 16 * 1024 * 1024 + 1);  // sparse
   const struct {
     const char* name;
     int row;
@@ -152,6 +156,9 @@ TEST_F(SimRun, RegressionUnreadableFileEndedInDoneAndTooLongOneOverwroteTheNext)
        "Cannot write USA from " + folder +
            "/usa.bin: 8193 bytes, more than the 8192 bytes of room at 0x004C9000 before the "
            "next item"},
+      {"firmware larger than the flash", 93, firmware,
+       "Cannot write firmware from " + firmware +
+           ": 16777217 bytes, more than the 16777216 bytes of the display's flash"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
