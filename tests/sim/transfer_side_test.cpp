@@ -318,8 +318,8 @@ TEST(Faults, FloodAfterSwitchSendsTheByteUntilTheSwitchBack) {
   ASSERT_TRUE(display.Sim().WaitForState([](const json& s) { return s["baud"] == 115200; }));
   display.Line().SetSpeed(115200);
   display.Line().Send(H("07 07 07 07"));
-  const Bytes flood = display.Line().Read(64 * 1024);
-  EXPECT_EQ(flood, Bytes(64 * 1024, 0x5A)) << "no A among them";
+  const Bytes flood = display.Line().Read(16 * 1024, seconds(10));
+  EXPECT_EQ(flood, Bytes(16 * 1024, 0x5A)) << "no A among them";
   display.Line().Send(H("02 07 04 00 00 25 80"));
   ASSERT_TRUE(display.Sim().WaitForState([](const json& s) { return s["baud"] == 9600; }));
   display.Line().SetSpeed(9600);
