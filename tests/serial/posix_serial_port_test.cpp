@@ -141,9 +141,15 @@ TEST_F(PortOverPty, ReopenAfterCloseWorks) {
 // A port held while it is closed: another opener is refused until the hold
 // ends, and the port opens again through the hold, at a new speed, working.
 TEST_F(PortOverPty, HoldKeepsThePortFromOthersBetweenCloseAndReopen) {
+  // The terminal's exclusive flag, as any user of it sees it.
+  const auto exclusive = [this] {
+    int flag = -1;
+    return ::ioctl(pty.SlaveFd(), TIOCGEXCL, &flag) == 0 ? flag : -1;
+  };
   std::unique_ptr<PortHold> hold = port->Hold();
   ASSERT_TRUE(hold);
   CloseCommHandle(port);
+  EXPECT_EQ(exclusive(), 1);
   CommHandle other;
   int code = 0;
   EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600, nullptr, &code), kOpenFailed);
@@ -155,10 +161,13 @@ TEST_F(PortOverPty, HoldKeepsThePortFromOthersBetweenCloseAndReopen) {
   EXPECT_EQ(pty.ReadMaster(1), "A");
   EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenFailed);
 
-  // Neither the port nor the hold alone frees it; both together do.
+  // Neither the port nor the hold alone frees it, nor ends its exclusive
+  // use; both together do.
   hold.reset();
   EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenFailed);
+  EXPECT_EQ(exclusive(), 1);
   CloseCommHandle(port);
+  EXPECT_EQ(exclusive(), 0);
   EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenOk);
 }
 
