@@ -9,6 +9,7 @@ namespace {
 constexpr CaptionRow kCaptions[] = {
     {ControlId::grp_Settings, "串口设置", "COM Settings"},
     {ControlId::lab_SerialPort, "端口号：", "Serial Port:"},
+    {ControlId::chk_Preview, "预览", "Preview"},
     {ControlId::lab_BaudRate, "波特率：", "Baud Rate:"},
     {ControlId::tsBasicSet, " 基本设置 ", " Basic Setting"},
     {ControlId::tsDisplayTest, " 客显测试 ", "Display Testing"},
