@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "common/crc16.h"
@@ -275,6 +276,29 @@ TEST_F(SimRun, AllFontsStartWithTheFirstBuiltInImage) {
             "0210"
             "00000000" +
                 IntToHexDigits(static_cast<uint32_t>(cp437.size()), 8));
+}
+
+// A stop asked for while the tool waits for the service setup's echo (the
+// command line asks on Ctrl-C) ends the run as stopped, not as a failed
+// set-up: the display is told to go back to its own speed, the port is
+// closed and no message is shown; the item never starts.
+TEST_F(SimRun, StopDuringTheServiceSetupEndsTheRunAsStopped) {
+  StartSim();
+  std::atomic<bool> stop{false};
+  SetTraceSink([&stop](const std::string& line) {
+    if (line.rfind("----> 0210", 0) == 0) stop = true;
+  });
+  ctx_.StopRequested = [&stop] { return stop.load(); };
+  const RunStart start =
+      engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(3000)));
+  SetTraceSink(nullptr);
+  ctx_.StopRequested = nullptr;
+  EXPECT_TRUE(start) << "the preparation had finished";
+  EXPECT_EQ(engine_->Outcome(), RunOutcome::kStopped);
+  EXPECT_TRUE(host().messages.empty());
+  EXPECT_FALSE(ctx_.TransferPort);
+  EXPECT_TRUE(WaitDisplayBaud(kUserBaud));
+  EXPECT_TRUE(FramesOfKind(State(), "start_download").empty());
 }
 
 // The service setup of the second of three rows gets no answer: the first
