@@ -351,13 +351,17 @@ void MainForm::FillCatalogueLists() {
 void MainForm::actSelectLanguageExecute() {
   const uint32_t lang = serial_.LanguageId;
   for (const CaptionRow& row : CaptionTable()) {
-    state_.SetText(row.control, Utf8ToText(CaptionText(row, lang)));
+    state_.SetText(row.control, ShownCaption(row.control, lang));
   }
   const int selected = state_[ControlId::rg_Down_InterChar].itemIndex;
   state_.SetItems(ControlId::rg_Down_InterChar, InterCharNames(lang));
   state_.SetItemIndex(ControlId::rg_Down_InterChar, selected);
   const CaptionRow& version = FirmwareVersionCaption();
-  state_.SetText(version.control, Utf8ToText(CaptionText(version, lang)));
+  state_.SetText(version.control, ShownCaption(version.control, lang));
+  // The controls that keep the form's caption show their access keys too.
+  for (const AccessKeyRow& key : AccessKeyTable()) {
+    if (!CaptionKeyOf(key.control)) state_.SetText(key.control, ShownCaption(key.control, lang));
+  }
 }
 
 void MainForm::FillPortList(const Text& keep) {

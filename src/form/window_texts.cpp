@@ -1,6 +1,7 @@
 #include "form/window_texts.h"
 
 #include "common/language.h"
+#include "form/control_table.h"
 
 namespace lumora {
 namespace {
@@ -54,6 +55,58 @@ constexpr CaptionRow kCaptions[] = {
 constexpr CaptionRow kFirmwareVersionCaption = {ControlId::lbl_ver, "固件版本：",
                                                 "Firmware version:"};
 
+// The keys: the window's own first (they show on every page), then page by
+// page. A label's key reaches the list it names.
+constexpr AccessKeyRow kAccessKeys[] = {
+    {ControlId::lab_SerialPort, u'P', ControlId::cbb_SerialPort},
+    {ControlId::lab_BaudRate, u'B', ControlId::cbb_BaudRate},
+    {ControlId::chk_Preview, u'v', ControlId::chk_Preview},
+    {ControlId::btn_Default, u'D', ControlId::btn_Default},
+    {ControlId::btn_loadsettings, u'L', ControlId::btn_loadsettings},
+    {ControlId::btn_savesettings, u'S', ControlId::btn_savesettings},
+    {ControlId::btn_RestartDisplay, u'R', ControlId::btn_RestartDisplay},
+    {ControlId::btn_Exit, u'x', ControlId::btn_Exit},
+    // Basic Setting
+    {ControlId::lab_Set_BaudRate, u'a', ControlId::cbb_down_BaudRate},
+    {ControlId::lab_commandmode, u'M', ControlId::cbb_down_CommandMode},
+    {ControlId::lbl_codepage_welmsg, u'g', ControlId::cbb_CodePage},
+    {ControlId::chk_Scroll1, u'c', ControlId::chk_Scroll1},
+    {ControlId::chk_Scroll2, u'o', ControlId::chk_Scroll2},
+    {ControlId::btn_welText_center, u'n', ControlId::btn_welText_center},
+    {ControlId::rg_brightness, u'i', ControlId::rg_brightness},
+    {ControlId::btn_brightness_set, u't', ControlId::btn_brightness_set},
+    {ControlId::btn_DownloadSetting, u'w', ControlId::btn_DownloadSetting},
+    // CodePage Setting
+    {ControlId::rg_Down_InterChar, u'I', ControlId::rg_Down_InterChar},
+    {ControlId::rg_Down_CodePage, u'C', ControlId::rg_Down_CodePage},
+    {ControlId::lbl_ver, u'F', ControlId::cbb_ver},
+    {ControlId::btn_DownloadCodePage, u't', ControlId::btn_DownloadCodePage},
+    // Display Testing: the range buttons by the range's first digit.
+    {ControlId::lbl_codeage_test, u'g', ControlId::cbb_codepage_test},
+    {ControlId::btn_textText_center, u'n', ControlId::btn_textText_center},
+    {ControlId::chk_PositionAt, u'o', ControlId::chk_PositionAt},
+    {ControlId::btn_ClearDisplay, u'i', ControlId::btn_ClearDisplay},
+    {ControlId::btn_TextSend, u'T', ControlId::btn_TextSend},
+    {ControlId::btn_203F, u'2', ControlId::btn_203F},
+    {ControlId::btn_405F, u'4', ControlId::btn_405F},
+    {ControlId::btn_607F, u'6', ControlId::btn_607F},
+    {ControlId::btn_809F, u'8', ControlId::btn_809F},
+    {ControlId::btn_A0BF, u'A', ControlId::btn_A0BF},
+    {ControlId::btn_C0DF, u'C', ControlId::btn_C0DF},
+    {ControlId::btn_E0FF, u'E', ControlId::btn_E0FF},
+    // Download File
+    {ControlId::btn_CharacterSetSelectFile, u'F', ControlId::btn_CharacterSetSelectFile},
+    {ControlId::btn_CharacterSetDownSingle, u'w', ControlId::btn_CharacterSetDownSingle},
+    {ControlId::btn_CharacterSetDownAll, u'n', ControlId::btn_CharacterSetDownAll},
+    {ControlId::btn_Format, u'o', ControlId::btn_Format},
+};
+
+bool IsColon(char16_t c) { return c == u':' || c == u'\uFF1A'; }
+
+char16_t Upper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
 }  // namespace
 
 std::span<const CaptionRow> CaptionTable() { return kCaptions; }
@@ -70,6 +123,64 @@ bool UsesChineseTexts(uint32_t languageId) { return languageId == kLanguageChine
 
 const char* CaptionText(const CaptionRow& row, uint32_t languageId) {
   return UsesChineseTexts(languageId) ? row.zh : row.en;
+}
+
+std::span<const AccessKeyRow> AccessKeyTable() { return kAccessKeys; }
+
+const AccessKeyRow* AccessKeyOf(ControlId control) {
+  for (const AccessKeyRow& row : kAccessKeys) {
+    if (row.control == control) return &row;
+  }
+  return nullptr;
+}
+
+Text ShownCaption(ControlId control, uint32_t languageId) {
+  const CaptionRow* row = CaptionKeyOf(control);
+  const Text words =
+      Utf8ToText(row ? CaptionText(*row, languageId) : ControlRowOf(control).caption);
+  const AccessKeyRow* key = AccessKeyOf(control);
+  if (!key) return words;
+  return WithAccessKey(words, key->key, row && UsesChineseTexts(languageId));
+}
+
+Text WithAccessKey(const Text& caption, char16_t key, bool bracketed) {
+  Text shown;
+  bool marked = false;
+  for (char16_t c : caption) {
+    if (c == u'&') shown += u'&';
+    if (!bracketed && !marked && c == key) {
+      shown += u'&';
+      marked = true;
+    }
+    shown += c;
+  }
+  if (marked || key == 0) return shown;
+  // Before a closing colon: "端口号(&P)：".
+  size_t at = shown.size();
+  if (at > 0 && IsColon(shown[at - 1])) --at;
+  return shown.insert(at, Text(u"(&") + Upper(key) + u")");
+}
+
+Text WithoutAccessKey(const Text& shown) {
+  Text words;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == u'(' && i + 3 < shown.size() && shown[i + 1] == u'&' && shown[i + 3] == u')') {
+      i += 3;
+      continue;
+    }
+    if (shown[i] == u'&' && i + 1 < shown.size()) ++i;
+    words += shown[i];
+  }
+  return words;
+}
+
+char16_t AccessKeyIn(const Text& shown) {
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {
+    if (shown[i] != u'&') continue;
+    if (shown[i + 1] != u'&') return Upper(shown[i + 1]);
+    ++i;
+  }
+  return 0;
 }
 
 const WindowQuestion kStopRunAndExitQuestion = {"正在传输。停止传输并退出吗？",

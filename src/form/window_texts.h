@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/bytes.h"
 #include "form/control_id.h"
 
 namespace lumora {
@@ -27,6 +28,35 @@ const CaptionRow* CaptionKeyOf(ControlId control);
 // True when languageId selects the Chinese texts (2052 only).
 bool UsesChineseTexts(uint32_t languageId);
 const char* CaptionText(const CaptionRow& row, uint32_t languageId);
+
+// ---- Access keys --------------------------------------------------------
+// Each button, check box and radio group, and the label of each list it
+// names, has an access key: Alt and the key reach the control. No two
+// controls that can be shown together (those outside the pages and those of
+// one page) share a key, in either language. The key is the caption's own
+// letter, marked with '&' before it as Windows and Qt mark it ("&Save
+// Setting"); a Chinese caption, which has no such letter, takes it in
+// brackets after its words, before a closing colon ("保存设置(&S)",
+// "端口号(&P)："). The words stay the caption's.
+struct AccessKeyRow {
+  ControlId control;  // the control whose caption shows the key
+  char16_t key;       // as the English caption writes it
+  ControlId reaches;  // the control itself, or the list a label names
+};
+std::span<const AccessKeyRow> AccessKeyTable();
+// The control's row, or nullptr when it has no access key.
+const AccessKeyRow* AccessKeyOf(ControlId control);
+// The caption the window shows in the language: its words (this table's, or
+// the form's caption) with the access key marked.
+Text ShownCaption(ControlId control, uint32_t languageId);
+// caption with key marked: before the key's first place in it, or, bracketed
+// (the Chinese way), in brackets after it. A '&' of the words is doubled.
+Text WithAccessKey(const Text& caption, char16_t key, bool bracketed);
+// The caption's words without the access key's marks: what a caption is
+// compared as ("Save Setting", "保存设置").
+Text WithoutAccessKey(const Text& shown);
+// The access key a shown caption marks, upper case; 0 when it marks none.
+char16_t AccessKeyIn(const Text& shown);
 
 // A question the window asks, in both languages.
 struct WindowQuestion {

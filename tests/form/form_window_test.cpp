@@ -83,14 +83,16 @@ class CaptionsTest : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(CaptionsTest, EveryTranslatedControlShowsItsLanguage) {
   const uint32_t lang = GetParam();
   FormRig f(lang);
+  // The words, whatever access key the caption marks.
+  const auto words = [&f](ControlId id) { return TextToUtf8(WithoutAccessKey(f[id].text)); };
   for (const ExpectedCaption& row : kExpected) {
-    EXPECT_EQ(f.Utf8(row.control), lang == kLanguageChinesePrc ? row.zh : row.en)
+    EXPECT_EQ(words(row.control), lang == kLanguageChinesePrc ? row.zh : row.en)
         << ControlRowOf(row.control).name;
   }
   // Controls the table leaves alone keep the form's English captions.
-  EXPECT_EQ(f.Utf8(ControlId::btn_203F), "InterChar 0x20~0x3F");
-  EXPECT_EQ(f.Utf8(ControlId::btn_Format), "Format");
-  EXPECT_EQ(f.Utf8(ControlId::lbl_addr), "addr:");
+  EXPECT_EQ(words(ControlId::btn_203F), "InterChar 0x20~0x3F");
+  EXPECT_EQ(words(ControlId::btn_Format), "Format");
+  EXPECT_EQ(words(ControlId::lbl_addr), "addr:");
   EXPECT_EQ(f[ControlId::rg_brightness].items,
             std::vector<Text>({u"20%", u"40%", u"60%", u"100%"}));
   EXPECT_EQ(TextToUtf8(f.form->State().Caption()), ExpectedCaptionOfWindow());
