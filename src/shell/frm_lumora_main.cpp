@@ -25,6 +25,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "form/keyboard_order.h"
+#include "form/window_texts.h"
 #include "shell/port_combo_box.h"
 #include "shell/radio_group_box.h"
 
@@ -85,7 +87,31 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
 
   form_ = std::make_unique<MainForm>(*this, tool, languageId);
   for (const ControlRow& row : ControlTable()) ConnectControl(row);
+  // A label's access key gives the focus to the list it names.
+  for (const AccessKeyRow& key : AccessKeyTable()) {
+    if (auto* label = qobject_cast<QLabel*>(Widget(key.control)))
+      label->setBuddy(Widget(key.reaches));
+  }
   form_->FormCreate();
+  ChainTabOrder();
+}
+
+void TfrmLumoraMain::ChainTabOrder() {
+  // Widgets take the focus in the order they were made unless chained; a
+  // radio group's items, made when the form fills the group, would come last.
+  QWidget* previous = nullptr;
+  for (ControlId id : TabOrder()) {
+    std::vector<QWidget*> stops;
+    if (auto* group = qobject_cast<RadioGroupBox*>(Widget(id))) {
+      for (int i = 0; i < group->count(); ++i) stops.push_back(group->button(i));
+    } else {
+      stops.push_back(Widget(id));
+    }
+    for (QWidget* stop : stops) {
+      if (previous) setTabOrder(previous, stop);
+      previous = stop;
+    }
+  }
 }
 
 TfrmLumoraMain::~TfrmLumoraMain() {
@@ -152,6 +178,9 @@ QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
       break;
     case ControlKind::kButton:
       w = new QPushButton(parent);
+      // Enter presses the button with the focus, as Space does (a button
+      // outside a dialog does not by itself).
+      static_cast<QPushButton*>(w)->setAutoDefault(true);
       if (row.look == ControlLook::kLargerFont) w->setFont(WindowFont(15));
       break;
     case ControlKind::kRadioGroup: {
@@ -418,7 +447,10 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
       auto* group = static_cast<RadioGroupBox*>(w);
       group->setTitle(text);
       const QStringList items = ToQStringList(c.items);
-      if (group->items() != items) group->setItems(items);
+      if (group->items() != items) {
+        group->setItems(items);
+        if (form_) ChainTabOrder();
+      }
       group->setItemIndex(c.itemIndex);
       break;
     }

@@ -67,6 +67,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   QWidget* MakeWidget(const ControlRow& row, QWidget* parent);
   void BuildStatusBar();
   void ConnectControl(const ControlRow& row);
+  // Chains the widgets for Tab in the form's order (TabOrder).
+  void ChainTabOrder();
   // Runs a person's action on the form, then shows the control as the form
   // has it (an action the form refused leaves no trace on the widget).
   template <typename Action>

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "form/window_fit.h"
+#include "form/window_texts.h"
 #include "gui_tests.h"
 #include "window_harness.h"
 
@@ -35,7 +36,8 @@ class WindowFitTest : public QObject {
     QVERIFY(h.Get("img_GlassPreview")->isHidden());
     QVERIFY(h.Get("lbl_PreviewNote")->isHidden());
     QVERIFY(!h.Get<QCheckBox>("chk_Preview")->isChecked());
-    QCOMPARE(h.Get<QCheckBox>("chk_Preview")->text(), QStringLiteral("Preview"));
+    QCOMPARE(WithoutAccessKey(h.Get<QCheckBox>("chk_Preview")->text().toStdU16String()),
+             u"Preview");
     // Every other control where the table puts it; the status bar at the bottom.
     QCOMPARE(h.Get("btn_Exit")->geometry(), QRect(718, 594, 130, 38));
     QCOMPARE(h.Get("redt_log")->geometry(), QRect(6, 166, 822, 310));
