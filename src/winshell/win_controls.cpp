@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "form/keyboard_order.h"
+#include "form/window_texts.h"
 #include "winshell/win_control_ids.h"
 #include "winshell/win_dpi.h"
 #include "winshell/win_layout.h"
@@ -31,9 +33,11 @@ ControlClass ClassOf(const ControlRow& row) {
     case ControlKind::kRadioGroup:
       return {L"BUTTON", BS_GROUPBOX, 0};
     case ControlKind::kLabel:
-      // One line, centred in its height; a note wraps from the top.
+      // One line, centred in its height; a note wraps from the top. A label
+      // with an access key shows its mark as an underline; the others show
+      // '&' as it stands.
       return {L"STATIC",
-              static_cast<DWORD>(SS_LEFT | SS_NOPREFIX |
+              static_cast<DWORD>(SS_LEFT | (AccessKeyOf(row.id) ? 0 : SS_NOPREFIX) |
                                  (row.look == ControlLook::kNote ? 0 : SS_CENTERIMAGE)),
               0};
     case ControlKind::kPanel:
@@ -158,10 +162,12 @@ void WinControls::Create(HWND main, HINSTANCE instance, int dpi, bool chinese) {
   instance_ = instance;
   RegisterPageClass(instance);
   LoadLibraryW(L"msftedit.dll");
-  for (const ControlRow& row : ControlTable()) {
-    windows_[Index(row.id)] = CreateControl(row, instance);
-    if (row.kind == ControlKind::kPage) pages_.push_back(row.id);
-  }
+  // Made in the form's window order, which Windows takes as the order Tab
+  // walks and a label's access key passes on by (and containers come before
+  // what they hold).
+  for (ControlId id : WindowOrder())
+    windows_[Index(id)] = CreateControl(ControlRowOf(id), instance);
+  for (ControlId page : PageControlPages()) pages_.push_back(page);
   for (ControlId page : pages_) ShowTab(page, ControlRowOf(page).start.visible);
   Layout(dpi);
 }

@@ -1,5 +1,6 @@
 #include "winshell/win_dialogs.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <vector>
@@ -12,12 +13,51 @@ namespace lumora::winshell {
 static_assert(MB_ICONQUESTION_YESNO_DEFAULT_NO == (MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2));
 static_assert(MB_ICONQUESTION_YESNO == (MB_ICONQUESTION | MB_YESNO));
 
+namespace {
+
+// The system's Yes/No box has no Cancel button, so it ignores Escape (and
+// closing it): taught here to take either as No.
+LRESULT CALLBACK EscapeAnswersNo(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR /*data*/) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && !GetDlgItem(box, IDCANCEL)) {
+    if (HWND no = GetDlgItem(box, IDNO)) {
+      return DefSubclassProc(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(no));
+    }
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, EscapeAnswersNo, id);
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
+thread_local HHOOK boxWatch = nullptr;
+
+// The box is the first window activated once MessageBoxW is called.
+LRESULT CALLBACK WatchForTheBox(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && boxWatch) {
+    SetWindowSubclass(reinterpret_cast<HWND>(wParam), EscapeAnswersNo, 1, 0);
+    UnhookWindowsHookEx(boxWatch);
+    boxWatch = nullptr;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
 int ShowOwnedMessageBox(HWND owner, const MessageBoxRequest& request) {
   // The form's flags and answers are the system's own MB_ and ID values.
   std::string text = request.text;
   if (!request.detail.empty()) text += "\n\n" + request.detail;
-  return MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(request.caption).c_str(),
-                     static_cast<UINT>(request.flags));
+  if (AsksYesNo(request.flags) && !boxWatch) {
+    boxWatch = SetWindowsHookExW(WH_CBT, WatchForTheBox, nullptr, GetCurrentThreadId());
+  }
+  const int answer =
+      MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(request.caption).c_str(),
+                  static_cast<UINT>(request.flags));
+  if (boxWatch) {
+    UnhookWindowsHookEx(boxWatch);
+    boxWatch = nullptr;
+  }
+  return answer;
 }
 
 std::wstring DialogFilter(const std::string& barFilter) {

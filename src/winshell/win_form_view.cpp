@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "form/keyboard_order.h"
 #include "form/window_texts.h"
 #include "winshell/win_control_ids.h"
 #include "winshell/win_dialogs.h"
@@ -42,6 +43,16 @@ bool VisibleWithGroups(const FormState& state, ControlId id) {
     if (!state[id].visible) return false;
   }
   return true;
+}
+
+// The control a window of the main window is (a radio item: its group's),
+// or kWindowArea.
+ControlId ControlOfWindow(HWND window) {
+  ControlId id = kWindowArea;
+  int item = 0;
+  const int windowId = window ? GetDlgCtrlID(window) : 0;
+  if (ControlOfWindowId(windowId, id) || RadioItemOfWindowId(windowId, id, item)) return id;
+  return kWindowArea;
 }
 
 void SetShown(HWND window, bool shown) {
@@ -117,6 +128,54 @@ bool WinFormView::TranslatePageKey(const MSG& message) {
   return true;
 }
 
+bool WinFormView::PressFocusedButton(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(window_, focus)) return false;
+  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
+  SendMessageW(focus, BM_CLICK, 0, 0);
+  return true;
+}
+
+bool WinFormView::MoveFocusWithTab(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !form_) return false;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+  const std::vector<ControlId> stops = TabStops(form_->State());
+  if (stops.empty()) return true;
+  const bool backwards = GetKeyState(VK_SHIFT) < 0;
+  const auto at = std::find(stops.begin(), stops.end(), ControlOfWindow(GetFocus()));
+  size_t next = backwards ? stops.size() - 1 : 0;
+  if (at != stops.end()) {
+    const auto index = static_cast<size_t>(at - stops.begin());
+    next = (index + (backwards ? stops.size() - 1 : 1)) % stops.size();
+  }
+  const ControlId id = stops[next];
+  HWND target = controls_.Window(id);
+  // A radio group's stop is its chosen item, as in a dialog.
+  if (const auto& items = controls_.RadioItems(id); !items.empty()) {
+    const int chosen = form_->State()[id].itemIndex;
+    target = items[chosen >= 0 && static_cast<size_t>(chosen) < items.size()
+                       ? static_cast<size_t>(chosen)
+                       : 0];
+  }
+  SetFocus(target);
+  // An edit reached with Tab has its text selected, as in a dialog.
+  if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageW(target, EM_SETSEL, 0, -1);
+  }
+  return true;
+}
+
+bool WinFormView::TranslateDialogMessage(MSG& message) {
+  if (!window_) return false;
+  if (TranslatePageKey(message) || PressFocusedButton(message) || MoveFocusWithTab(message)) {
+    return true;
+  }
+  return IsDialogMessageW(window_, &message) != FALSE;
+}
+
 // ---- Window messages --------------------------------------------------------
 
 LRESULT CALLBACK WinFormView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,6 +238,14 @@ LRESULT WinFormView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         form_->WindowMoved({outer.left, outer.top});
       }
       return 0;
+    case WM_NEXTDLGCTL: {
+      // IsDialogMessage moves a label's (and a group's) access key on to the
+      // next control this way, as a dialog's own procedure would take it.
+      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+      if (next) SetFocus(next);
+      return 0;
+    }
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

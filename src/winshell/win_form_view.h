@@ -32,11 +32,24 @@ class WinFormView : public FormView {
   // a test's does not).
   void QuitWhenClosed() { quitWhenClosed_ = true; }
   void Show(int showCommand);
-  // The message loop's first look at a message: Ctrl+Tab and Ctrl+Shift+Tab
-  // anywhere in the window go to the form's next (previous) page, as a
-  // property sheet does; a tab control alone leaves them to the program.
+  // The message loop's look at a message before it is dispatched: the keys
+  // of the window (TranslatePageKey, PressFocusedButton), then those of a
+  // dialog (Tab, the arrows, the access keys), which IsDialogMessage handles.
   // True when the message was taken.
+  bool TranslateDialogMessage(MSG& message);
+  // Ctrl+Tab and Ctrl+Shift+Tab anywhere in the window go to the form's next
+  // (previous) page, as a property sheet does; a tab control alone leaves
+  // them to the program. True when the message was taken.
   bool TranslatePageKey(const MSG& message);
+  // Enter presses the push button that has the focus. A window that is no
+  // dialog has no default button that follows the focus, so the dialog keys
+  // alone would leave Enter to nothing.
+  bool PressFocusedButton(const MSG& message);
+  // Tab and Shift+Tab go to the next (previous) of the form's TabStops. The
+  // dialog keys would take the window order instead, in which the tab
+  // control, a window that holds the pages, is no stop of its own, and the
+  // log keeps a Tab for itself.
+  bool MoveFocusWithTab(const MSG& message);
 
   HWND Window() const { return window_; }
   const WinControls& Controls() const { return controls_; }

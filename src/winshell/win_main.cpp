@@ -22,9 +22,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (window.TranslatePageKey(message)) continue;
-    // Tab, the arrow keys and Enter move and press as in a dialog.
-    if (window.Window() && IsDialogMessageW(window.Window(), &message)) continue;
+    if (window.TranslateDialogMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

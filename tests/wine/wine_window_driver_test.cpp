@@ -277,7 +277,10 @@ TEST_F(Window, CaptionsInTheSystemsLanguage) {
     const auto page = tabs.find(row.control);
     const std::wstring shown =
         page != tabs.end() ? W().TabText(page->second) : W().Text(row.control);
-    EXPECT_EQ(WideToUtf8(shown), CaptionText(row, language));
+    // The caption's words, with the access key's mark its window shows.
+    EXPECT_EQ(WideToUtf8(shown), TextToUtf8(ShownCaption(row.control, language)));
+    EXPECT_EQ(TextToUtf8(WithoutAccessKey(Utf8ToText(WideToUtf8(shown)))),
+              CaptionText(row, language));
   }
 }
 
