@@ -34,6 +34,7 @@ void RadioGroupBox::setItems(const QStringList& items) {
     group_->addButton(b, i);
     buttons_.push_back(b);
   }
+  KeepTabStopOnChoice();
   Relayout();
 }
 
@@ -45,10 +46,20 @@ void RadioGroupBox::Relayout() {
   for (int c = 0; c < columns_; ++c) grid_->setColumnStretch(c, 1);
 }
 
+void RadioGroupBox::KeepTabStopOnChoice() {
+  // Tab stops at the chosen item alone (the first while none is), as in a
+  // dialog; the arrow keys move between the items.
+  const int stop = index_ >= 0 ? index_ : 0;
+  for (int i = 0; i < count(); ++i) {
+    buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
 void RadioGroupBox::setItemIndex(int index) {
   if (index < -1 || index >= count()) index = -1;
   if (index == index_) return;
   index_ = index;
+  KeepTabStopOnChoice();
   if (index < 0) {
     // An exclusive group cannot uncheck its last button by itself.
     group_->setExclusive(false);
@@ -66,6 +77,7 @@ QRadioButton* RadioGroupBox::button(int i) const {
 void RadioGroupBox::OnButtonClicked(int id) {
   // The form decides what a click on the item already chosen means.
   index_ = id;
+  KeepTabStopOnChoice();
   emit itemClicked(id);
 }
 

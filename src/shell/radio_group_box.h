@@ -35,6 +35,7 @@ class RadioGroupBox : public QGroupBox {
 
  private:
   void Relayout();
+  void KeepTabStopOnChoice();
   void OnButtonClicked(int id);
 
   int columns_ = 1;

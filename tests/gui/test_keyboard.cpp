@@ -65,6 +65,11 @@ class KeyboardTest : public QObject {
     for (int i = 0; i < 80; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       const ControlId at = ControlOfWidget(*h.window, QApplication::focusWidget());
+      // A radio group's stop is its chosen item.
+      if (auto* group = qobject_cast<RadioGroupBox*>(h.window->Widget(at))) {
+        const int chosen = h.window->Form().State()[at].itemIndex;
+        if (QApplication::focusWidget() != group->button(chosen < 0 ? 0 : chosen)) return {};
+      }
       if (at == first) break;
       if (at != reached.back()) reached.push_back(at);
     }
@@ -84,6 +89,22 @@ class KeyboardTest : public QObject {
       const QString walked = Names(WalkWithTab(h, expected.front()));
       QVERIFY2(walked == Names(expected), qPrintable(walked));
     }
+  }
+
+  // Inside a radio group the arrow keys choose, as a click does.
+  void arrowsChooseInsideARadioGroup() {
+    WindowHarness h;
+    ShowActive(h);
+    auto* group = h.Get<RadioGroupBox>("rg_brightness");
+    const int chosen = h.window->Form().State()[ControlId::rg_brightness].itemIndex;
+    QVERIFY(chosen >= 0 && chosen + 1 < group->count());
+    group->button(chosen)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(group->button(chosen), Qt::Key_Right);
+    QCOMPARE(h.window->Form().State()[ControlId::rg_brightness].itemIndex, chosen + 1);
+    QCOMPARE(QApplication::focusWidget(), group->button(chosen + 1));
+    // Tab comes back to the new choice.
+    QCOMPARE(group->button(chosen + 1)->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(group->button(chosen)->focusPolicy(), Qt::ClickFocus);
   }
 
   void enterPressesTheFocusedButton() {
