@@ -429,9 +429,14 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
       SetWindowTextW(w, Wide(c.text).c_str());
       controls_.SetRadioItems(id, c.items);
       const auto& items = controls_.RadioItems(id);
+      const size_t stop = c.itemIndex > 0 ? static_cast<size_t>(c.itemIndex) : 0;
       for (size_t i = 0; i < items.size(); ++i) {
         const bool chosen = static_cast<int>(i) == c.itemIndex;
         SendMessageW(items[i], BM_SETCHECK, chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+        // The group's access key goes on to its tab stop, the chosen item: an
+        // unchecked item given the focus from the keyboard reports a click.
+        const LONG style = GetWindowLongW(items[i], GWL_STYLE);
+        SetWindowLongW(items[i], GWL_STYLE, i == stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
       }
       break;
     }

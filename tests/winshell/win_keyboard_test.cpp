@@ -156,6 +156,7 @@ TEST_F(WinKeyboardTest, EveryAccessKeyReachesItsControl) {
                 AccessKeyIn(state[key.control].text));
       SetFocus(view_.Controls().Window(ControlId::cbb_SerialPort));
       pressed.clear();
+      const int chosen = state[key.reaches].itemIndex;
       EXPECT_TRUE(Press(view_, WM_SYSCHAR, static_cast<WPARAM>(key.key)));
       const ControlKind kind = ControlRowOf(key.reaches).kind;
       if (kind == ControlKind::kButton || kind == ControlKind::kCheckBox) {
@@ -163,6 +164,13 @@ TEST_F(WinKeyboardTest, EveryAccessKeyReachesItsControl) {
       } else {
         EXPECT_EQ(ControlRowOf(ControlOfWindow(GetFocus())).name,
                   std::string(ControlRowOf(key.reaches).name));
+      }
+      if (kind == ControlKind::kRadioGroup) {
+        // The focus goes to the chosen item, which stays chosen.
+        ASSERT_GE(chosen, 0);
+        EXPECT_EQ(GetFocus(),
+                  view_.Controls().RadioItems(key.reaches)[static_cast<size_t>(chosen)]);
+        EXPECT_EQ(state[key.reaches].itemIndex, chosen);
       }
     }
   }
