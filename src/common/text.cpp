@@ -17,4 +17,10 @@ Text PrependFill(const Text& text, int count, char16_t fill) {
   return Text(static_cast<size_t>(count), fill) + text;
 }
 
+Text TrimBlanks(const Text& text) {
+  const size_t first = text.find_first_not_of(u' ');
+  if (first == Text::npos) return {};
+  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
 }  // namespace lumora

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "download/flash_catalogue.h"
 #include "form/window_texts.h"
 #include "settings/catalogue.h"
@@ -10,13 +11,7 @@
 namespace lumora {
 namespace {
 
-Text Trimmed(const Text& text) {
-  const size_t first = text.find_first_not_of(u' ');
-  if (first == Text::npos) return {};
-  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
-}
-
-Text Trimmed(std::string_view utf8) { return Trimmed(Utf8ToText(std::string(utf8))); }
+Text Trimmed(std::string_view utf8) { return TrimBlanks(Utf8ToText(std::string(utf8))); }
 
 }  // namespace
 
@@ -34,7 +29,7 @@ std::vector<Text> CommandModeNames() {
 
 std::vector<Text> CodePageNames() {
   std::vector<Text> names;
-  for (const TCodePages& row : CodePages) names.push_back(Trimmed(Text(row.DisplayName)));
+  for (const TCodePages& row : CodePages) names.push_back(TrimBlanks(Text(row.DisplayName)));
   return names;
 }
 

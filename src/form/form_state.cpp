@@ -68,6 +68,14 @@ void FormState::SetItemIndex(ControlId id, int index) {
   Mutable(id, (*this)[id].itemIndex != index).itemIndex = index;
 }
 
+void FormState::SetName(ControlId id, const Text& name) {
+  Mutable(id, (*this)[id].name != name).name = name;
+}
+
+void FormState::SetDescription(ControlId id, const Text& description) {
+  Mutable(id, (*this)[id].description != description).description = description;
+}
+
 void FormState::SetValue(ControlId id, int value) {
   Mutable(id, (*this)[id].value != value).value = value;
 }

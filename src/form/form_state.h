@@ -35,6 +35,9 @@ struct ControlState {
   bool enabled = true;
   bool visible = true;
   FormImage image;  // picture controls
+  // What assistive technology reads for the control (accessible_names.h).
+  Text name;
+  Text description;
 };
 
 // Entry index of a list as its open list shows it: the entry, then its note in
@@ -73,6 +76,8 @@ class FormState {
   void SetEnabled(ControlId id, bool enabled);
   void SetVisible(ControlId id, bool visible);
   void SetImage(ControlId id, FormImage image);
+  void SetName(ControlId id, const Text& name);
+  void SetDescription(ControlId id, const Text& description);
 
   const Text& Caption() const { return caption_; }
   void SetCaption(const Text& caption);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/codepage.h"
 #include "display/display_frames.h"
 #include "display/text_warnings.h"
 #include "settings/catalogue.h"
@@ -74,6 +75,19 @@ void AddRow(const uint8_t* row, std::vector<uint32_t>& sums) {
     for (size_t k = 0; k < kBlock; ++k) sum[i + k] += bytes[k];
   }
   for (size_t i = blocked; i < sums.size(); ++i) sum[i] += row[i];
+}
+
+// A line of the glass as text: each byte one cell, read in codePage; the
+// bytes below 20h have blank glyphs.
+Text ShownLine(const GlassScreen& screen, int line, int codePage) {
+  Text shown;
+  for (int column = 0; column < static_cast<int>(kGlassColumns); ++column) {
+    const uint8_t code = GlassByteAt(screen, line, column);
+    const Text cell =
+        code < 0x20 ? Text(u" ") : CodePageToText(Bytes(1, static_cast<char>(code)), codePage);
+    shown += cell.empty() || cell[0] == u'\0' ? Text(u"?") : cell;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -146,6 +160,9 @@ GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int hei
     return picture;
   }
   picture.image = ScaleDown(preview.image, width, height);
+  for (int line = 0; line < static_cast<int>(picture.lines.size()); ++line) {
+    picture.lines[static_cast<size_t>(line)] = ShownLine(preview.screen, line, set.codePage);
+  }
   std::vector<std::string> notes = FitNotes(preview.fit, textPageName, zh);
   if (set.codePageName != textPageName) {
     notes.push_back(zh ? "欢迎语以 " + textPageName + " 发送，但设置将客显设为 " + set.codePageName

@@ -2,6 +2,7 @@
 // The window's glass preview: what the page's text will look like on the
 // display, drawn from the built-in font images at the picture control's size,
 // and a note naming what will not show as typed.
+#include <array>
 #include <optional>
 
 #include "common/bytes.h"
@@ -29,7 +30,11 @@ struct GlassPictureInput {
 
 struct GlassPicture {
   FormImage image;  // width x height, or empty when nothing can be drawn
-  Text note;        // lines naming the characters that go out as "?" or are cut off
+  // The characters the display's two lines will show, a cell each (a "?"
+  // where the code page lacks what was typed), read in the code page the
+  // display draws them in; blanks where nothing is written.
+  std::array<Text, 2> lines;
+  Text note;  // lines naming the characters that go out as "?" or are cut off
 };
 
 GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int height);

@@ -7,6 +7,7 @@
 
 #include "common/message_box.h"
 #include "common/version.h"
+#include "form/accessible_names.h"
 #include "form/catalogue_lists.h"
 #include "form/chosen_paths.h"
 #include "form/window_texts.h"
@@ -86,6 +87,7 @@ void MainForm::Draw() {
   if (drawing_) return;
   // Every handler that changes a text or a list the preview reads ends here.
   ShowGlassPreview();
+  ShowAccessibleNames(state_, serial_.LanguageId);
   if (!state_.Changes().Any()) return;
   drawing_ = true;
   view_.Draw(state_);
@@ -327,6 +329,7 @@ void MainForm::ShowGlassPreview() {
   if (glassShown_ == input) return;
   const ControlRect& rect = ControlRowOf(ControlId::img_GlassPreview).rect;
   GlassPicture picture = MakeGlassPicture(input, rect.width, rect.height);
+  state_.SetDescription(ControlId::img_GlassPreview, GlassDescription(picture, serial_.LanguageId));
   state_.SetImage(ControlId::img_GlassPreview, std::move(picture.image));
   state_.SetText(ControlId::lbl_PreviewNote, picture.note);
   glassShown_ = std::move(input);
