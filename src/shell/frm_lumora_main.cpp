@@ -25,8 +25,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "form/accessible_names.h"
 #include "form/keyboard_order.h"
-#include "form/window_texts.h"
 #include "shell/port_combo_box.h"
 #include "shell/radio_group_box.h"
 
@@ -87,11 +87,6 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
 
   form_ = std::make_unique<MainForm>(*this, tool, languageId);
   for (const ControlRow& row : ControlTable()) ConnectControl(row);
-  // A label's access key gives the focus to the list it names.
-  for (const AccessKeyRow& key : AccessKeyTable()) {
-    if (auto* label = qobject_cast<QLabel*>(Widget(key.control)))
-      label->setBuddy(Widget(key.reaches));
-  }
   form_->FormCreate();
   ChainTabOrder();
 }
@@ -132,6 +127,12 @@ void TfrmLumoraMain::BuildControls() {
   }
   setCentralWidget(central);
   BuildStatusBar();
+  // A label names the control after it, for assistive technology and for
+  // the label's access key.
+  for (const ControlRow& row : ControlTable()) {
+    const ControlId label = NamingLabel(row.id);
+    if (label != kWindowArea) static_cast<QLabel*>(Widget(label))->setBuddy(Widget(row.id));
+  }
 }
 
 QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
@@ -428,6 +429,7 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
   switch (row.kind) {
     case ControlKind::kPage:
       DrawPage(id, state);
+      DrawAccessibleName(w, c);
       return;
     case ControlKind::kPageControl: {
       const std::span<const ControlId> pages = PageControlPages();
@@ -499,8 +501,16 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
     case ControlKind::kProgressBar:
       break;
   }
+  DrawAccessibleName(w, c);
   if (!c.visible && !w->isHidden()) w->hide();
   if (c.visible && w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+}
+
+void TfrmLumoraMain::DrawAccessibleName(QWidget* w, const ControlState& c) {
+  const QString name = ToQString(c.name);
+  if (w->accessibleName() != name) w->setAccessibleName(name);
+  const QString description = ToQString(c.description);
+  if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
 }
 
 void TfrmLumoraMain::DrawPage(ControlId id, const FormState& state) {

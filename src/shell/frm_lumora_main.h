@@ -78,6 +78,8 @@ class TfrmLumoraMain : public QMainWindow, public FormView {
   template <typename Source, typename Signal>
   void ConnectChoice(Source* widget, Signal signal, ControlId id);
   void DrawControl(ControlId id, const FormState& state);
+  // The name and description assistive technology reads, as the form has them.
+  void DrawAccessibleName(QWidget* w, const ControlState& c);
   // Puts the page's tab into the tab widget while the form shows the page,
   // and takes it out while it does not.
   void DrawPage(ControlId page, const FormState& state);
