@@ -484,6 +484,9 @@ void WinFormView::DrawControl(ControlId id, const FormState& state) {
       break;
     case ControlKind::kPicture:
       if (pictures_[Index(id)].Set(c.image)) InvalidateRect(w, nullptr, FALSE);
+      // An owner-drawn static draws no text: its text is the name that
+      // MSAA and UI Automation read.
+      if (WindowText(w) != c.name) SetWindowTextW(w, Wide(c.name).c_str());
       break;
     case ControlKind::kRichEdit:
     case ControlKind::kStatusBar:

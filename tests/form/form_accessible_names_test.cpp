@@ -4,9 +4,12 @@
 // note beside the picture), as the form hands them to a toolkit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "form/accessible_names.h"
+#include "form/keyboard_order.h"
 #include "form/window_texts.h"
 #include "form_rig.h"
 
@@ -79,9 +82,13 @@ TEST(FormAccessibleNames, LabelsNameTheControlsAfterThem) {
     SCOPED_TRACE(row.name);
     const ControlRow& labelRow = ControlRowOf(label);
     EXPECT_EQ(labelRow.kind, ControlKind::kLabel);
-    // A screen reader and the Win32 window read the label before the control.
-    EXPECT_LT(Index(label), Index(row.id));
     EXPECT_EQ(labelRow.parent, row.parent);
+    // MSAA and UI Automation name the control by the label right before it
+    // in the window order, the order the Win32 window makes its windows in.
+    const std::span<const ControlId> order = WindowOrder();
+    const auto at = std::find(order.begin(), order.end(), row.id);
+    ASSERT_NE(at, order.begin());
+    EXPECT_EQ(*(at - 1), label);
   }
   EXPECT_EQ(NamingLabel(ControlId::btn_Exit), kWindowArea);
   // A label's access key reaches the control the label names.
