@@ -16,8 +16,6 @@
 namespace lumora {
 namespace {
 
-constexpr int kDisplayTesting = 2;
-
 std::string Utf8Name(const FormState& state, ControlId id) { return TextToUtf8(state[id].name); }
 
 TEST(FormAccessibleNames, EveryControlHasANameInBothLanguages) {

@@ -15,7 +15,6 @@ namespace lumora {
 namespace {
 
 constexpr int kBasicSetting = 0;
-constexpr int kDisplayTesting = 2;
 
 GlassCharacterSet SetOf(const char16_t* codePage, int interCharNo) {
   const int row = FindCodePageByName(TextToUtf8(codePage));

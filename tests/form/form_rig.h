@@ -16,6 +16,9 @@
 
 namespace lumora {
 
+// The index of the Display Testing page in the page control.
+inline constexpr int kDisplayTesting = 2;
+
 struct FormRig {
   explicit FormRig(uint32_t languageId = kLanguageEnglishUs,
                    ToolSettings settings = DefaultToolSettings())
