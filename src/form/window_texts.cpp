@@ -92,7 +92,7 @@ constexpr AccessKeyRow kAccessKeys[] = {
     {ControlId::btn_607F, u'6', ControlId::btn_607F},
     {ControlId::btn_809F, u'8', ControlId::btn_809F},
     {ControlId::btn_A0BF, u'A', ControlId::btn_A0BF},
-    {ControlId::btn_C0DF, u'C', ControlId::btn_C0DF},
+    {ControlId::btn_C0DF, u'C', ControlId::btn_C0DF, u"C0~"},
     {ControlId::btn_E0FF, u'E', ControlId::btn_E0FF},
     // Download File
     {ControlId::btn_CharacterSetSelectFile, u'F', ControlId::btn_CharacterSetSelectFile},
@@ -140,25 +140,23 @@ Text ShownCaption(ControlId control, uint32_t languageId) {
       Utf8ToText(row ? CaptionText(*row, languageId) : ControlRowOf(control).caption);
   const AccessKeyRow* key = AccessKeyOf(control);
   if (!key) return words;
-  return WithAccessKey(words, key->key, row && UsesChineseTexts(languageId));
+  return WithAccessKey(words, key->at ? Text(key->at) : Text(1, key->key),
+                       row && UsesChineseTexts(languageId));
 }
 
-Text WithAccessKey(const Text& caption, char16_t key, bool bracketed) {
+Text WithAccessKey(const Text& caption, const Text& at, bool bracketed) {
+  const size_t place = bracketed || at.empty() ? Text::npos : caption.find(at);
   Text shown;
-  bool marked = false;
-  for (char16_t c : caption) {
-    if (c == u'&') shown += u'&';
-    if (!bracketed && !marked && c == key) {
-      shown += u'&';
-      marked = true;
-    }
-    shown += c;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&') shown += u'&';
+    if (i == place) shown += u'&';
+    shown += caption[i];
   }
-  if (marked || key == 0) return shown;
+  if (place != Text::npos || at.empty()) return shown;
   // Before a closing colon: "端口号(&P)：".
-  size_t at = shown.size();
-  if (at > 0 && IsColon(shown[at - 1])) --at;
-  return shown.insert(at, Text(u"(&") + Upper(key) + u")");
+  size_t end = shown.size();
+  if (end > 0 && IsColon(shown[end - 1])) --end;
+  return shown.insert(end, Text(u"(&") + Upper(at[0]) + u")");
 }
 
 Text WithoutAccessKey(const Text& shown) {

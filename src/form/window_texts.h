@@ -42,6 +42,9 @@ struct AccessKeyRow {
   ControlId control;  // the control whose caption shows the key
   char16_t key;       // as the English caption writes it
   ControlId reaches;  // the control itself, or the list a label names
+  // Where the English caption is marked: before the first place of this
+  // text (which starts with the key); nullptr: the key's first place.
+  const char16_t* at = nullptr;
 };
 std::span<const AccessKeyRow> AccessKeyTable();
 // The control's row, or nullptr when it has no access key.
@@ -49,9 +52,10 @@ const AccessKeyRow* AccessKeyOf(ControlId control);
 // The caption the window shows in the language: its words (this table's, or
 // the form's caption) with the access key marked.
 Text ShownCaption(ControlId control, uint32_t languageId);
-// caption with key marked: before the key's first place in it, or, bracketed
-// (the Chinese way), in brackets after it. A '&' of the words is doubled.
-Text WithAccessKey(const Text& caption, char16_t key, bool bracketed);
+// caption with its key marked: before the first place of at (the key and
+// what follows it) in it, or, bracketed (the Chinese way) or where at is not
+// in it, as the key in brackets after it. A '&' of the words is doubled.
+Text WithAccessKey(const Text& caption, const Text& at, bool bracketed);
 // The caption's words without the access key's marks: what a caption is
 // compared as ("Save Setting", "保存设置").
 Text WithoutAccessKey(const Text& shown);

@@ -154,6 +154,8 @@ TEST(FormKeyboardTest, TheKeyIsTheEnglishCaptionsLetterAndFollowsAChineseOne) {
   EXPECT_EQ(zh[Id::lab_SerialPort].text, u"端口号(&P)：");
   // A caption the language table leaves English keeps its letter in Chinese.
   EXPECT_EQ(zh[Id::btn_A0BF].text, u"CodePage 0x&A0~0xBF");
+  // Regression: the key of 0xC0~0xDF marked the C of "CodePage".
+  EXPECT_EQ(en[Id::btn_C0DF].text, u"CodePage 0x&C0~0xDF");
   EXPECT_EQ(zh[Id::btn_Format].text, u"F&ormat");
   // Controls without a key keep their words alone.
   EXPECT_EQ(en[Id::grp_Settings].text, u"COM Settings");
@@ -169,24 +171,26 @@ TEST(FormKeyboardTest, TheKeyIsTheEnglishCaptionsLetterAndFollowsAChineseOne) {
 TEST(FormKeyboardTest, TheMarksComeAndGoWithoutTouchingTheWords) {
   struct Case {
     const char16_t* words;
-    char16_t key;
+    const char16_t* at;
     bool bracketed;
     const char16_t* shown;
+    char16_t key;
   };
   const Case cases[] = {
-      {u"Save Setting", u'S', false, u"&Save Setting"},
-      {u"Setting", u't', false, u"Se&tting"},
-      {u"保存设置", u'S', true, u"保存设置(&S)"},
-      {u"固件版本：", u'F', true, u"固件版本(&F)："},
-      {u"Firmware version:", u'F', false, u"&Firmware version:"},
-      {u"Salt & pepper", u'p', false, u"Salt && &pepper"},
-      {u"Exit", u'q', false, u"Exit(&Q)"},
+      {u"Save Setting", u"S", false, u"&Save Setting", u'S'},
+      {u"Setting", u"t", false, u"Se&tting", u'T'},
+      {u"CodePage 0xC0~0xDF", u"C0", false, u"CodePage 0x&C0~0xDF", u'C'},
+      {u"保存设置", u"S", true, u"保存设置(&S)", u'S'},
+      {u"固件版本：", u"F", true, u"固件版本(&F)：", u'F'},
+      {u"Firmware version:", u"F", false, u"&Firmware version:", u'F'},
+      {u"Salt & pepper", u"p", false, u"Salt && &pepper", u'P'},
+      {u"Exit", u"q", false, u"Exit(&Q)", u'Q'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(TextToUtf8(c.shown));
-    EXPECT_EQ(WithAccessKey(c.words, c.key, c.bracketed), c.shown);
+    EXPECT_EQ(WithAccessKey(c.words, c.at, c.bracketed), c.shown);
     EXPECT_EQ(WithoutAccessKey(c.shown), c.words);
-    EXPECT_EQ(AccessKeyIn(c.shown), c.key >= u'a' ? c.key - u'a' + u'A' : c.key);
+    EXPECT_EQ(AccessKeyIn(c.shown), c.key);
   }
   EXPECT_EQ(AccessKeyIn(u"Salt && pepper"), 0);
   EXPECT_EQ(WithoutAccessKey(u"COM Settings"), u"COM Settings");
