@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "form/accessible_names.h"
+
 namespace lumora {
 namespace {
 
@@ -38,6 +40,13 @@ std::span<const ControlId> WindowOrder() {
     return all;
   }();
   return order;
+}
+
+ControlId KeyReaches(ControlId keyed) {
+  for (const ControlRow& row : ControlTable()) {
+    if (NamingLabel(row.id) == keyed) return row.id;
+  }
+  return keyed;
 }
 
 bool TakesFocus(ControlId id) {

@@ -20,6 +20,10 @@ namespace lumora {
 // right before it.
 std::span<const ControlId> WindowOrder();
 
+// The control an access key shown in keyed's caption reaches: keyed itself,
+// or, for a label, the control it names (NamingLabel).
+ControlId KeyReaches(ControlId keyed);
+
 // The controls a person can give the keyboard to: lists, edits, check boxes,
 // buttons, radio groups, up-downs, the log and the page control's tab row.
 bool TakesFocus(ControlId id);

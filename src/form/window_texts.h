@@ -41,7 +41,6 @@ const char* CaptionText(const CaptionRow& row, uint32_t languageId);
 struct AccessKeyRow {
   ControlId control;  // the control whose caption shows the key
   char16_t key;       // as the English caption writes it
-  ControlId reaches;  // the control itself, or the list a label names
   // Where the English caption is marked: before the first place of this
   // text (which starts with the key); nullptr: the key's first place.
   const char16_t* at = nullptr;

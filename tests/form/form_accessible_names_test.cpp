@@ -89,11 +89,11 @@ TEST(FormAccessibleNames, LabelsNameTheControlsAfterThem) {
     EXPECT_EQ(*(at - 1), label);
   }
   EXPECT_EQ(NamingLabel(ControlId::btn_Exit), kWindowArea);
-  // A label's access key reaches the control the label names.
+  // A label with an access key names a control, which the key reaches.
   for (const AccessKeyRow& key : AccessKeyTable()) {
     if (ControlRowOf(key.control).kind != ControlKind::kLabel) continue;
     SCOPED_TRACE(ControlRowOf(key.control).name);
-    EXPECT_EQ(NamingLabel(key.reaches), key.control);
+    EXPECT_EQ(NamingLabel(KeyReaches(key.control)), key.control);
   }
 }
 

@@ -86,15 +86,15 @@ TEST(FormKeyboardTest, EveryLabelsKeyReachesTheListRightAfterIt) {
   EXPECT_EQ(order.size(), kControlCount);
   for (const AccessKeyRow& key : AccessKeyTable()) {
     if (ControlRowOf(key.control).kind != ControlKind::kLabel) {
-      EXPECT_EQ(key.reaches, key.control) << ControlRowOf(key.control).name;
+      EXPECT_EQ(KeyReaches(key.control), key.control) << ControlRowOf(key.control).name;
       continue;
     }
     const auto label = std::find(order.begin(), order.end(), key.control);
     ASSERT_NE(label, order.end());
     const auto next = std::find_if(label + 1, order.end(), TakesFocus);
     ASSERT_NE(next, order.end());
-    EXPECT_EQ(*next, key.reaches) << ControlRowOf(key.control).name;
-    EXPECT_EQ(ControlRowOf(key.reaches).kind, ControlKind::kDropDown);
+    EXPECT_EQ(*next, KeyReaches(key.control)) << ControlRowOf(key.control).name;
+    EXPECT_EQ(ControlRowOf(KeyReaches(key.control)).kind, ControlKind::kDropDown);
   }
 }
 
@@ -125,7 +125,7 @@ TEST_P(AccessKeysTest, EveryPageHasOneKeyForEachControlAndNoClash) {
       // The key the control's caption shows, or the one its label shows.
       Id shows = row.id;
       for (const AccessKeyRow& key : AccessKeyTable()) {
-        if (key.reaches == row.id) shows = key.control;
+        if (KeyReaches(key.control) == row.id) shows = key.control;
       }
       const char16_t key = AccessKeyIn(f[shows].text);
       if (NeedsAccessKey(row.id)) {

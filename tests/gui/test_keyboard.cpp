@@ -148,8 +148,8 @@ class KeyboardTest : public QObject {
     form.Serial().SelectedPort = "/nonexistent/lumora-keyboard-test";
     form.TextEdited(ControlId::edt_Text, Utf8ToText(h.tool.service_code));
     auto press = [&](const AccessKeyRow& key) {
-      QWidget* target = h.window->Widget(key.reaches);
-      const ControlKind kind = ControlRowOf(key.reaches).kind;
+      QWidget* target = h.window->Widget(KeyReaches(key.control));
+      const ControlKind kind = ControlRowOf(KeyReaches(key.control)).kind;
       auto* button = qobject_cast<QAbstractButton*>(target);
       std::unique_ptr<QSignalSpy> clicked;
       if (button) clicked = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
@@ -159,7 +159,8 @@ class KeyboardTest : public QObject {
         QVERIFY(clicked);
         QTRY_COMPARE(clicked->count(), 1);
       } else {
-        QTRY_COMPARE(ControlOfWidget(*h.window, QApplication::focusWidget()), key.reaches);
+        QTRY_COMPARE(ControlOfWidget(*h.window, QApplication::focusWidget()),
+                     KeyReaches(key.control));
         if (kind == ControlKind::kRadioGroup) {
           QVERIFY(qobject_cast<QRadioButton*>(QApplication::focusWidget()));
         }
@@ -173,7 +174,8 @@ class KeyboardTest : public QObject {
         if (key.control == ControlId::btn_Exit) continue;
         if (on != PageControlPages()[static_cast<size_t>(page)] && (on != kWindowArea || page))
           continue;
-        if (!ShownVisible(form.State(), key.reaches) || !ShownEnabled(form.State(), key.reaches))
+        if (!ShownVisible(form.State(), KeyReaches(key.control)) ||
+            !ShownEnabled(form.State(), KeyReaches(key.control)))
           continue;
         // The person's own keys: the form's state drew the caption.
         QCOMPARE(AccessKeyIn(form.State()[key.control].text), KeyOf(key.key));

@@ -149,28 +149,30 @@ TEST_F(WinKeyboardTest, EveryAccessKeyReachesItsControl) {
     for (const AccessKeyRow& key : AccessKeyTable()) {
       const ControlId on = ControlRowOf(key.control).page;
       if (on != shown && on != kWindowArea) continue;
-      if (!ShownVisible(state, key.reaches) || !ShownEnabled(state, key.reaches)) continue;
+      if (!ShownVisible(state, KeyReaches(key.control)) ||
+          !ShownEnabled(state, KeyReaches(key.control)))
+        continue;
       SCOPED_TRACE(ControlRowOf(key.control).name);
       // The window shows the mark, as the form has it.
       EXPECT_EQ(AccessKeyIn(FromWide(WideWindowText(view_.Controls().Window(key.control)))),
                 AccessKeyIn(state[key.control].text));
       SetFocus(view_.Controls().Window(ControlId::cbb_SerialPort));
       pressed.clear();
-      const int chosen = state[key.reaches].itemIndex;
+      const int chosen = state[KeyReaches(key.control)].itemIndex;
       EXPECT_TRUE(Press(view_, WM_SYSCHAR, static_cast<WPARAM>(key.key)));
-      const ControlKind kind = ControlRowOf(key.reaches).kind;
+      const ControlKind kind = ControlRowOf(KeyReaches(key.control)).kind;
       if (kind == ControlKind::kButton || kind == ControlKind::kCheckBox) {
-        EXPECT_EQ(Names(pressed), Names({key.reaches}));
+        EXPECT_EQ(Names(pressed), Names({KeyReaches(key.control)}));
       } else {
         EXPECT_EQ(ControlRowOf(ControlOfWindow(GetFocus())).name,
-                  std::string(ControlRowOf(key.reaches).name));
+                  std::string(ControlRowOf(KeyReaches(key.control)).name));
       }
       if (kind == ControlKind::kRadioGroup) {
         // The focus goes to the chosen item, which stays chosen.
         ASSERT_GE(chosen, 0);
-        EXPECT_EQ(GetFocus(),
-                  view_.Controls().RadioItems(key.reaches)[static_cast<size_t>(chosen)]);
-        EXPECT_EQ(state[key.reaches].itemIndex, chosen);
+        EXPECT_EQ(GetFocus(), view_.Controls().RadioItems(
+                                  KeyReaches(key.control))[static_cast<size_t>(chosen)]);
+        EXPECT_EQ(state[KeyReaches(key.control)].itemIndex, chosen);
       }
     }
   }
