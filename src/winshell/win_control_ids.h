@@ -47,6 +47,15 @@ constexpr bool RadioItemOfWindowId(int windowId, ControlId& group, int& item) {
   return true;
 }
 
+// The control a window id belongs to (a radio item: its group's), or
+// kWindowArea when it names none.
+constexpr ControlId ControlOwningWindowId(int windowId) {
+  ControlId id = kWindowArea;
+  int item = 0;
+  if (ControlOfWindowId(windowId, id) || RadioItemOfWindowId(windowId, id, item)) return id;
+  return kWindowArea;
+}
+
 // The message the window answers by running the work posted to it.
 inline constexpr unsigned kWakeMessage = 0x8000;  // WM_APP
 

@@ -48,11 +48,7 @@ bool VisibleWithGroups(const FormState& state, ControlId id) {
 // The control a window of the main window is (a radio item: its group's),
 // or kWindowArea.
 ControlId ControlOfWindow(HWND window) {
-  ControlId id = kWindowArea;
-  int item = 0;
-  const int windowId = window ? GetDlgCtrlID(window) : 0;
-  if (ControlOfWindowId(windowId, id) || RadioItemOfWindowId(windowId, id, item)) return id;
-  return kWindowArea;
+  return ControlOwningWindowId(window ? GetDlgCtrlID(window) : 0);
 }
 
 void SetShown(HWND window, bool shown) {

@@ -21,11 +21,7 @@ namespace {
 
 // The control a window belongs to (a radio group's item is its group's).
 ControlId ControlOfWindow(HWND window) {
-  ControlId id = kWindowArea;
-  int item = 0;
-  const int windowId = window ? GetDlgCtrlID(window) : 0;
-  if (ControlOfWindowId(windowId, id) || RadioItemOfWindowId(windowId, id, item)) return id;
-  return kWindowArea;
+  return ControlOwningWindowId(window ? GetDlgCtrlID(window) : 0);
 }
 
 std::string Names(const std::vector<ControlId>& ids) {
