@@ -5,6 +5,7 @@
 # accessibility bridge on. The test's exit code is the script's.
 #   run_atspi.sh TEST_GUI CLASS [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/../support/xvfb.sh"
 program=$1
 shift
 tmp=$(mktemp -d)
@@ -16,21 +17,10 @@ stop() {
 trap stop EXIT
 trap "exit 143" TERM INT HUP
 
-# A screen with room for the window and its preview strip.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" </dev/null \
-  >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-number=
-for _ in $(seq 300); do
-  number=$(cat "$tmp/display")
-  [ -n "$number" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$number" ] || { cat "$tmp/xvfb.log"; echo "run_atspi: Xvfb did not start" >&2; exit 1; }
+start_xvfb "$tmp" run_atspi
 
 mkdir -m 0700 "$tmp/runtime"
-export DISPLAY=:$number XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset WAYLAND_DISPLAY
 # The accessibility bus starts before the window, which then finds it at once.

@@ -11,6 +11,7 @@
 # (DIR/prefix) is made once and reused; delete DIR to make it again.
 # LUMORA_WINE_DPI sets the pixels per inch (default 96).
 set -euo pipefail
+source "$(dirname "$0")/../support/xvfb.sh"
 if [ $# -lt 4 ] || [ "$1" != run ] || [ "$4" != -- ]; then
   echo "usage: gui_session.sh run DIR PRELOAD -- COMMAND..." >&2
   exit 2
@@ -74,22 +75,10 @@ fi
 reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
 wineserver -w
 
-# The X server picks a free display number and writes it when it is ready.
-rm -f "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" </dev/null \
-  >"$dir/xvfb.log" 2>&1 &
-xvfb=$!
 trap stop EXIT
 # A step stopped from outside ends its servers too.
 trap "exit 143" TERM INT HUP
-for _ in $(seq 300); do
-  number=$(cat "$dir/display")
-  [ -n "$number" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$number" ] || { cat "$dir/xvfb.log"; echo "gui_session: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number
+start_xvfb "$dir" gui_session
 
 # Wine reads the port map when its server starts; the preload answers the
 # modem-line requests of the pseudo-terminals. The server's stderr goes to a
