@@ -244,7 +244,7 @@ one_run() {
 }
 
 # Runs run number i with fault in the background; its result line goes to
-# $top/results: "i fault peak_kb peak_fds ms reason".
+# $top/results: "i fault command peak_kb peak_fds ms reason".
 start_run() {
   local i=$1 fault=$2
   (
@@ -260,7 +260,7 @@ start_run() {
       echo "run $i ($fault) FAILED: $reason" >&2
       echo "  tool: exit $rc; $(head -n 3 "$work/err" 2>/dev/null | tr '\n' ' ')" >&2
     fi
-    echo "$i $fault $peak_kb $peak_fds $ms ${reason//$'\n'/ }" >> "$top/results"
+    echo "$i $fault ${cmd[0]:-none} $peak_kb $peak_fds $ms ${reason//$'\n'/ }" >> "$top/results"
     rm -rf "$work"
   ) &
 }
@@ -274,11 +274,10 @@ for ((i = 1; i <= runs; i++)); do
 done
 wait
 
-declare -A passed failed ms
-first_kb=0 first_fds=0 last_kb=0 last_fds=0 max_kb=0 max_fds=0
+declare -A passed failed ms first_kb first_fds last_kb last_fds
+max_kb=0 max_fds=0
 failures=()
-mem_window=$(( runs / 10 > 0 ? runs / 10 : 1 ))
-while read -r i fault peak_kb peak_fds run_ms reason; do
+while read -r i fault command peak_kb peak_fds run_ms reason; do
   if [ -z "$reason" ]; then
     passed[$fault]=$(( ${passed[$fault]:-0} + 1 ))
   else
@@ -286,28 +285,33 @@ while read -r i fault peak_kb peak_fds run_ms reason; do
     failures+=("run $i ($fault): $reason")
   fi
   ms[$fault]=$(( ${ms[$fault]:-0} + run_ms ))
-  # Peaks of the first and last tenth of the runs.
-  if [ "$i" -le "$mem_window" ]; then
-    [ "$peak_kb" -gt "$first_kb" ] && first_kb=$peak_kb
-    [ "$peak_fds" -gt "$first_fds" ] && first_fds=$peak_fds
-  fi
-  if [ "$i" -gt $((runs - mem_window)) ]; then
-    [ "$peak_kb" -gt "$last_kb" ] && last_kb=$peak_kb
-    [ "$peak_fds" -gt "$last_fds" ] && last_fds=$peak_fds
-  fi
   [ "$peak_kb" -gt "$max_kb" ] && max_kb=$peak_kb
   [ "$peak_fds" -gt "$max_fds" ] && max_fds=$peak_fds
+  # The peaks of the first and last run of each kind (a fault and a
+  # command): runs of different kinds need different amounts (a flash holds
+  # its port twice and its file in memory, a text neither), so only runs of
+  # one kind are compared; a run too short for the sampler to see it open
+  # (no descriptors) says nothing about growth.
+  kind="$fault $command"
+  [ "$peak_fds" -gt 0 ] || continue
+  if [ -z "${first_kb[$kind]:-}" ]; then
+    first_kb[$kind]=$peak_kb first_fds[$kind]=$peak_fds
+  fi
+  last_kb[$kind]=$peak_kb last_fds[$kind]=$peak_fds
 done < <(sort -n "$top/results" 2>/dev/null)
 missing=$(( runs - $(cat "$top/results" 2>/dev/null | wc -l) ))
 [ "$missing" -gt 0 ] && failures+=("$missing runs gave no result")
 
-# Steady: the last runs need no more than the first (with a margin for the
-# kinds of run that happen to fall in each tenth).
+# Steady: the last run of each kind needs no more than its first (with a
+# margin for what the machine's load changes between them).
 steady_failures=$missing
-if [ "$last_kb" -gt $((first_kb * 5 / 4 + 2048)) ] || [ "$last_fds" -gt $((first_fds + 2)) ]; then
-  failures+=("tool grew: peak memory $first_kb kB -> $last_kb kB, descriptors $first_fds -> $last_fds")
-  steady_failures=$((steady_failures + 1))
-fi
+for kind in "${!first_kb[@]}"; do
+  if [ "${last_kb[$kind]}" -gt $((first_kb[$kind] * 5 / 4 + 2048)) ] ||
+    [ "${last_fds[$kind]}" -gt $((first_fds[$kind] + 2)) ]; then
+    failures+=("tool grew in its runs of $kind: peak memory ${first_kb[$kind]} kB -> ${last_kb[$kind]} kB, descriptors ${first_fds[$kind]} -> ${last_fds[$kind]}")
+    steady_failures=$((steady_failures + 1))
+  fi
+done
 
 printf '\n%-15s %7s %7s %9s\n' fault passed failed "s a run"
 total_passed=0 total_failed=$steady_failures
@@ -319,8 +323,7 @@ for fault in "${faults[@]}"; do
   total_passed=$((total_passed + p)) total_failed=$((total_failed + f))
 done
 echo
-echo "tool peak memory: first tenth $first_kb kB, last tenth $last_kb kB (max $max_kb kB)"
-echo "tool open descriptors: first tenth $first_fds, last tenth $last_fds (max $max_fds)"
+echo "tool peak memory at most $max_kb kB, open descriptors at most $max_fds"
 for f in "${failures[@]}"; do echo "  $f"; done
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]
