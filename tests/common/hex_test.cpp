@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "common/errors.h"
 
 namespace lumora {
@@ -25,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HexBytesCase{"EitherCase", "0a1B", MakeBytes({0x0A, 0x1B})},
                       HexBytesCase{"OddLastDigitAlone", "ABC", MakeBytes({0xAB, 0x0C})},
                       HexBytesCase{"HighBytesAndZero", "00FF80", MakeBytes({0x00, 0xFF, 0x80})}),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 TEST(HexToBytes, RejectsNonHexCharacters) {
   for (const char* bad : {"1G", "1B 40", "0x1B", "-1"}) {
