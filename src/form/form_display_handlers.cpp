@@ -8,6 +8,7 @@
 #include "common/message_box.h"
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
+#include "form/catalogue_lists.h"
 #include "form/main_form.h"
 #include "settings/catalogue.h"
 #include "settings/display_info_sync.h"
@@ -18,10 +19,7 @@ namespace {
 
 // Said when a handler needs a row of a list that has none (possible after
 // loading numbers that no catalogue row carries).
-constexpr const char* kChooseCodePage = "Choose a code page first.";
 constexpr const char* kChooseCharacterSet = "Choose an InterChar and a CodePage first.";
-
-bool IsRow(int row, size_t rows) { return row >= 0 && static_cast<size_t>(row) < rows; }
 
 }  // namespace
 

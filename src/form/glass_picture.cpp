@@ -8,14 +8,13 @@
 #include "common/codepage.h"
 #include "display/display_frames.h"
 #include "display/text_warnings.h"
+#include "form/catalogue_lists.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
 namespace {
 
 constexpr size_t kGlassColumns = VfdScreenLayout::kColumns;
-
-bool IsRow(int row, size_t rows) { return row >= 0 && static_cast<size_t>(row) < rows; }
 
 // The note follows the window's language: Chinese quotation marks and full
 // stop in the Chinese window.
@@ -132,7 +131,7 @@ GlassPicture MakeGlassPicture(const GlassPictureInput& input, int width, int hei
   GlassPicture picture;
   const bool zh = input.chinese;
   if (!IsRow(input.codePageRow, CodePages.size())) {
-    picture.note = Utf8ToText(zh ? "请先选择代码页。" : "Choose a code page first.");
+    picture.note = Utf8ToText(zh ? kChooseCodePageZh : kChooseCodePage);
     return picture;
   }
   const TCodePages& textPage = CodePages[static_cast<size_t>(input.codePageRow)];

@@ -277,6 +277,10 @@ void WinFormView::OnCommand(int windowId, int code, HWND control) {
       break;
     case ControlKind::kCheckBox:
       if (code == BN_CLICKED) {
+        // The check boxes are BS_CHECKBOX, not BS_AUTOCHECKBOX: a click leaves
+        // the mark as it was, so the person's choice is the opposite of it,
+        // and the form's Draw sets the mark. An automatic box would have
+        // flipped it already and this would read the choice inverted.
         const bool checked = SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED;
         Report(id, [id, checked](MainForm& f) { f.CheckChanged(id, checked); });
       }
