@@ -13,7 +13,6 @@
 // moves the run on, as the frames of the whole stream say, however it was cut.
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +24,7 @@
 #include "download/download_engine.h"
 #include "download/loop_download_host.h"
 #include "fuzz_support.h"
+#include "memory_serial_port.h"
 #include "serial/serial_context.h"
 #include "transfer/reply_reassembly.h"
 #include "transfer/transfer_connection.h"
@@ -36,91 +36,15 @@ using namespace lumora;
 using fuzz::Check;
 using std::chrono::seconds;
 
-// What the in-memory display was sent; it outlives the port, which the
-// engine closes at the end of a run.
-struct SentLog {
-  std::vector<Bytes> frames;
-};
-
-// The display's side of the line, in memory. The tool's thread writes and
-// reads; the receive watch waits on it from its own thread.
-class InMemoryDisplay final : public SerialPort {
- public:
-  explicit InMemoryDisplay(SentLog& sent) : sent_(sent) {}
-
-  bool Write(const Bytes& data, std::string& /*err*/) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sent_.frames.push_back(data);
-    if (data == ModelQueryFrame()) {
-      Arrive(Bytes(ModelTable().front()) + '\0');
-    } else if (data.size() == 10 && data.compare(0, 2, "\x02\x10") == 0) {
-      Arrive(data);  // the service setup is echoed
-    } else if (data == FirmwareWakeFrame()) {
-      Arrive("A");
-    }
-    return true;
-  }
-  bool QueryWaiting(size_t& count, std::string& /*err*/) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    count = waiting_.size();
-    return true;
-  }
-  bool ReadWaiting(Bytes& data, size_t maxCount, std::string& /*err*/) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    data = waiting_.substr(0, maxCount);
-    waiting_.erase(0, data.size());
-    return true;
-  }
-  bool SetSpeed(int /*baud*/, std::string& /*err*/) override { return true; }
-  // The clock skips the waits for an answer: there is nothing to wait for.
-  bool WaitReadableOrTimeOut(std::chrono::milliseconds /*timeout*/) override { return true; }
-  // A rearm is kept until a wait takes it, so that the watch's stop (a rearm)
-  // is not lost when it comes just before the wait begins; a wait that
-  // returns for an earlier rearm finds no bytes, which the watch allows.
-  bool WaitReceiveEvent() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return !waiting_.empty() || rearmed_; });
-    rearmed_ = false;
-    return true;
-  }
-  void RearmReceiveEvent() override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      rearmed_ = true;
-    }
-    changed_.notify_all();
-  }
-  // The stop wakes the wait by a rearm, which is kept, so a stop just before
-  // the wait begins still ends it.
-  bool WaitReceiveEventOrStop(const StopSignal& stop) override {
-    if (stop.Requested()) return false;
-    const StopSignal::OnStop wake(stop, [this] { RearmReceiveEvent(); });
-    WaitReceiveEvent();
-    return !stop.Requested();
-  }
-
-  // Bytes the display sends on its own.
-  void Send(const Bytes& bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Arrive(bytes);
-  }
-  bool AllTaken() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return waiting_.empty();
-  }
-
- private:
-  void Arrive(const Bytes& bytes) {
-    waiting_ += bytes;
-    changed_.notify_all();
-  }
-
-  SentLog& sent_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  Bytes waiting_;
-  bool rearmed_ = false;
-};
+// The display's side of the line, in memory: it answers the synchronous
+// exchanges at once (the service setup is echoed); what else it sends is the
+// fuzzer's input.
+Bytes AnswerAtOnce(const Bytes& written) {
+  if (written == ModelQueryFrame()) return Bytes(ModelTable().front()) + '\0';
+  if (written.size() == 10 && written.compare(0, 2, "\x02\x10") == 0) return written;
+  if (written == FirmwareWakeFrame()) return "A";
+  return {};
+}
 
 struct Plan {
   std::vector<int> rows;
@@ -261,10 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.watch_pause_ms = 0;
   settings.reply_timeout_ms = 3'600'000;  // time-outs come from the input only
   SerialContext ctx;
-  SentLog sent;
-  auto port = std::make_unique<InMemoryDisplay>(sent);
-  InMemoryDisplay& display = *port;
-  ctx.TransferPort = std::move(port);
+  MemoryLine display(AnswerAtOnce);
+  ctx.TransferPort = display.Port();
   LoopDownloadHost host;
   DownloadEngine engine(ctx, settings, host, host, host);
   host.Attach(engine);
@@ -284,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Expected expected = ExpectFromFrames(plan);
   std::vector<Bytes> answers;
-  for (const Bytes& frame : sent.frames) {
+  for (const Bytes& frame : display.Writes()) {
     if (frame.size() == kBlockFrameSize && frame.compare(0, 5, "ACT=0") == 0) {
       answers.push_back(frame.substr(12, 4 + kBlockSize));
     }

@@ -1,8 +1,9 @@
 // The synchronous exchanges of the transfer line, against a scripted far end
-// on a real pseudo-terminal: the cases that need exact timing or answers that
-// the simulated display does not give (echoes in pieces, a wrong echo, bytes
+// on a line in memory: the cases that need exact timing or answers that the
+// simulated display does not give (echoes in pieces, a wrong echo, bytes
 // before the loader's "A", model names in pieces). The exchanges run on a
 // hand-driven clock, so the far end may be as slow as the machine makes it.
+// Opening a port by its name is tested on a pseudo-terminal.
 #include "transfer/transfer_exchanges.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "common/tool_settings.h"
 #include "common/trace.h"
 #include "manual_clock.h"
+#include "memory_serial_port.h"
 #include "pty_pair.h"
 #include "transfer/device_auth.h"
 #include "transfer/transfer_connection.h"
@@ -31,37 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
-// The real port with a count of the bytes the code under test has taken, so
-// the far end knows when a piece has been read.
-class CountingPort final : public SerialPort {
- public:
-  CountingPort(CommHandle inner, std::atomic<size_t>& taken)
-      : inner_(std::move(inner)), taken_(taken) {}
-  bool Write(const Bytes& data, std::string& err) override { return inner_->Write(data, err); }
-  bool QueryWaiting(size_t& count, std::string& err) override {
-    return inner_->QueryWaiting(count, err);
-  }
-  bool ReadWaiting(Bytes& data, size_t maxCount, std::string& err) override {
-    const bool ok = inner_->ReadWaiting(data, maxCount, err);
-    taken_ += data.size();
-    return ok;
-  }
-  bool SetSpeed(int baud, std::string& err) override { return inner_->SetSpeed(baud, err); }
-  int LineSpeed() override { return inner_->LineSpeed(); }
-  bool WaitReadableOrTimeOut(milliseconds timeout) override {
-    return inner_->WaitReadableOrTimeOut(timeout);
-  }
-  bool WaitReceiveEvent() override { return inner_->WaitReceiveEvent(); }
-  bool WaitReceiveEventOrStop(const StopSignal& stop) override {
-    return inner_->WaitReceiveEventOrStop(stop);
-  }
-  void RearmReceiveEvent() override { inner_->RearmReceiveEvent(); }
-
- private:
-  CommHandle inner_;
-  std::atomic<size_t>& taken_;
-};
-
 // One piece of an answer: written once the piece before has been read, then
 // the clock moves on by `then`.
 struct Piece {
@@ -69,47 +40,34 @@ struct Piece {
   milliseconds then{0};
 };
 
-// The transfer port opened on the slave side of a pty; the test plays the
-// display on the master side, in a thread of its own while the tool blocks.
-// The clock stands still until the far end's script has ended.
+// The transfer port on a line in memory; the test plays the display on the
+// line, in a thread of its own while the tool blocks. The clock stands still
+// until the far end's script has ended.
 class ScriptedLine : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string err;
-    ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), PortOpenResult::Opened) << err;
-    ctx_.TransferPort = std::make_unique<CountingPort>(std::move(ctx_.TransferPort), taken_);
-  }
+  void SetUp() override { ctx_.TransferPort = line_.Port(115200); }
   void TearDown() override {
     if (peer_.joinable()) peer_.join();
     CloseTransferPort(ctx_);
   }
-  void Peer(std::function<void(PtyPair&)> script) {
+  void Peer(std::function<void(MemoryLine&)> script) {
     peer_ = std::thread([this, script = std::move(script)] {
-      script(pty_);
+      script(line_);
       clock_.Release();
     });
   }
-  // For a script: writes each piece once the tool has read everything before it.
-  void Play(PtyPair& pty, const std::vector<Piece>& pieces) {
+  // For a script: sends each piece once the tool has read everything before it.
+  void Play(MemoryLine& line, const std::vector<Piece>& pieces) {
     for (const Piece& piece : pieces) {
-      pty.WriteMaster(piece.bytes);
-      written_ += piece.bytes.size();
-      WaitTaken();
+      line.Send(piece.bytes);
+      line.WaitAllTaken();
       clock_.Advance(piece.then);
-    }
-  }
-  void WaitTaken() {
-    const auto giveUp = std::chrono::steady_clock::now() + 5s;
-    while (taken_ < written_ && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(1ms);
     }
   }
 
   ManualClock clock_;
-  PtyPair pty_;
+  MemoryLine line_;
   SerialContext ctx_;
-  std::atomic<size_t> taken_{0};
-  size_t written_ = 0;
   std::thread peer_;
 };
 
@@ -171,9 +129,9 @@ class ServiceSetupAnswers : public ScriptedLine, public testing::WithParamInterf
 
 TEST_P(ServiceSetupAnswers, AreJudgedAsTheyArrive) {
   Bytes seen;
-  Peer([this, &seen](PtyPair& pty) {
-    seen = pty.ReadMaster(10);
-    Play(pty, GetParam().pieces);
+  Peer([this, &seen](MemoryLine& line) {
+    seen = line.Read(10);
+    Play(line, GetParam().pieces);
   });
   std::string err;
   EXPECT_EQ(SendServiceSetup(ctx_, "001A9000", "0000012C", err), GetParam().ok);
@@ -215,13 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
 // the start of the echo.
 TEST_F(ScriptedLine, UnreadBytesBeforeTheSetupAreNotTakenForItsEcho) {
   const Bytes lateModelName = Bytes("HV520-MK") + '\0';
-  ASSERT_TRUE(pty_.WriteMaster(lateModelName));
-  ASSERT_TRUE(pty_.WaitSlaveWaiting(lateModelName.size()));
-  written_ += lateModelName.size();
+  line_.Send(lateModelName);
   Bytes seen;
-  Peer([this, &seen](PtyPair& pty) {
-    seen = pty.ReadMaster(10);
-    Play(pty, {{kEcho}});
+  Peer([this, &seen](MemoryLine& line) {
+    seen = line.Read(10);
+    Play(line, {{kEcho}});
   });
   TraceLines trace;
   std::string err;
@@ -235,9 +191,9 @@ TEST_F(ScriptedLine, UnreadBytesBeforeTheSetupAreNotTakenForItsEcho) {
 
 TEST_F(ScriptedLine, ServiceSetupTracesTheFrameAndTheWholeAnswer) {
   TraceLines trace;
-  Peer([this](PtyPair& pty) {
-    pty.ReadMaster(10);
-    Play(pty, {{kEcho.substr(0, 6), 250ms}, {kEcho.substr(6)}});
+  Peer([this](MemoryLine& line) {
+    line.Read(10);
+    Play(line, {{kEcho.substr(0, 6), 250ms}, {kEcho.substr(6)}});
   });
   std::string err;
   EXPECT_TRUE(SendServiceSetup(ctx_, "001A9000", "0000012C", err));
@@ -247,11 +203,10 @@ TEST_F(ScriptedLine, ServiceSetupTracesTheFrameAndTheWholeAnswer) {
 
 // Bytes other than "A" are dropped one per round; each round sends the wake.
 TEST_F(ScriptedLine, FirmwareWakeDropsBytesBeforeTheLoadersA) {
-  ASSERT_TRUE(pty_.WriteMaster(MakeBytes({0x00, 0x13, 0x41})));
-  ASSERT_TRUE(pty_.WaitSlaveWaiting(3));
+  line_.Send(MakeBytes({0x00, 0x13, 0x41}));
   std::string err;
   EXPECT_TRUE(WaitUpgradeReady(ctx_, err));
-  EXPECT_EQ(BytesToHex(pty_.ReadMaster(16, 300ms)), "070707070707070707070707");
+  EXPECT_EQ(BytesToHex(line_.Read(16, 0ms)), "070707070707070707070707");
 }
 
 // The name is looked for 100 ms after the query, then read until its 00h for
@@ -259,9 +214,9 @@ TEST_F(ScriptedLine, FirmwareWakeDropsBytesBeforeTheLoadersA) {
 class ModelAnswers : public ScriptedLine, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ModelAnswers, AreJudgedByTheModelTable) {
-  Peer([this](PtyPair& pty) {
-    if (pty.ReadMaster(4) != ModelQueryFrame()) return;
-    Play(pty, GetParam().pieces);
+  Peer([this](MemoryLine& line) {
+    if (line.Read(4) != ModelQueryFrame()) return;
+    Play(line, GetParam().pieces);
   });
   std::string err;
   std::string named;
@@ -298,12 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptedLine, DetectDeviceSucceedsOnTheThirdQuery) {
   int queries = 0;
-  Peer([this, &queries](PtyPair& pty) {
+  Peer([this, &queries](MemoryLine& line) {
     for (const Bytes& answer :
          {Bytes("HV999") + '\0', Bytes("XX") + '\0', Bytes("HV310-MK") + '\0'}) {
-      if (pty.ReadMaster(4) != ModelQueryFrame()) return;
+      if (line.Read(4) != ModelQueryFrame()) return;
       ++queries;
-      Play(pty, {{answer, 10ms}});
+      Play(line, {{answer, 10ms}});
     }
   });
   std::string err;
@@ -313,15 +268,15 @@ TEST_F(ScriptedLine, DetectDeviceSucceedsOnTheThirdQuery) {
   EXPECT_EQ(named, "HV310-MK");
   peer_.join();
   EXPECT_EQ(queries, 3);
-  EXPECT_TRUE(pty_.ReadMaster(1, 100ms).empty()) << "no fourth query";
+  EXPECT_TRUE(line_.Read(1, 0ms).empty()) << "no fourth query";
 }
 
 // The far end of the device check: decrypts the challenge with the challenge
 // key and answers it encrypted with the answer key, cut into pieces as given
 // (the last piece takes the rest).
-std::vector<Piece> ChallengeAnswer(PtyPair& pty, const ToolSettings& keys,
+std::vector<Piece> ChallengeAnswer(MemoryLine& line, const ToolSettings& keys,
                                    std::vector<Piece> pieces, const Bytes& tail = {}) {
-  const Bytes frame = pty.ReadMaster(35);
+  const Bytes frame = line.Read(35);
   if (frame.size() != 35) return {};
   const Bytes plain = AESDecryptFromHex(BytesToHex(frame.substr(3)), keys.challenge_key, keys.iv);
   const Bytes answer =
@@ -339,8 +294,8 @@ std::vector<Piece> ChallengeAnswer(PtyPair& pty, const ToolSettings& keys,
 TEST_F(ScriptedLine, DeviceCheckPassesWithAnAnswerInTwoPiecesAndClosesThePort) {
   const ToolSettings keys = DefaultToolSettings();
   TraceLines trace;
-  Peer([this, keys](PtyPair& pty) {
-    Play(pty, ChallengeAnswer(pty, keys, {{Bytes(20, '-'), 1300ms}, {}}));
+  Peer([this, keys](MemoryLine& line) {
+    Play(line, ChallengeAnswer(line, keys, {{Bytes(20, '-'), 1300ms}, {}}));
   });
   std::string err;
   EXPECT_TRUE(CheckDevice(ctx_, keys, err));
@@ -356,7 +311,7 @@ TEST_F(ScriptedLine, DeviceCheckPassesWithAnAnswerInTwoPiecesAndClosesThePort) {
 
 TEST_F(ScriptedLine, DeviceCheckIgnoresBytesAfterTheAnswer) {
   const ToolSettings keys = DefaultToolSettings();
-  Peer([this, keys](PtyPair& pty) { Play(pty, ChallengeAnswer(pty, keys, {{}}, "extra")); });
+  Peer([this, keys](MemoryLine& line) { Play(line, ChallengeAnswer(line, keys, {{}}, "extra")); });
   std::string err;
   EXPECT_TRUE(CheckDevice(ctx_, keys, err));
 }
@@ -365,7 +320,7 @@ TEST_F(ScriptedLine, DeviceCheckFailsWhenTheAnswerUsesAnotherKey) {
   ToolSettings keys = DefaultToolSettings();
   ToolSettings display = keys;
   display.answer_key = "another-key-here";
-  Peer([this, display](PtyPair& pty) { Play(pty, ChallengeAnswer(pty, display, {{}})); });
+  Peer([this, display](MemoryLine& line) { Play(line, ChallengeAnswer(line, display, {{}})); });
   std::string err;
   EXPECT_FALSE(CheckDevice(ctx_, keys, err));
   EXPECT_EQ(err, "Check failed !");
@@ -381,7 +336,7 @@ using PlayPieces = std::function<void(const std::vector<Piece>&)>;
 struct StopCase {
   const char* name;
   // Plays the display, then asks to stop through stop.
-  std::function<void(PtyPair&, const PlayPieces&, std::atomic<bool>& stop)> farEnd;
+  std::function<void(MemoryLine&, const PlayPieces&, std::atomic<bool>& stop)> farEnd;
   std::function<bool(SerialContext&, std::string&)> exchange;
 };
 
@@ -392,9 +347,9 @@ class StopInsideTheWait : public ScriptedLine, public testing::WithParamInterfac
 TEST_P(StopInsideTheWait, EndsTheExchangeAtOnce) {
   std::atomic<bool> stop{false};
   ctx_.StopRequested = [&stop] { return stop.load(); };
-  Peer([this, &stop](PtyPair& pty) {
+  Peer([this, &stop](MemoryLine& line) {
     GetParam().farEnd(
-        pty, [this, &pty](const std::vector<Piece>& pieces) { Play(pty, pieces); }, stop);
+        line, [this, &line](const std::vector<Piece>& pieces) { Play(line, pieces); }, stop);
   });
   std::string err;
   EXPECT_FALSE(GetParam().exchange(ctx_, err));
@@ -405,8 +360,8 @@ TEST_P(StopInsideTheWait, EndsTheExchangeAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Transfer, StopInsideTheWait,
     testing::Values(StopCase{"ServiceSetup",
-                             [](PtyPair& pty, const PlayPieces& play, std::atomic<bool>& stop) {
-                               pty.ReadMaster(10);
+                             [](MemoryLine& line, const PlayPieces& play, std::atomic<bool>& stop) {
+                               line.Read(10);
                                play({{kEcho.substr(0, 6)}});
                                stop = true;
                              },
@@ -414,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
                                return SendServiceSetup(ctx, "001A9000", "0000012C", err);
                              }},
                     StopCase{"ModelQuery",
-                             [](PtyPair& pty, const PlayPieces& play, std::atomic<bool>& stop) {
-                               pty.ReadMaster(4);
+                             [](MemoryLine& line, const PlayPieces& play, std::atomic<bool>& stop) {
+                               line.Read(4);
                                play({{"HV3"}});
                                stop = true;
                              },
@@ -424,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                                return DetectModel(ctx, err, named);
                              }},
                     StopCase{"ModelQueries",
-                             [](PtyPair& pty, const PlayPieces&, std::atomic<bool>& stop) {
-                               pty.ReadMaster(4);
+                             [](MemoryLine& line, const PlayPieces&, std::atomic<bool>& stop) {
+                               line.Read(4);
                                stop = true;
                              },
                              [](SerialContext& ctx, std::string& err) {
@@ -433,8 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
                                return DetectDevice(ctx, err, named);
                              }},
                     StopCase{"DeviceCheck",
-                             [](PtyPair& pty, const PlayPieces&, std::atomic<bool>& stop) {
-                               pty.ReadMaster(35);
+                             [](MemoryLine& line, const PlayPieces&, std::atomic<bool>& stop) {
+                               line.Read(35);
                                stop = true;
                              },
                              [](SerialContext& ctx, std::string& err) {
@@ -448,15 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
 // a line that never stops sending): its rounds look at the stop all the
 // same, and end on the tenth look.
 TEST_F(ScriptedLine, FirmwareWakeLooksAtTheStopEveryRound) {
-  ASSERT_TRUE(pty_.WriteMaster(Bytes(1000, '\0')));
-  ASSERT_TRUE(pty_.WaitSlaveWaiting(1000));
+  line_.Send(Bytes(1000, '\0'));
   int looks = 0;
   ctx_.StopRequested = [&looks] { return ++looks >= 10; };
   clock_.Release();
   std::string err;
   EXPECT_FALSE(WaitUpgradeReady(ctx_, err));
   EXPECT_EQ(err, "Stopped on request");
-  EXPECT_LT(pty_.ReadMaster(4000, 300ms).size(), 100u) << "a few rounds, not a thousand";
+  EXPECT_LT(line_.Read(4000, 0ms).size(), 100u) << "a few rounds, not a thousand";
 }
 
 TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
