@@ -7,8 +7,10 @@ int BenchHost::ShowMessageBox(const std::string& text, int /*flags*/) {
   return ID_OK;
 }
 
-void BenchHost::LogLine(const std::string& text, bool failed) {
-  messages_.push_back((failed ? "log (error): " : "log: ") + text);
+void BenchHost::ItemEnded(const ItemEnd& item) {
+  if (const auto line = ItemLogLine(item)) {
+    messages_.push_back((line->failed ? "log (error): " : "log: ") + line->text);
+  }
 }
 
 }  // namespace lumora::bench

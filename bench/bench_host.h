@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "download/loop_download_host.h"
+#include "download/run_texts.h"
 
 namespace lumora::bench {
 
@@ -17,14 +18,13 @@ class BenchHost : public LoopDownloadHost {
   long ProgressSteps() const { return progressSteps_; }
 
   int ShowMessageBox(const std::string& text, int flags) override;
-  void LogLine(const std::string& text, bool failed) override;
-  void ProgressChanged(int position) override {
-    progressPos_ = position;
+  void ItemEnded(const ItemEnd& item) override;
+  void ProgressChanged(const BlockProgress& progress) override {
+    progressPos_ = ProgressPosition(progress);
     ++progressSteps_;
   }
-  void ItemStarted(const std::string& /*status*/, const std::string& /*count*/,
-                   int progressMax) override {
-    progressMax_ = progressMax;
+  void ItemStarted(const ItemStart& item) override {
+    progressMax_ = ProgressMaximum(item.itemBytes);
   }
 
  private:

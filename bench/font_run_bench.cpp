@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "common/hex.h"
 #include "cpu_placement.h"
 #include "download/flash_catalogue.h"
 #include "fonts/font_images.h"
@@ -134,7 +135,7 @@ std::string CheckFlash(const json& state) {
     if (!IsDownRowSupported(row)) continue;
     ++images;
     const std::string name = DownFiles(row).DownName;
-    const auto it = lengths.find(DownFlashAddr(row));
+    const auto it = lengths.find(IntToHexDigits(FlashAddress(row), 8));
     const size_t want = FontImageView(name).size();
     if (it == lengths.end()) {
       wrong += " " + name + " missing;";

@@ -10,12 +10,12 @@
 #include "cli/terminal_size.h"
 #include "download/download_engine.h"
 #include "download/run_estimate.h"
+#include "download/run_texts.h"
 
 namespace lumora {
 
 namespace {
 constexpr int kPlainStep = 10;  // percent between plain progress lines
-constexpr int64_t kBlockBytes = 256;
 
 // kB/s, 1 kB being 1000 bytes.
 double Rate(int64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1000.0 : 0.0; }
@@ -42,7 +42,8 @@ int CliDownloadHost::ShowMessageBox(const std::string& text, int flags) {
   return ctx_.messages->ShowMessageBox(text, flags);
 }
 
-void CliDownloadHost::RunStarted() {
+void CliDownloadHost::RunStarted(const RunOverview& run) {
+  run_ = run;
   item_.clear();
   count_.clear();
   max_ = 100;
@@ -58,32 +59,35 @@ void CliDownloadHost::BusyEnded() {
   counting_ = false;
 }
 
-void CliDownloadHost::ProgressChanged(int position) {
-  pos_ = position;
-  const auto block = static_cast<size_t>(position - 1);
-  if (position > 0 && block < blocksSent_.size()) blocksSent_[block] = true;
+void CliDownloadHost::ProgressChanged(const BlockProgress& progress) {
+  pos_ = ProgressPosition(progress);
+  bytesWritten_ = progress.bytesSent;
   lastBlockAt_ = Clock::now();
   Draw(false);
 }
 
-void CliDownloadHost::ItemStarted(const std::string& status, const std::string& count,
-                                  int progressMax) {
+void CliDownloadHost::ItemStarted(const ItemStart& item) {
   FinishItemLine();
-  max_ = progressMax;
-  item_ = status;
-  count_ = count;
+  max_ = ProgressMaximum(item.itemBytes);
+  item_ = ItemStatusText(item);
+  count_ = ItemCountText(item);
   pos_ = 0;
-  itemBytes_ = Engine() != nullptr ? Engine()->Run().FileLen : 0;
-  blocksSent_.assign(static_cast<size_t>((itemBytes_ + kBlockBytes - 1) / kBlockBytes), false);
+  itemBytes_ = item.itemBytes;
+  bytesWritten_ = 0;
+  itemEnded_ = false;
   itemStarted_ = lastBlockAt_ = Clock::now();
-  endedBefore_ = ItemsEnded();
   drawnPercent_ = -1;
   Draw(true);
 }
 
-void CliDownloadHost::LogLine(const std::string& text, bool failed) {
+void CliDownloadHost::ItemEnded(const ItemEnd& item) {
+  // An item cut off with its port has no "wrote" line: what reached the
+  // display is unknown.
+  itemEnded_ = !item.cutOff;
+  const std::optional<RunLogLine> line = ItemLogLine(item);
+  if (!line) return;
   FinishItemLine();
-  ctx_.messages->Note((failed ? "FAILED " : "") + text);
+  ctx_.messages->Note((line->failed ? "FAILED " : "") + line->text);
 }
 
 void CliDownloadHost::RunFinished(const RunReport& report) {
@@ -117,21 +121,7 @@ long CliDownloadHost::Seconds() const {
       std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count());
 }
 
-int CliDownloadHost::ItemsEnded() const {
-  if (Engine() == nullptr) return 0;
-  return Engine()->Run().Statistics_S + Engine()->Run().Statistics_F;
-}
-
 int64_t CliDownloadHost::BytesSent() const { return ItemBytesSent(pos_, itemBytes_); }
-
-int64_t CliDownloadHost::BytesWritten() const {
-  int64_t written = 0;
-  for (size_t block = 0; block < blocksSent_.size(); ++block) {
-    const int64_t at = static_cast<int64_t>(block) * kBlockBytes;
-    if (blocksSent_[block]) written += std::min(kBlockBytes, itemBytes_ - at);
-  }
-  return written;
-}
 
 void CliDownloadHost::AddThroughput(ProgressFields& fields) const {
   if (itemBytes_ <= 0) return;
@@ -147,10 +137,8 @@ void CliDownloadHost::AddThroughput(ProgressFields& fields) const {
 }
 
 void CliDownloadHost::AddRunProgress(ProgressFields& fields) const {
-  if (Engine() == nullptr || Engine()->Run().DownTotal < 2 || Engine()->Run().RunBytes <= 0) {
-    return;
-  }
-  const int64_t total = Engine()->Run().RunBytes;
+  if (run_.rows < 2 || run_.runBytes <= 0) return;
+  const int64_t total = run_.runBytes;
   const int64_t done = std::min(runDoneBytes_ + BytesSent(), total);
   fields.run = "run " + std::to_string(done * 100 / total) + "%";
   // The run's own pace, pauses between items included.
@@ -193,8 +181,8 @@ void CliDownloadHost::FinishItemLine() {
   lineShown_ = false;
   runDoneBytes_ += itemBytes_;
   // What went to the display: an item that ended early did not get it all.
-  const int64_t written = BytesWritten();
-  if (written > 0 && ItemsEnded() > endedBefore_) {
+  const int64_t written = bytesWritten_;
+  if (written > 0 && itemEnded_) {
     // Timed to the last block: the display's own check after it is not writing.
     const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();
     ctx_.messages->out() << kMessagePrefix << "wrote " << written << " bytes in "
@@ -205,6 +193,7 @@ void CliDownloadHost::FinishItemLine() {
     ++itemsWritten_;
   }
   itemBytes_ = 0;
+  itemEnded_ = false;
   item_.clear();
 }
 

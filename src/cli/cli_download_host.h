@@ -26,11 +26,11 @@ class CliDownloadHost : public LoopDownloadHost {
 
   // Messages and the item log.
   int ShowMessageBox(const std::string& text, int flags) override;
-  void LogLine(const std::string& text, bool failed) override;
+  void ItemEnded(const ItemEnd& item) override;
   // The progress line: the item and its count, the share sent, the seconds.
-  void RunStarted() override;
-  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
-  void ProgressChanged(int position) override;
+  void RunStarted(const RunOverview& run) override;
+  void ItemStarted(const ItemStart& item) override;
+  void ProgressChanged(const BlockProgress& progress) override;
   // The item's last state and the run's total.
   void RunFinished(const RunReport& report) override;
   void BusyEnded() override;
@@ -38,10 +38,7 @@ class CliDownloadHost : public LoopDownloadHost {
  private:
   using Clock = std::chrono::steady_clock;
   int Percent() const;
-  int ItemsEnded() const;
   int64_t BytesSent() const;
-  // The bytes of the item's blocks the display was sent at least once.
-  int64_t BytesWritten() const;
   // "N/M bytes", "R kB/s", "Ts left" of the item on the line.
   void AddThroughput(ProgressFields& fields) const;
   // "run P%", "T left" of the whole run, when it has more than one item.
@@ -64,8 +61,11 @@ class CliDownloadHost : public LoopDownloadHost {
   int64_t itemBytes_ = 0;
   Clock::time_point itemStarted_;
   Clock::time_point lastBlockAt_;
-  std::vector<bool> blocksSent_;  // the item's blocks the display asked for
-  int endedBefore_ = 0;           // items of the run ended before this one started
+  // The bytes of the item's blocks the display was sent at least once.
+  int64_t bytesWritten_ = 0;
+  // The display ended the item (or this tool did, for a reason of its own).
+  bool itemEnded_ = false;
+  RunOverview run_;
   // Written items of the run, for the total at its end.
   int64_t runBytes_ = 0;
   int64_t runDoneBytes_ = 0;  // items of the run passed, written or not

@@ -1,18 +1,12 @@
 #pragma once
-// The download engine: the sequencer that writes catalogue items into the
-// display's flash one after the other, the dispatch of the display's replies,
-// the receive watch of each item, the reply time-out and the commands of the
-// Download File page. It tells the window (or the command line) what the run
-// does through a DownloadObserver, shows the run's messages through
-// MessageBoxes and runs on the thread of an OwnerThread; only the receive
-// watch has a thread of its own, and it merely posts to the owner.
-//
-// A run: a command (DownloadSingle, DownloadAllFonts) checks and prepares the
-// connection, selects rows and calls NextDownload once; from then on the
-// owner's loop drives the run through posted notifications and the reply
-// timer until RunActive() is false.
-#include <cstdint>
-#include <memory>
+// The commands of the Download File page: the single download (any row, the
+// firmware too), the font downloads and the storage format. A download
+// command checks what it is asked and reads its file before anything goes
+// to the display, settles the run's plan, and hands it to the run's driver
+// (run_driver.h), which carries the run on the thread of an OwnerThread
+// until RunActive() is false. The run tells the window (or the command line)
+// what it does through a DownloadObserver and shows its messages through
+// MessageBoxes.
 #include <string>
 #include <vector>
 
@@ -22,8 +16,8 @@
 #include "download/download_observer.h"
 #include "download/download_run_state.h"
 #include "download/owner_thread.h"
+#include "download/run_driver.h"
 #include "serial/port_connection.h"
-#include "serial/receive_watch.h"
 #include "serial/serial_context.h"
 
 namespace lumora {
@@ -43,15 +37,10 @@ struct RunStart {
   explicit operator bool() const { return started; }
 };
 
-inline constexpr int kTransferBaud = 115200;
-
 class DownloadEngine {
  public:
   DownloadEngine(SerialContext& ctx, const ToolSettings& settings, DownloadObserver& observer,
                  MessageBoxes& messages, OwnerThread& owner);
-  ~DownloadEngine();
-  DownloadEngine(const DownloadEngine&) = delete;
-  DownloadEngine& operator=(const DownloadEngine&) = delete;
 
   // --- Commands of the Download File page. Each reports its failures as
   // message boxes; the run it starts goes on on the owner's thread.
@@ -71,87 +60,31 @@ class DownloadEngine {
   // openFailure, when given, says whether (and why) the port could not be opened.
   bool FormatStorage(std::string& err, OpenFailure* openFailure = nullptr);
 
-  bool RunActive() const { return outcome_ == RunOutcome::kRunning; }
-  RunOutcome Outcome() const { return outcome_; }
+  bool RunActive() const { return Outcome() == RunOutcome::kRunning; }
+  RunOutcome Outcome() const { return driver_.Machine().Outcome(); }
 
-  // --- Reply reassembly (owner's thread): appends sRead to sReadBuff and
-  // dispatches every complete frame in order, stopping after a download end
-  // (the bytes left belong to what follows). The receive watch's
-  // notifications call it; so may a program that feeds the replies itself.
-  void TransmitSwap(const Bytes& sRead);
-
-  // --- The reply timer ran out: stop the watch, close the port, report.
-  void timOutTimer();
-  // --- The user stops a run under way (the command line's Ctrl-C): the watch
+  // The run's driver: the display's replies (TransmitSwap), the reply timer
+  // (timOutTimer) and a stop (StopRun) go to it.
+  RunDriver& Driver() { return driver_; }
+  void TransmitSwap(const Bytes& sRead) { driver_.TransmitSwap(sRead); }
+  void timOutTimer() { driver_.timOutTimer(); }
+  // The user stops a run under way (the command line's Ctrl-C): the watch
   // stops, the display is told to go back to SelectedBaud, as at a run's
   // normal end, and the port is closed. No message is shown.
-  void StopRun();
+  void StopRun() { driver_.StopRun(); }
 
-  // --- The run's state, read-only (the window's names).
-  const DownloadRunState& Run() const { return run_; }
+  // The run's state, read-only (the window's names).
+  const DownloadRunState& Run() const { return driver_.Machine().State(); }
 
  private:
-  // Device check, open, model query and both speed switches.
-  RunStart PrepareTransfer();
-  // The set-up every run shares: the rows chosen, the counts at 0, where
-  // the data comes from (chosenData: the bytes of chosenFile); then its first
-  // step.
-  void StartRun(const std::vector<int>& rows, bool charSetAll, const std::string& chosenFile,
-                Bytes chosenData);
-  // The bytes of every item the chosen rows will write (RunBytes).
-  int64_t PlannedRunBytes() const;
-
-  // --- Sequencer.
-  void SetDownListNull();
-  int GetDownListTrueTotal() const;
-  // The next step of the run.
-  void NextDownload();
-  bool LoadItemData();
-  void StartFirmwareItem();
-  void StartItem();
-  void RestartReplyTimer();
-
-  // --- Dispatch of one complete frame.
-  void TransmitExp(const Bytes& S);
-  // The current item is over: counted, logged and the next row started.
-  // failure is empty when it succeeded; ownReason marks a failure this tool
-  // found (not the display's CRC), which is logged for every row.
-  void EndItem(const std::string& failure, bool ownReason);
-
-  // --- Receive watch of the current item. Without an open transfer port no
-  // watch is created.
-  void CreateTransmitThread();
-  void ResumeTransmitThread();
-  void SuspendTransmitThread();
-  void KillTransmitThread();
-  // The handler of a notification posted by watch number watchId: reads every
-  // waiting byte and passes them to TransmitSwap, then sets RxHandledEvent.
-  // A notification of a watch that has been stopped or replaced is ignored.
-  void WMCommNotify(uint64_t watchId, bool portFailed);
-
-  // --- Run endings.
-  void FinishRun();
-  void AbortRun(const std::string& err);
-  void EndRunPortLost(const std::string& reason);
-  // Sets the outcome and tells the observer the run is over.
-  void EndRun(RunOutcome outcome);
-  void ReleaseTransferPort(int pauseBeforeCloseMs);
+  // The run of plan, from the device check on.
+  RunStart Begin(RunPlan plan, bool lineReady, std::optional<std::string> resultText = {});
   bool RefuseWhileRunning();
 
   SerialContext& ctx_;
   const ToolSettings& settings_;
-  DownloadObserver& observer_;
   MessageBoxes& messages_;
-  OwnerThread& owner_;
-  DownloadRunState run_;
-  ManualResetEvent RxHandledEvent{true};
-  RunOutcome outcome_ = RunOutcome::kNone;
-  bool itemEnded_ = false;  // set by a download end while TransmitSwap dispatches
-  std::unique_ptr<ReceiveWatch> watch_;
-  uint64_t watchId_ = 0;
-  // Posted notifications hold a weak reference: once the engine is gone they
-  // do nothing.
-  std::shared_ptr<DownloadEngine*> self_;
+  RunDriver driver_;
 };
 
 }  // namespace lumora

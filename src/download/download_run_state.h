@@ -1,7 +1,8 @@
 #pragma once
 // The state of a download run, under the names the window has always used for
-// it. Only the engine changes it; hosts and tests read it through
-// DownloadEngine::Run().
+// it (src/download/README.md says what each one holds and who changes it).
+// Only the run's state machine (download_run.h) changes it; programs read it
+// after a run through DownloadEngine::Run().
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,23 +21,19 @@ struct DownloadRunState {
   int DownCount = 0;                              // items started, firmware not counted
   bool CharSetAll = false;                        // fonts from the built-in images
   int Statistics_S = 0;                           // items whose CRC matched
-  int Statistics_F = 0;                           // items whose CRC did not
+  int Statistics_F = 0;                           // items that failed
   Bytes sFileBuff;                                // the current item's data
   int64_t FileLen = 0;
-  int64_t RunBytes = 0;  // the items of the whole run together, for its progress
-  std::string sFileLen;  // FileLen as 8 hex digits, for the service setup
+  uint32_t FlashAddr = 0;  // where the service setup puts the current item
   uint16_t FileCrc = 0;
-  Bytes sFileCrc;  // FileCrc, high byte first: what the display must report
-  std::string sFlashAddr;
+  Bytes sFileCrc;           // FileCrc, high byte first: what the firmware header carries
   std::string ItemName;     // name of the current item for the status line
-  std::string ChosenFile;   // the file chosen for a single download ("" = none)
-  Bytes ChosenData;         // its bytes, read before the run's first byte went out
   std::string sResultText;  // shown in front of "Time Out!"
-  Bytes sReadBuff;          // reassembly buffer of the display's frames
   // The current item's blocks as the display asked for them: how often each
   // block was sent (0: never), and every request answered.
   std::vector<int> BlockRequests;
   int64_t ItemRequests = 0;
+  int64_t BytesSent = 0;  // of the current item's blocks sent at least once
 };
 
 }  // namespace lumora

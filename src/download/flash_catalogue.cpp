@@ -123,13 +123,12 @@ bool RowTakesChosenFile(int row) {
          row == kFirmwareRow;
 }
 
-std::string DownFlashAddr(int row) { return std::string(DownFiles(row).DownAddr).substr(2, 8); }
+uint32_t FlashAddress(int row) {
+  return static_cast<uint32_t>(
+      std::stoul(std::string(DownFiles(row).DownAddr).substr(2), nullptr, 16));
+}
 
 namespace {
-
-uint32_t AddressOf(int row) {
-  return static_cast<uint32_t>(std::stoul(DownFlashAddr(row), nullptr, 16));
-}
 
 bool HasFlashAddress(int row) { return row != kFirmwareRow && IsDownRowSupported(row); }
 
@@ -137,11 +136,11 @@ bool HasFlashAddress(int row) { return row != kFirmwareRow && IsDownRowSupported
 
 std::optional<uint32_t> FlashRoom(int row) {
   if (!HasFlashAddress(row)) return std::nullopt;
-  const uint32_t start = AddressOf(row);
+  const uint32_t start = FlashAddress(row);
   std::optional<uint32_t> next;
   for (int other = 1; other <= kDownFileCount; ++other) {
     if (!HasFlashAddress(other)) continue;
-    const uint32_t address = AddressOf(other);
+    const uint32_t address = FlashAddress(other);
     if (address > start && (!next || address < *next)) next = address;
   }
   if (!next) return std::nullopt;

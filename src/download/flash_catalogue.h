@@ -32,8 +32,8 @@ bool IsDownRowSupported(int row);
 // Whether a single download of row writes the file a person chose: the font
 // and picture rows, the settings file and the firmware.
 bool RowTakesChosenFile(int row);
-// DownAddr without "0x": the 8 hex digits sent in the service setup.
-std::string DownFlashAddr(int row);
+// DownAddr as the number the service setup sends (unsupported rows: FFFFFFFFh).
+uint32_t FlashAddress(int row);
 // The row whose DownName equals name exactly, or 0.
 int FindDownRow(const std::string& name);
 

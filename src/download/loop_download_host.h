@@ -34,21 +34,16 @@ class LoopDownloadHost : public DownloadObserver, public MessageBoxes, public Ow
   // Answers a question with "No", so that nothing is done unasked.
   int ShowMessageBox(const std::string& text, int flags) override;
 
-  void RunStarted() override {}
-  void ItemStarted(const std::string& /*status*/, const std::string& /*count*/,
-                   int /*progressMax*/) override {}
-  void ProgressChanged(int /*position*/) override {}
-  void LogLine(const std::string& /*text*/, bool /*failed*/) override {}
+  void RunStarted(const RunOverview& /*run*/) override {}
+  void ItemStarted(const ItemStart& /*item*/) override {}
+  void ProgressChanged(const BlockProgress& /*progress*/) override {}
+  void ItemEnded(const ItemEnd& /*item*/) override {}
   void RunFinished(const RunReport& /*report*/) override {}
   void BusyEnded() override {}
 
   void RestartReplyTimer(int intervalMs) final;
   void StopReplyTimer() final;
   void PostToOwner(std::function<void()> fn) final;
-
- protected:
-  // The attached engine, for what a program shows of the run (nullptr before).
-  const DownloadEngine* Engine() const { return engine_; }
 
  private:
   DownloadEngine* engine_ = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "download/run_estimate.h"
+#include "download/run_texts.h"
 #include "form/main_form.h"
 
 namespace lumora {
@@ -83,8 +84,9 @@ void MainForm::ShowLogOnRichEdit(const std::string& text, bool error) {
 
 void MainForm::StopSecondsCounter() { view_.StopTimer(FormTimer::tmr1); }
 
-void MainForm::RunStarted() {
+void MainForm::RunStarted(const RunOverview& run) {
   runStarted_ = std::chrono::steady_clock::now();
+  run_ = run;
   runBaud_ = serial_.SelectedBaud;
   runPassedBytes_ = 0;
   itemBytes_ = 0;
@@ -92,32 +94,36 @@ void MainForm::RunStarted() {
   actBtnDisableExecute();
 }
 
-void MainForm::ItemStarted(const std::string& status, const std::string& count, int progressMax) {
+void MainForm::ItemStarted(const ItemStart& item) {
   runPassedBytes_ += itemBytes_;
-  itemBytes_ = engine_->Run().FileLen;
-  SetProgressMax(progressMax);
-  ShowStatusTexts(status, count);
+  itemBytes_ = item.itemBytes;
+  SetProgressMax(ProgressMaximum(item.itemBytes));
+  ShowStatusTexts(ItemStatusText(item), ItemCountText(item));
 }
 
-void MainForm::ProgressChanged(int position) {
-  ShowRunTimeLeft(position);
-  SetProgressPos(position);
+void MainForm::ProgressChanged(const BlockProgress& progress) {
+  ShowRunTimeLeft(progress);
+  SetProgressPos(ProgressPosition(progress));
 }
 
-void MainForm::ShowRunTimeLeft(int position) {
-  const DownloadRunState& run = engine_->Run();
-  if (run.DownTotal < 2) return;
+void MainForm::ShowRunTimeLeft(const BlockProgress& progress) {
+  if (run_.rows < 2) return;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - runStarted_).count();
-  const auto left =
-      RunSecondsLeft(run.RunBytes, runPassedBytes_ + ItemBytesSent(position, itemBytes_), seconds);
+  const auto left = RunSecondsLeft(
+      run_.runBytes, runPassedBytes_ + ItemBytesSent(ProgressPosition(progress), itemBytes_),
+      seconds);
   if (!left) return;
   // Beside the item's status the time was cut off in the 200-pixel panel
   // ("...0s lef"); the progress bar has room for it.
   state_.SetProgressText(Utf8ToText(DurationText(*left) + " left in the run"));
 }
 
-void MainForm::LogLine(const std::string& text, bool failed) { ShowLogOnRichEdit(text, failed); }
+void MainForm::ItemEnded(const ItemEnd& item) {
+  if (const std::optional<RunLogLine> line = ItemLogLine(item)) {
+    ShowLogOnRichEdit(line->text, line->failed);
+  }
+}
 
 void MainForm::RunFinished(const RunReport& report) {
   StopSecondsCounter();

@@ -82,10 +82,10 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
 
   // ---- The run's messages, events and owner thread ----------------------
   int ShowMessageBox(const std::string& text, int flags) override;
-  void RunStarted() override;
-  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
-  void ProgressChanged(int position) override;
-  void LogLine(const std::string& text, bool failed) override;
+  void RunStarted(const RunOverview& run) override;
+  void ItemStarted(const ItemStart& item) override;
+  void ProgressChanged(const BlockProgress& progress) override;
+  void ItemEnded(const ItemEnd& item) override;
   void RunFinished(const RunReport& report) override;
   void BusyEnded() override;
   void RestartReplyTimer(int intervalMs) override;
@@ -220,8 +220,9 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
 
   // The whole run's time left, written across the progress bar while a run
   // of several items goes on.
-  void ShowRunTimeLeft(int position);
+  void ShowRunTimeLeft(const BlockProgress& progress);
   std::chrono::steady_clock::time_point runStarted_;
+  RunOverview run_;             // the run under way
   int64_t runPassedBytes_ = 0;  // items of the run before the current one
   int64_t itemBytes_ = 0;
 

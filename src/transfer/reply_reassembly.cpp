@@ -38,4 +38,24 @@ std::optional<Bytes> CutReplyFrame(Bytes& buffer) {
   return std::nullopt;
 }
 
+std::optional<ReplyFrame> DecodeReplyFrame(const Bytes& frame) {
+  if (frame.size() < kDisplayActFrameSize) return std::nullopt;
+  ReplyFrame decoded;
+  if (frame[4] == kActBlock) {
+    decoded.kind = ReplyFrame::Kind::kBlockRequest;
+    decoded.block = BigEndian32(frame, 12);
+  } else {
+    decoded.kind = ReplyFrame::Kind::kDownloadEnd;
+    decoded.crc = static_cast<uint16_t>(static_cast<uint8_t>(frame[14]) << 8 |
+                                        static_cast<uint8_t>(frame[15]));
+  }
+  return decoded;
+}
+
+std::optional<ReplyFrame> CutReply(Bytes& buffer) {
+  const std::optional<Bytes> frame = CutReplyFrame(buffer);
+  if (!frame) return std::nullopt;
+  return DecodeReplyFrame(*frame);
+}
+
 }  // namespace lumora

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "common/errors.h"
 #include "common/hex.h"
 #include "common/trace.h"
 #include "serial/serial_link.h"
@@ -43,16 +42,7 @@ bool SendForAnswer(SerialContext& ctx, const Bytes& frame, std::string& err) {
   return true;
 }
 
-bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
-                      const std::string& lengthHex, std::string& err) {
-  if (!PortOpen(ctx, err)) return false;
-  Bytes frame;
-  try {
-    frame = ServiceSetupFrame(addressHex, lengthHex);
-  } catch (const LumoraError& e) {
-    err = e.what();
-    return false;
-  }
+bool SendServiceSetup(SerialContext& ctx, const Bytes& frame, std::string& err) {
   if (!SendForAnswer(ctx, frame, err)) return false;
 
   Bytes answer;
@@ -112,14 +102,11 @@ bool WaitUpgradeReady(SerialContext& ctx, std::string& err) {
   }
 }
 
-bool SendDownloadBlock(SerialContext& ctx, const Bytes& blockNo, const Bytes& data,
-                       std::string& err) {
+bool SendTracedFrame(SerialContext& ctx, const Bytes& frame, std::string& err) {
   if (!PortOpen(ctx, err)) return false;
-  const Bytes frame = BlockDataFrame(blockNo, data);
-  SendComm(ctx.TransferPort, frame, err);
+  const bool sent = SendComm(ctx.TransferPort, frame, err);
   TraceSent(frame);
-  err = "OK";
-  return true;
+  return sent;
 }
 
 }  // namespace lumora

@@ -14,25 +14,21 @@ namespace lumora {
 
 inline constexpr const char* kPortNotOpened = "Serial Port Not Opened!";
 
-// Sends the service setup (address and length: 8 hex digits each) and waits
-// for its exact 10-byte echo, read as it arrives until it is complete and the
+// Sends the service setup frame (ServiceSetupFrame) and waits for its exact
+// 10-byte echo, read as it arrives until it is complete and the
 // line goes quiet (bytes beyond the tenth fail it). The line is looked at
 // 200 ms after the frame, then every 100 ms for up to 4320 ms; a look that
 // finds nothing new fails at once ("Failed to read data").
-bool SendServiceSetup(SerialContext& ctx, const std::string& addressHex,
-                      const std::string& lengthHex, std::string& err);
+bool SendServiceSetup(SerialContext& ctx, const Bytes& frame, std::string& err);
 // Repeats the firmware wake until the loader answers "A"; other bytes are
 // dropped one per round, each round sending the wake again. Fails
 // ("Upgrade Failed: Time out 1!") once 8640 ms have passed, silent or not.
 bool WaitUpgradeReady(SerialContext& ctx, std::string& err);
-// Answers a block request: blockNo is the request's 4-byte field, data the
-// block's bytes (padded to 256 here). True whatever the send did: a lost frame
-// is caught by the reply timer.
-bool SendDownloadBlock(SerialContext& ctx, const Bytes& blockNo, const Bytes& data,
-                       std::string& err);
 // Sends a frame on the transfer port without a trace line (start download,
 // firmware header, format).
 bool SendTransferFrame(SerialContext& ctx, const Bytes& frame, std::string& err);
+// The same with its "----> " trace line (block data, speed switch).
+bool SendTracedFrame(SerialContext& ctx, const Bytes& frame, std::string& err);
 // Sends the frame of an exchange whose answer is read next (model query,
 // service setup, device check), with its trace line. Bytes the port received
 // before and nobody read are dropped first (traced as "dropped, unread: "):

@@ -10,12 +10,12 @@ Bytes ModelQueryFrame() { return MakeBytes({0x02, 0x07, 0x16, 0x01}); }
 Bytes FormatStorageFrame() { return MakeBytes({0x02, 0x07, 0x05, 0x00}); }
 Bytes FirmwareWakeFrame() { return MakeBytes({0x07, 0x07, 0x07, 0x07}); }
 
-Bytes ServiceSetupFrame(const std::string& addressHex, const std::string& lengthHex) {
-  return MakeBytes({0x02, 0x10}) + HexToBytes(addressHex) + HexToBytes(lengthHex);
+Bytes ServiceSetupFrame(uint32_t flashAddress, uint32_t length) {
+  return MakeBytes({0x02, 0x10}) + BigEndianBytes(flashAddress) + BigEndianBytes(length);
 }
 
 Bytes SpeedSwitchFrame(int32_t baud) {
-  return MakeBytes({0x02, 0x07, 0x04}) + HexToBytes(IntToHexBytes(baud, 4));
+  return MakeBytes({0x02, 0x07, 0x04}) + BigEndianBytes(static_cast<uint32_t>(baud));
 }
 
 Bytes DeviceCheckFrame(const Bytes& cipher) { return MakeBytes({0x02, 0x07, 0x13}) + cipher; }
@@ -30,20 +30,30 @@ Bytes ActFrame(char kind, const Bytes& field, const Bytes& data) {
   return frame;
 }
 
-Bytes BlockDataFrame(const Bytes& blockNo, const Bytes& data) {
+Bytes BlockDataFrame(uint32_t blockNo, const Bytes& data) {
   Bytes padded = data.substr(0, kBlockSize);
   padded.resize(kBlockSize, '\0');
-  return ActFrame(kActBlock, blockNo, padded);
+  return ActFrame(kActBlock, BigEndianBytes(blockNo), padded);
 }
 
 Bytes FirmwareHeaderFrame(uint32_t fileLength, const Bytes& fileCrc) {
-  return ActFrame(kActFirmware, HexToBytes(IntToHexDigits(fileLength, 8)), fileCrc);
+  return ActFrame(kActFirmware, BigEndianBytes(fileLength), fileCrc);
 }
 
-Bytes FileBlock(const Bytes& file, uint32_t blockNo) {
+Bytes FileBlock(std::string_view file, uint32_t blockNo) {
   const uint64_t offset = static_cast<uint64_t>(blockNo) * kBlockSize;
   if (offset >= file.size()) return {};
-  return file.substr(static_cast<size_t>(offset), kBlockSize);
+  return Bytes(file.substr(static_cast<size_t>(offset), kBlockSize));
+}
+
+size_t BlockCount(uint64_t length) {
+  return static_cast<size_t>((length + kBlockSize - 1) / kBlockSize);
+}
+
+Bytes BigEndianBytes(uint32_t value) {
+  Bytes bytes(4, '\0');
+  for (size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * (3 - i)));
+  return bytes;
 }
 
 uint32_t BigEndian32(const Bytes& frame, size_t offset) {

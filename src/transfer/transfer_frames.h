@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/bytes.h"
 
@@ -28,9 +29,8 @@ Bytes ModelQueryFrame();
 Bytes FormatStorageFrame();
 // 07 07 07 07: firmware wake; the display's loader answers "A".
 Bytes FirmwareWakeFrame();
-// 02 10, address (4 bytes), length (4 bytes), from two texts of 8 hex digits.
-// Throws LumoraError when a text is not hex.
-Bytes ServiceSetupFrame(const std::string& addressHex, const std::string& lengthHex);
+// 02 10, the item's flash address (4 bytes), its length (4 bytes).
+Bytes ServiceSetupFrame(uint32_t flashAddress, uint32_t length);
 // 02 07 04, baud as 4 bytes.
 Bytes SpeedSwitchFrame(int32_t baud);
 // 02 07 13, the 32-byte encrypted challenge.
@@ -38,14 +38,18 @@ Bytes DeviceCheckFrame(const Bytes& cipher);
 
 // A complete ACT frame of the tool: header, field (4 bytes), data, CRC-16.
 Bytes ActFrame(char kind, const Bytes& field, const Bytes& data);
-// Block data answer: kind 0, the request's 4-byte field unchanged, data padded
-// with 00h to 256 bytes; 274 bytes in all.
-Bytes BlockDataFrame(const Bytes& blockNo, const Bytes& data);
+// Block data answer: kind 0, the block's number as the 4-byte field (the
+// request's field unchanged), data padded with 00h to 256 bytes; 274 bytes.
+Bytes BlockDataFrame(uint32_t blockNo, const Bytes& data);
 // Firmware header: kind 1, field = file length, data = the file's CRC (2 bytes).
 Bytes FirmwareHeaderFrame(uint32_t fileLength, const Bytes& fileCrc);
 
 // The bytes of block blockNo of file: up to 256, fewer at the end, none beyond.
-Bytes FileBlock(const Bytes& file, uint32_t blockNo);
+Bytes FileBlock(std::string_view file, uint32_t blockNo);
+// The blocks of a file of length bytes (the last one may be short).
+size_t BlockCount(uint64_t length);
+// value as 4 bytes, most significant first.
+Bytes BigEndianBytes(uint32_t value);
 // The 32-bit big-endian value of the 4 bytes at offset of frame.
 uint32_t BigEndian32(const Bytes& frame, size_t offset);
 

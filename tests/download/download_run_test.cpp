@@ -11,6 +11,7 @@
 #include "common/trace.h"
 #include "download/flash_catalogue.h"
 #include "download/font_store.h"
+#include "fonts/font_images.h"
 #include "sim_run.h"
 
 namespace lumora {
@@ -224,14 +225,15 @@ TEST_F(SimRun, RegressionFontRunKeptTheFileOfTheDownloadBefore) {
   StartSim();
   ASSERT_TRUE(engine_->DownloadSingle(kCp850Row, WriteTestFile("f.bin", PatternFile(300))));
   ASSERT_TRUE(host().RunUntilIdle());
-  ASSERT_FALSE(engine_->Run().ChosenFile.empty());
 
   ASSERT_TRUE(engine_->DownloadFonts({kCp850Row}));
   EXPECT_TRUE(engine_->Run().CharSetAll);
-  EXPECT_EQ(engine_->Run().ChosenFile, "");
   EXPECT_EQ(engine_->Run().DownTotal, 1);
   EXPECT_EQ(engine_->Run().Statistics_S, 0);
-  engine_->StopRun();
+  ASSERT_TRUE(host().RunUntilIdle());
+  // The set written is the built-in image, not the file of the download before.
+  EXPECT_EQ(host().items.back().itemBytes, static_cast<int64_t>(FontImageView("CP850").size()));
+  EXPECT_EQ(engine_->Run().Statistics_S, 1);
 }
 
 TEST_F(SimRun, StalledDisplayTimesOutAndIsLeftAtTransferSpeed) {

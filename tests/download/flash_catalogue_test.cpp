@@ -16,8 +16,8 @@ TEST(FlashCatalogue, RowsAreWhereTheListExpectsThem) {
   EXPECT_STREQ(DownFiles(6).DownAddr, "0x00032000");
   EXPECT_STREQ(DownFiles(kFirmwareRow).DownName, "firmware");
   EXPECT_STREQ(DownFiles(kFirmwareRow).DownFile, "firmware.bin");
-  EXPECT_EQ(DownFlashAddr(1), "00000000");
-  EXPECT_EQ(DownFlashAddr(3), "001A9000");
+  EXPECT_EQ(FlashAddress(1), 0x00000000u);
+  EXPECT_EQ(FlashAddress(3), 0x001A9000u);
   EXPECT_THROW(DownFiles(0), std::out_of_range);
   EXPECT_THROW(DownFiles(94), std::out_of_range);
 }

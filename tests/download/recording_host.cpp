@@ -1,5 +1,7 @@
 #include "recording_host.h"
 
+#include "download/run_texts.h"
+
 namespace lumora {
 
 int RecordingHost::ShowMessageBox(const std::string& text, int flags) {
@@ -8,7 +10,7 @@ int RecordingHost::ShowMessageBox(const std::string& text, int flags) {
   return AsksYesNo(flags) ? ID_YES : ID_OK;
 }
 
-void RecordingHost::RunStarted() {
+void RecordingHost::RunStarted(const RunOverview& /*run*/) {
   calls.push_back("RunStarted");
   log.clear();
   progressMax = 100;
@@ -16,22 +18,25 @@ void RecordingHost::RunStarted() {
   busy = true;
 }
 
-void RecordingHost::ItemStarted(const std::string& status, const std::string& count,
-                                int progressMax_) {
-  calls.push_back("ItemStarted(" + std::to_string(progressMax_) + ")");
-  statusTexts.emplace_back(status, count);
-  progressMax = progressMax_;
+void RecordingHost::ItemStarted(const ItemStart& item) {
+  items.push_back(item);
+  progressMax = ProgressMaximum(item.itemBytes);
+  calls.push_back("ItemStarted(" + std::to_string(progressMax) + ")");
+  statusTexts.emplace_back(ItemStatusText(item), ItemCountText(item));
 }
 
-void RecordingHost::ProgressChanged(int position) {
+void RecordingHost::ProgressChanged(const BlockProgress& progress) {
   ++progressCalls;
-  progressPos = position;
-  progressPastMax = progressPastMax || position > progressMax;
+  progressPos = ProgressPosition(progress);
+  progressPastMax = progressPastMax || progressPos > progressMax;
 }
 
-void RecordingHost::LogLine(const std::string& text, bool failed) {
+void RecordingHost::ItemEnded(const ItemEnd& item) {
+  itemEnds.push_back(item);
+  const std::optional<RunLogLine> line = ItemLogLine(item);
+  if (!line) return;
   calls.push_back("LogLine");
-  log.push_back({text, failed});
+  log.push_back({line->text, line->failed});
   if (onLog) onLog(log.back());
 }
 

@@ -31,19 +31,23 @@ class RecordingHost : public LoopDownloadHost {
   bool RunUntilIdle() { return RunUntilIdle(std::chrono::seconds(30)); }
 
   int ShowMessageBox(const std::string& text, int flags) override;
-  void RunStarted() override;
-  void ItemStarted(const std::string& status, const std::string& count, int progressMax) override;
-  void ProgressChanged(int position) override;
-  void LogLine(const std::string& text, bool failed) override;
+  void RunStarted(const RunOverview& run) override;
+  void ItemStarted(const ItemStart& item) override;
+  void ProgressChanged(const BlockProgress& progress) override;
+  // Records the item's log line, as the window shows it ("LogLine").
+  void ItemEnded(const ItemEnd& item) override;
   void RunFinished(const RunReport& report) override;
   void BusyEnded() override;
 
-  // Every event and message, in order ("ProgressChanged" only counted).
+  // Every event and message, in order ("ProgressChanged" only counted; an
+  // item's end as "LogLine" when it has a line).
   std::vector<std::string> calls;
   std::vector<LoggedLine> log;
   std::vector<Message> messages;
   std::vector<std::pair<std::string, std::string>> statusTexts;
   std::vector<RunReport> reports;
+  std::vector<ItemStart> items;
+  std::vector<ItemEnd> itemEnds;
   int progressMax = 0;
   int progressPos = 0;
   int progressCalls = 0;

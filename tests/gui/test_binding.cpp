@@ -242,8 +242,8 @@ class BindingTest : public QObject {
     WindowHarness h;
     TfrmLumoraMain& w = *h.window;
     auto* log = h.Get<QTextEdit>("redt_log");
-    w.Form().LogLine("CP437_40x40 [Failed]:not suport", true);
-    w.Form().LogLine("CP850 [Succeed]", false);
+    w.Form().ShowLogOnRichEdit("CP437_40x40 [Failed]:not suport", true);
+    w.Form().ShowLogOnRichEdit("CP850 [Succeed]", false);
     w.Form().StartProgress("", 100, 0);  // draws and keeps the lines
     QTextDocument* doc = log->document();
     QCOMPARE(doc->blockCount(), 2);
@@ -255,7 +255,7 @@ class BindingTest : public QObject {
     QCOMPARE(colourOf(1), log->palette().color(QPalette::Text));
     w.Form().StartProgress("", 100, 1);
     QVERIFY(log->toPlainText().isEmpty());
-    w.Form().LogLine("first", false);
+    w.Form().ShowLogOnRichEdit("first", false);
     w.Form().SetProgressPos(1);
     QCOMPARE(doc->blockCount(), 1);
     QCOMPARE(log->toPlainText(), QStringLiteral("first"));
@@ -273,8 +273,8 @@ class BindingTest : public QObject {
     // The page a person runs from, revealed by the service code.
     w.Form().TextEdited(ControlId::edt_Text, Utf8ToText(h.tool.service_code));
     w.Form().ItemChosen(ControlId::PageControl1, 3);
-    w.Form().RunStarted();  // busy: the page control is disabled
-    for (int i = 0; i < 60; ++i) w.Form().LogLine("CP850 [Succeed]", false);
+    w.Form().RunStarted({});  // busy: the page control is disabled
+    for (int i = 0; i < 60; ++i) w.Form().ShowLogOnRichEdit("CP850 [Succeed]", false);
     w.Form().SetProgressPos(1);  // draws
     QVERIFY(log->isEnabled());
     QScrollBar* bar = log->verticalScrollBar();

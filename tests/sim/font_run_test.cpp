@@ -71,8 +71,9 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
     if (!IsDownRowSupported(row)) continue;
     const Bytes image = FontImage(DownFiles(row).DownName);
-    const auto it = flash.find(DownFlashAddr(row));
-    ASSERT_NE(it, flash.end()) << DownFiles(row).DownName << " not at " << DownFlashAddr(row);
+    const auto it = flash.find(IntToHexDigits(FlashAddress(row), 8));
+    ASSERT_NE(it, flash.end()) << DownFiles(row).DownName << " not at "
+                               << IntToHexDigits(FlashAddress(row), 8);
     EXPECT_EQ(it->second.len, image.size()) << DownFiles(row).DownName;
     EXPECT_EQ(it->second.crc, BytesToHex(CRC16Bytes(CRC16(image)))) << DownFiles(row).DownName;
   }

@@ -13,6 +13,7 @@
 #include "transfer/device_auth.h"
 #include "transfer/transfer_connection.h"
 #include "transfer/transfer_exchanges.h"
+#include "transfer/transfer_frames.h"
 
 namespace lumora {
 namespace {
@@ -25,7 +26,7 @@ bool ModelQuery(SerialContext& ctx, std::string& err) {
 }
 
 bool ServiceSetup(SerialContext& ctx, std::string& err) {
-  return SendServiceSetup(ctx, "001A9000", "0000012C", err);
+  return SendServiceSetup(ctx, ServiceSetupFrame(0x001A9000, 300), err);
 }
 
 // The keys the simulator uses: the tool's own settings file, as it reads it.

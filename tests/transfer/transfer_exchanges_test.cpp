@@ -134,7 +134,7 @@ TEST_P(ServiceSetupAnswers, AreJudgedAsTheyArrive) {
     Play(line, GetParam().pieces);
   });
   std::string err;
-  EXPECT_EQ(SendServiceSetup(ctx_, "001A9000", "0000012C", err), GetParam().ok);
+  EXPECT_EQ(SendServiceSetup(ctx_, ServiceSetupFrame(0x001A9000, 300), err), GetParam().ok);
   EXPECT_EQ(err, GetParam().err);
   ExpectTook(clock_, GetParam().took);
   peer_.join();
@@ -181,7 +181,7 @@ TEST_F(ScriptedLine, UnreadBytesBeforeTheSetupAreNotTakenForItsEcho) {
   });
   TraceLines trace;
   std::string err;
-  EXPECT_TRUE(SendServiceSetup(ctx_, "001A9000", "0000012C", err));
+  EXPECT_TRUE(SendServiceSetup(ctx_, ServiceSetupFrame(0x001A9000, 300), err));
   EXPECT_EQ(err, "OK");
   peer_.join();
   EXPECT_EQ(BytesToHex(seen), "0210001A90000000012C");
@@ -196,7 +196,7 @@ TEST_F(ScriptedLine, ServiceSetupTracesTheFrameAndTheWholeAnswer) {
     Play(line, {{kEcho.substr(0, 6), 250ms}, {kEcho.substr(6)}});
   });
   std::string err;
-  EXPECT_TRUE(SendServiceSetup(ctx_, "001A9000", "0000012C", err));
+  EXPECT_TRUE(SendServiceSetup(ctx_, ServiceSetupFrame(0x001A9000, 300), err));
   EXPECT_EQ(trace.Lines(),
             (std::vector<std::string>{"----> 0210001A90000000012C", "<---- 0210001A90000000012C"}));
 }
@@ -366,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                                stop = true;
                              },
                              [](SerialContext& ctx, std::string& err) {
-                               return SendServiceSetup(ctx, "001A9000", "0000012C", err);
+                               return SendServiceSetup(ctx, ServiceSetupFrame(0x001A9000, 300),
+                                                       err);
                              }},
                     StopCase{"ModelQuery",
                              [](MemoryLine& line, const PlayPieces& play, std::atomic<bool>& stop) {
@@ -418,9 +419,9 @@ TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
   std::string err;
   std::string named;
   const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
-      {"SendServiceSetup", [&] { return SendServiceSetup(ctx, "00000000", "00000001", err); }},
+      {"SendServiceSetup", [&] { return SendServiceSetup(ctx, ServiceSetupFrame(0, 1), err); }},
       {"WaitUpgradeReady", [&] { return WaitUpgradeReady(ctx, err); }},
-      {"SendDownloadBlock", [&] { return SendDownloadBlock(ctx, Bytes(4, '\0'), "", err); }},
+      {"SendTracedFrame", [&] { return SendTracedFrame(ctx, BlockDataFrame(0, ""), err); }},
       {"SetTransferSpeed", [&] { return SetTransferSpeed(ctx, 115200, err); }},
       {"DetectModel", [&] { return DetectModel(ctx, err, named); }},
   };

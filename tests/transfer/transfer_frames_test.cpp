@@ -21,9 +21,9 @@ TEST_P(CommandFrames, HaveTheirBytes) { EXPECT_EQ(BytesToHex(GetParam().frame), 
 
 INSTANTIATE_TEST_SUITE_P(
     Transfer, CommandFrames,
-    testing::Values(FrameCase{"ServiceSetup300BytesAt1A9000",
-                              ServiceSetupFrame("001A9000", "0000012C"), "0210001A90000000012C"},
-                    FrameCase{"ServiceSetupCp850", ServiceSetupFrame("00032000", "00019000"),
+    testing::Values(FrameCase{"ServiceSetup300BytesAt1A9000", ServiceSetupFrame(0x001A9000, 300),
+                              "0210001A90000000012C"},
+                    FrameCase{"ServiceSetupCp850", ServiceSetupFrame(0x00032000, 102400),
                               "02100003200000019000"},
                     FrameCase{"SpeedSwitch115200", SpeedSwitchFrame(115200), "0207040001C200"},
                     FrameCase{"SpeedSwitch9600", SpeedSwitchFrame(9600), "02070400002580"},
@@ -36,21 +36,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "020713ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB"}),
     [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
-TEST(TransferFrames, ServiceSetupRefusesNonHexText) {
-  EXPECT_THROW(ServiceSetupFrame("0003200G", "00000001"), LumoraError);
-}
-
 // A block frame is the 16-byte header with the request's field, 256 data
 // bytes and the CRC of all 272 bytes before it.
 TEST(TransferFrames, BlockOfAShortFileIsPaddedTo256BytesWithCrc) {
   Bytes file;
   for (int i = 0; i < 100; ++i) file += static_cast<char>(i + 1);
-  const Bytes field = MakeBytes({0x00, 0x00, 0x00, 0x00});
-  const Bytes frame = BlockDataFrame(field, FileBlock(file, 0));
+  const Bytes frame = BlockDataFrame(0, FileBlock(file, 0));
 
   ASSERT_EQ(frame.size(), kBlockFrameSize);
   EXPECT_EQ(frame.substr(0, 12), "ACT=0,L=100,");
-  EXPECT_EQ(frame.substr(12, 4), field);
+  EXPECT_EQ(BytesToHex(frame.substr(12, 4)), "00000000");
   EXPECT_EQ(frame.substr(16, 100), file);
   EXPECT_EQ(frame.substr(116, 156), Bytes(156, '\0'));
   EXPECT_EQ(frame.substr(272), CRC16Bytes(CRC16(frame.substr(0, 272))));
@@ -63,8 +58,14 @@ TEST(TransferFrames, FileBlocksCoverTheFileAndNothingBeyond) {
   EXPECT_TRUE(FileBlock(file, 3).empty());
   EXPECT_TRUE(FileBlock(file, 0xFFFFFFFF).empty());  // no overflow of block x 256
   // Beyond the end the answer is 256 zero bytes.
-  EXPECT_EQ(BlockDataFrame(MakeBytes({0, 0, 0, 3}), FileBlock(file, 3)).substr(16, 256),
-            Bytes(256, '\0'));
+  EXPECT_EQ(BlockDataFrame(3, FileBlock(file, 3)).substr(16, 256), Bytes(256, '\0'));
+}
+
+// The field is the block's number, most significant byte first: the
+// request's four bytes as the display sent them.
+TEST(TransferFrames, BlockFieldIsTheBlockNumberBigEndian) {
+  EXPECT_EQ(BytesToHex(BlockDataFrame(0x01020304, {}).substr(12, 4)), "01020304");
+  EXPECT_EQ(BytesToHex(BlockDataFrame(399, {}).substr(12, 4)), "0000018F");
 }
 
 TEST(TransferFrames, FirmwareHeaderCarriesLengthAndFileCrc) {
