@@ -10,8 +10,8 @@
 #include "form/accessible_names.h"
 #include "form/catalogue_lists.h"
 #include "form/chosen_paths.h"
+#include "form/port_list.h"
 #include "form/window_texts.h"
-#include "serial/port_description.h"
 #include "serial/port_permission_hint.h"
 #include "serial/serial_link.h"
 #include "settings/catalogue.h"
@@ -19,16 +19,6 @@
 
 namespace lumora {
 namespace {
-
-// What the open port list says beside a port's name: a simulator, the name
-// Device Manager shows (Windows), or the name a USB adapter gives itself.
-Text PortNote(const PortDescription& d) {
-  if (d.simulator) return u"lumora-sim";
-  if (!d.friendlyName.empty()) return Utf8ToText(d.friendlyName);
-  if (!d.usb) return {};
-  const std::string name = d.vendor + (d.vendor.empty() ? "" : " ") + d.product;
-  return name.empty() ? u"USB" : Utf8ToText(name);
-}
 
 // The number each code-page test button carries (its tag), which picks its
 // pattern.
@@ -368,23 +358,11 @@ void MainForm::actSelectLanguageExecute() {
 }
 
 void MainForm::FillPortList(const Text& keep) {
-  std::vector<std::string> ports;
+  PortListEntries entries;
   std::string err;
-  const bool listed = ListCommPorts(ports, err);
-  std::vector<Text> names;
-  std::vector<Text> notes;
-  bool anyNote = false;
-  int kept = -1;
-  for (const std::string& port : ports) {
-    if (!keep.empty() && Utf8ToText(port) == keep) kept = static_cast<int>(names.size());
-    names.push_back(Utf8ToText(port));
-    notes.push_back(PortNote(DescribePort(port)));
-    anyNote = anyNote || !notes.back().empty();
-  }
-  const int chosen = kept >= 0 ? kept : names.empty() ? -1 : 0;
-  state_.SetItems(ControlId::cbb_SerialPort, std::move(names),
-                  anyNote ? std::move(notes) : std::vector<Text>());
-  state_.SetItemIndex(ControlId::cbb_SerialPort, chosen);
+  const bool listed = ReadPortList(keep, entries, err);
+  state_.SetItems(ControlId::cbb_SerialPort, std::move(entries.names), std::move(entries.notes));
+  state_.SetItemIndex(ControlId::cbb_SerialPort, entries.chosen);
   if (!listed) Box(kApplicationTitle, err, "", MB_ICONERROR_OK);
   cbb_SerialPortChange();
 }
