@@ -92,7 +92,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void StopReplyTimer() override;
   void PostToOwner(std::function<void()> fn) override;
 
-  // ---- Busy state, progress, status bar and log --------------------------
+  // ---- Busy state, progress, status bar, log and language ----------------
+  // What a run and the handlers call; public for the tests of their rules.
   void actBtnDisableExecute();
   void actBtnEnableExecute();
   void StartProgress(const std::string& text, int max, int clearLog);
@@ -101,10 +102,13 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void SetProgressMax(int value);
   void ShowStatusTexts(const std::string& text1, const std::string& text2);
   void ShowLogOnRichEdit(const std::string& text, bool error);
-  void StopSecondsCounter();
-
-  // ---- Handlers ------------------------------------------------------------
+  // Every caption in the window's language (serial_.LanguageId).
   void actSelectLanguageExecute();
+
+ private:
+  // ---- Handlers ------------------------------------------------------------
+  // Reached through the event calls (HandlerOf, ClickHandler, TimerFired) and
+  // from one another, as the toolkit's controls reach them.
   void actDefaultSettingExecute();
   // The seven test buttons' click handler; tag (101-103, 201-204) picks the pattern.
   void actCodePageTestExecute(int tag);
@@ -135,12 +139,13 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void btn_CharacterSetDownAllClick();
   void btn_FormatClick();
 
+  void StopSecondsCounter();
   void tmr1Timer();
   void timOutTimer();
   // Opens or folds away the preview's strip, as chk_Preview now says.
   void chk_PreviewClick();
 
- private:
+  // ---- Events, drawing and messages inside the form ------------------------
   // Runs one event: the handler (an error it throws is shown with the error
   // icon, as the window's general error report does), then the drawing.
   void RunEvent(const std::function<void()>& handler);
