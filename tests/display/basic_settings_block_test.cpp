@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "case_names.h"
 #include "common/hex.h"
 #include "settings/display_info_sync.h"
 #include "settings/download_basic_set.h"
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"July16of2020", year{2020} / month{7} / day{16}, "020000070106", "37"},
         DateCase{"December31of2009", year{2009} / month{12} / day{31}, "000901020301", "CA"},
         DateCase{"January1of1999", year{1999} / month{1} / day{1}, "090900010001", "9F"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TDisplayInfo SampleInfo() {
   TDisplayInfo info;

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "case_names.h"
 #include "common/hex.h"
 #include "settings/download_basic_set.h"
 #include "sim_display.h"
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, BasicSettingsFailureTest,
     ::testing::Values(FailureCase{"WrongDateCheck", {"--wrong-date-check"}, "Check Error"},
                       FailureCase{"NoAnswer", {"--silent"}, "Failed to read data"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BasicSettingsDownload, PortThatCannotBeOpened) {
   SerialContext ctx;

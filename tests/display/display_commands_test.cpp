@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 
+#include "case_names.h"
 #include "common/hex.h"
 #include "display/screen_actions.h"
 #include "serial/serial_link.h"
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1F240102"
                     "31323334353637383930"
                     "4142434445464748494A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Firmware version --------------------------------------------------------
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{
                           "WrongLeadByte", {"--wrong-version"}, false, -1, "Read Version Error !"},
                       VersionCase{"NoAnswer", {"--silent"}, false, -1, "Read Version Error !"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Character set and code page: the numbering follows the firmware -------
 
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     18,
                     "1B52001B7400",
                     "old"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CharsetFailure, ClosedPortStopsBeforeTheCodePage) {
   SerialContext ctx;
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The comparison is exact: lower-case hex never matches.
         DateFailureCase{"ExpectedInLowerCase", {}, "3a", "Check Error"},
         DateFailureCase{"NoAnswer", {"--silent"}, kExpected, "Failed to read data"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Port that cannot be opened ---------------------------------------------
 
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, OpenFailureTest,
                          ::testing::Values(OpenFailureCase{"EmptyName", ""},
                                            OpenFailureCase{"Missing", "/dev/lumora-no-such-port"},
                                            OpenFailureCase{"HeldByAnotherHandle", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace lumora

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "case_names.h"
 #include "common/codepage.h"
 #include "common/hex.h"
 #include "display/screen_actions.h"
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"EmptyTestTextIsOneNulByte", TextFrame(TextToCodePage(u"", 437)), "00"},
         FrameCase{"CharactersOutsideTheCodePageBecomeQuestionMarks",
                   TextFrame(TextToCodePage(u"A\u20ACB\u4E2D", 437)), "413F423F"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TestPatterns, EachIs41BytesOfHomeSixteenCodesAndFourSpacesTwice) {
   for (const TestPattern& pattern : TestPatterns()) {

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "case_names.h"
 #include "common/hex.h"
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (20 - 25) / 2 truncates to -2: nothing in front, padded to 60.
         CenterCase{"WelcomeLine2LongerThanTwenty", CenterWelcomeLine2, u"1234567890123456789012345",
                    u"1234567890123456789012345" + std::u16string(35, u' ')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct NumberingCase {
   const char* name;
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberingCase{"SingleByteAnswer", -14, kFirmwareFrom30, kNumberingOld},
                       NumberingCase{"NotReadChoiceFrom30", -1, kFirmwareFrom30, kNumberingNew},
                       NumberingCase{"NotReadChoiceBelow30", -1, kFirmwareBelow30, kNumberingOld}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Every pattern: 0Bh, sixteen codes from its first code, four spaces, the
 // next sixteen codes, four spaces (41 bytes).

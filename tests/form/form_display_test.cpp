@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "form_rig.h"
 
 namespace lumora {
@@ -78,8 +79,7 @@ const SendCase kSends[] = {
      "1F5804"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Handlers, FormSendsTest, ::testing::ValuesIn(kSends),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, FormSendsTest, ::testing::ValuesIn(kSends), CaseName());
 
 struct NumberingCase {
   const char* name;
@@ -116,7 +116,7 @@ const NumberingCase kNumberings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Numberings, FormNumberingTest, ::testing::ValuesIn(kNumberings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(FormDisplayTest, NoPortShowsTheOpenErrorWithTheErrorIcon) {
   FormRig f;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
 #include "form/glass_picture.h"
 #include "form_rig.h"
 #include "settings/catalogue.h"
@@ -132,8 +133,7 @@ const PreviewCase kCases[] = {
      "Line 2 has 33 characters: the picture shows the first 20."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Form, FormPreviewTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Form, FormPreviewTest, ::testing::ValuesIn(kCases), CaseName());
 
 // One keystroke draws the picture once; a change the preview does not show
 // leaves the picture alone (no drawing of it at all).

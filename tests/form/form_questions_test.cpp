@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_names.h"
 #include "download/flash_catalogue.h"
 #include "form_rig.h"
 #include "test_files.h"
@@ -78,13 +79,7 @@ TEST_P(FormDestructiveQuestionTest, AsksWithNoAsDefaultAndNoSendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, FormDestructiveQuestionTest, ::testing::ValuesIn(kDestructive),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (c == ' ') c = '_';
-                           }
-                           return name;
-                         });
+                         CaseName());
 
 // Yes writes the firmware from the file chosen, as the question said.
 TEST(FormFirmwareQuestionTest, YesWritesTheFirmwareFromTheChosenFile) {

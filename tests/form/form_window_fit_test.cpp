@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "form/window_fit.h"
 #include "form_rig.h"
 
@@ -133,8 +134,7 @@ const FitCase kFits[] = {
     {"SecondMonitorTaskBarOnTop", {1920, 40, 1024, 728}, 96, false, 96, {1996, 49, 872, 710}},
 };
 
-INSTANTIATE_TEST_SUITE_P(WorkAreas, WindowFitTest, ::testing::ValuesIn(kFits),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkAreas, WindowFitTest, ::testing::ValuesIn(kFits), CaseName());
 
 TEST(WindowFitTest, BeforeAnyScreenTheTableLayoutStands) {
   FormRig f;

@@ -3,6 +3,7 @@
 // starts with "-" goes out when it follows "--".
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "cli_fixture.h"
 #include "lumora_version.h"
 
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"version"},
                 2,
                 ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CliTextArguments, TextStartingWithADashGoesOutAfterTheDoubleDash) {
   CliOnSim display;

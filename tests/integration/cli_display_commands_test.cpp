@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "case_names.h"
 #include "cli_fixture.h"
 
 namespace lumora::clitest {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Version", {}, {"version"}, "020E", {}, "30\n"},
         CommandCase{
             "VersionBelow30", {"--firmware-version", "18"}, {"version"}, "020E", {}, "18\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A text the display cannot show as typed still goes out (exit 0), and a
 // warning on stderr names what changed.

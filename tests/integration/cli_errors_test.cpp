@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 
+#include "case_names.h"
 #include "cli_fixture.h"
 #include "serial/serial_link.h"
 #include "temp_dir.h"
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, CliPortErrorTest,
                              "lumora-cli: /dev/lumora-no-such-port: No such file or directory\n"
                              "lumora-cli: No such port here: 'lumora-cli ports' lists the serial "
                              "ports.\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // While another program (here the tool's own opening) holds the port, a
 // second user of it fails with the open text and the system's reason, and
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot read tool settings ",
                   "folder: is a folder\n"},
         InputCase{"ToolSettingsFileNotJson", "{oops", {"--config", "FILE", "clear"}, "input.ini"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CliInputErrors, TenMegabytesOfNoiseAsSettingsFile) {
   CliOnSim display;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "case_names.h"
 #include "cli_fixture.h"
 #include "common/bytes.h"
 #include "common/codepage.h"
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "USA",
                     {"2", "15"},
                     "100",
-                    ""}));
+                    ""}),
+    CaseName());
 
 struct WelcomeCase {
   const char* name;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 
+#include "case_names.h"
 #include "cli_fixture.h"
 #include "test_files.h"
 
@@ -57,7 +58,6 @@ struct StageCase {
   int signal;
 };
 
-std::string CaseName(const testing::TestParamInfo<StageCase>& info) { return info.param.name; }
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
 class CliStopAtEveryStage : public testing::TestWithParam<StageCase> {};
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, CliStopAtEveryStage,
                                        [](const json& s) { return s["baud"] == 115200; },
                                        true,
                                        SIGINT}),
-                         CaseName);
+                         CaseName());
 
 }  // namespace
 }  // namespace lumora::clitest

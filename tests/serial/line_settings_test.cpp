@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "case_names.h"
 #include "serial/posix_line_settings.h"
 
 namespace lumora {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelperCase{"DataBits8", SetDataBits8, 0, 0, CS7 ^ CS8, 0},
                       HelperCase{"ParityNone", SetParityNone, 0, 0, PARENB | PARODD, 0},
                       HelperCase{"StopBits1", SetStopBits1, 0, 0, CSTOPB, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LineSettings, Raw8N1GivesATransparentEightBitLineAndKeepsTheRest) {
   termios t = FoundLine();

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "case_names.h"
 #include "common/codepage.h"
 
 namespace lumora {
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"CodePageNegativeNumber", CodePageLookup, 24, -1, -1},
                     // A highest index past the table's end must not read past it.
                     LookupCase{"CodePageHighestPastEnd", CodePageLookup, 1000, 99, -1}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The tables are fixed-size arrays, so a row dropped or added shows as a
 // wrong (or value-initialised) first or last row rather than a wrong size.

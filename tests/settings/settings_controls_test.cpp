@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Sets, InterCharChain,
                                          ChainCase{"Greek", u"CP737"},
                                          ChainCase{"Japan", u"Katakana"},
                                          ChainCase{"Lithuania", u"WCP1257"},
-                                         ChainCase{"Other", u"CP437"}));
+                                         ChainCase{"Other", u"CP437"}),
+                         [](const auto& info) { return TestNameOf(info.param.interChar); });
 
 TEST(SettingsControls, StartsAsTheFormDoes) {
   const SettingsControls c;

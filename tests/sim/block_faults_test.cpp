@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "case_names.h"
 #include "common/crc16.h"
 #include "sim_fixture.h"
 #include "transfer_fixture.h"
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockFaultCase{"SkipBlock", {"--skip-block", "1"}, 768, {0, 2}, std::vector<size_t>{1}},
         BlockFaultCase{"SkipLastBlock", {"--skip-block", "2"}, 700, {0, 1}, std::vector<size_t>{2}},
         BlockFaultCase{"EndEarly", {"--end-early", "1"}, 1024, {0}, std::vector<size_t>{1, 2, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The display restarts in the middle of an item: it stops listening at the
 // transfer speed and answers at its own again.

@@ -1,6 +1,7 @@
 // The display's side of the display commands and the basic-settings block.
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "sim_fixture.h"
 
 namespace lumora::simtest {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "D                   ", 2, 2},
                     ScreenCase{"NulByteShowsNothing", "0C 00 41", "A                   ",
                                "                    ", 1, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ScreenState, KeepsTheRawBytesOfEachLine) {
   SimLine display;
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CodePageCase{"OldNumbering15IsCp866", "1B 74 0F", "\u0410", "old", 15},
                     CodePageCase{"OldNumbering17IsCp737", "1B 74 11", "\u0391", "old", 17},
                     CodePageCase{"NewNumbering16IsWindows1252", "02 06 10", "\u20AC", "new", 16}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Answers ----------------------------------------------------------------
 
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"DateCheck31December2009", {}, "1B EF 02 00 00 09 01 02 03 01", "CA"},
         AnswerCase{"SilentVersion", {"--silent"}, "02 0E", ""},
         AnswerCase{"SilentDateCheck", {"--silent"}, "1B EF 02 00 02 00 00 07 01 06", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Answers, WrongDateCheckGivesAnotherByte) {
   SimLine display({"--wrong-date-check"});

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "case_names.h"
 #include "common/crc16.h"
 #include "common/tool_settings.h"
 #include "common/virtual_ports.h"
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModelCase{"LateInPiecesWithExtraBytes",
                               {"--reply-delay", "50", "--reply-split", "3", "--reply-extra", "2"},
                               Bytes("HV520-MK", 9) + "ZZ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // AES-128-CBC with OpenSSL's own PKCS#7 padding, as the tool's side.
 Bytes Aes(const Bytes& in, const std::string& key, const Bytes& iv, bool encrypt) {
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OpeningCase{
                         "OtherActKind", {"--other-act-kind"}, "ACT=5,L=000," + Bytes(4, '\0')},
                     OpeningCase{"SplitFrames", {"--split-frames"}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Faults, StallAfterBlocksStopsRequesting) {
   SimLine display({"--stall-after-blocks", "2"});

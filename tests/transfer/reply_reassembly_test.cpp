@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "case_names.h"
 #include "common/hex.h"
 
 namespace lumora {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {Bytes(20, '\x55') + Request(9).substr(0, 6)},
                        {},
                        Bytes(9, '\x55') + Request(9).substr(0, 6)}),
-    [](const testing::TestParamInfo<ReassemblyCase>& info) { return info.param.name; });
+    CaseName());
 
 // A long run of stray bytes is dropped up to the next frame in one pass.
 TEST(Reassembly, LongStrayRunIsDropped) {

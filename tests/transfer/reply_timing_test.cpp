@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "common/tool_settings.h"
 #include "sim_process.h"
 #include "transfer/device_auth.h"
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--reply-delay", "4500"},
                    false,
                    "Check failed : Time out !"}),
-    [](const testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace lumora

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "common/hex.h"
 #include "common/tool_settings.h"
 #include "common/trace.h"
@@ -116,8 +117,6 @@ struct AnswerCase {
   Took took;
 };
 
-std::string CaseName(const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; }
-
 Bytes Changed(Bytes bytes, size_t at) {
   bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
   return bytes;
@@ -165,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                "Failed to read data",
                                {300, false}}),
-    CaseName);
+    CaseName());
 
 // A late answer of an exchange that has ended (a model name that came after
 // its query's look, as on a loaded machine between two items of a run) waits
@@ -249,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Not found Device : Time out !",
                                {273, false}},
                     AnswerCase{"Silent", {}, false, "Failed to read data", {100, false}}),
-    CaseName);
+    CaseName());
 
 TEST_F(ScriptedLine, DetectDeviceSucceedsOnTheThirdQuery) {
   int queries = 0;
@@ -398,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                                EXPECT_FALSE(ctx.TransferPort) << "the check closes the port";
                                return ok;
                              }}),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The wake does not pause while other bytes wait (a thousand here, as from
 // a line that never stops sending): its rounds look at the stop all the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "common/crc16.h"
 #include "common/errors.h"
 #include "common/hex.h"
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameCase{
                         "DeviceCheck", DeviceCheckFrame(Bytes(32, '\xAB')),
                         "020713ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB"}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+    CaseName());
 
 // A block frame is the 16-byte header with the request's field, 256 data
 // bytes and the CRC of all 272 bytes before it.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
 #include "common/crc16.h"
 #include "common/hex.h"
 #include "download/flash_catalogue.h"
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "detect' finds its speed, then 'lumora-cli --port COM9 --baud SPEED restart' "
                     "brings it back to its own (or 'lumora-cli --port COM9 --baud auto restart' "
                     "does both)\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A device entry as Windows keeps one for a COM port (in the registry's Enum
 // tree, which SetupAPI reads), written into the session for one test and

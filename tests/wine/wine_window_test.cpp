@@ -8,6 +8,7 @@
 #include <ostream>
 #include <thread>
 
+#include "case_names.h"
 #include "wine_com_port.h"
 
 namespace lumora::winetest {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {LUMORA_CHINESE_LOCALE, "LUMORA_EXPECT_LANGUAGE=2052"}},
         WindowCase{"LockedPage", "DuringATransferTheLogStaysUsableAndTheTabsKeepThePage", {}, {}},
         WindowCase{"ExitDuringATransfer", "ExitDuringATransferAsksFirst", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The installer of scripts/package-windows.sh, silent, in each language of
 // its Start menu entry: both programs under Program Files, the entry, and the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
+
 namespace lumora::winshell {
 namespace {
 
@@ -33,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // starts at 5 too: no gap, no overlap.
                       ScaleCase{"At150PercentHalvesRoundUp", {1, 1, 2, 2}, 144, {2, 2, 3, 3}},
                       ScaleCase{"At125Percent", {130, 24, 240, 26}, 120, {163, 30, 300, 33}}),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 TEST(WinLayoutTest, ControlsInsideGroupBoxesSitInThePageOffsetByTheGroups) {
   // edt_line1 is inside grp_WelcomeMessage inside grp_BasicSettings on tsBasicSet.
