@@ -6,7 +6,7 @@
 #include "common/message_box.h"
 #include "common/tool_settings.h"
 #include "common/version.h"
-#include "shell/frm_lumora_main.h"
+#include "shell/qt_form_view.h"
 #include "shell/shell_dialogs.h"
 #include "shell/window_fonts.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
   const bool toolSettingsRead =
       lumora::LoadToolSettings(lumora::DefaultToolSettingsPath(), tool, err);
 
-  lumora::TfrmLumoraMain window(dialogs, tool, lumora::SystemLanguageId());
+  lumora::QtFormView window(dialogs, tool, lumora::SystemLanguageId());
   dialogs.SetParent(&window);
   window.FitToScreen();
   window.show();

@@ -21,7 +21,7 @@
 
 #include "common/language.h"
 #include "common/tool_settings.h"
-#include "shell/frm_lumora_main.h"
+#include "shell/qt_form_view.h"
 #include "shell/shell_dialogs.h"
 #include "shell/window_fonts.h"
 
@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
 
   AnsweringDialogs dialogs;
   const lumora::ToolSettings tool = lumora::DefaultToolSettings();
-  lumora::TfrmLumoraMain window(dialogs, tool, languageId);
+  lumora::QtFormView window(dialogs, tool, languageId);
   auto* ports = window.findChild<QComboBox*>(QStringLiteral("cbb_SerialPort"));
   if (argc > 3) ports->setCurrentIndex(ports->findText(QString::fromLocal8Bit(argv[3])));
   // Typing the service access code reveals the download page; the test text

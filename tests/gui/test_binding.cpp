@@ -89,7 +89,7 @@ class BindingTest : public QObject {
  private slots:
   void everyControlHasItsWidgetWhereTheTableSays() {
     WindowHarness h(kLanguageChinesePrc);
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     auto* pages = h.Get<QTabWidget>("PageControl1");
     for (const ControlRow& row : ControlTable()) {
       QWidget* widget = h.Get(row.name);
@@ -130,7 +130,7 @@ class BindingTest : public QObject {
   // draws never comes back to it as a person's change.
   void drawingEmitsNoSignal() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const ControlRow& row : ControlTable()) {
       QWidget* widget = w.Widget(row.id);
@@ -169,7 +169,7 @@ class BindingTest : public QObject {
   // A person's actions reach the form, and the widgets show what it made of them.
   void personsActionsReachTheForm() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     h.Get<RadioGroupBox>("rg_Down_InterChar")->button(12)->click();
     QCOMPARE(h.Get<QComboBox>("cbb_codepage_test")->currentText(), QStringLiteral("CP866"));
     h.Get<QComboBox>("cbb_codepage_test")->setCurrentIndex(0);
@@ -195,7 +195,7 @@ class BindingTest : public QObject {
   // The glass preview shows the form's picture as it is, and follows typing.
   void previewShowsTheFormsPicture() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     auto* picture = h.Get<QLabel>("img_GlassPreview");
     const auto shown = [&] {
       const FormImage& image = w.Form().State()[ControlId::img_GlassPreview].image;
@@ -215,7 +215,7 @@ class BindingTest : public QObject {
 
   void progressBarFillsTheFirstStatusPanel() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     auto* bar = h.Get<QProgressBar>("cxProgressBar1");
     w.show();
     QVERIFY(bar->isHidden());
@@ -240,7 +240,7 @@ class BindingTest : public QObject {
 
   void failureLinesAreRed() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     auto* log = h.Get<QTextEdit>("redt_log");
     w.Form().ShowLogOnRichEdit("CP437_40x40 [Failed]:not suport", true);
     w.Form().ShowLogOnRichEdit("CP850 [Succeed]", false);
@@ -266,7 +266,7 @@ class BindingTest : public QObject {
   // colour, while the page's other controls and the tabs are locked.
   void logStaysReadableAndScrollableWhileThePageIsLocked() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     w.show();
     auto* log = h.Get<QTextEdit>("redt_log");
     const QColor normal = log->palette().color(QPalette::Active, QPalette::Text);
@@ -303,7 +303,7 @@ class BindingTest : public QObject {
     ToolSettings tool = DefaultToolSettings();
     tool.reply_timeout_ms = 300;
     WindowHarness h(kLanguageEnglishUs, tool);
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     QTimer* tmr1 = w.Timer(FormTimer::tmr1);
     QTimer* timOut = w.Timer(FormTimer::timOut);
     QCOMPARE(tmr1->objectName(), QStringLiteral("tmr1"));

@@ -25,7 +25,7 @@ namespace {
 
 // The control a focused widget belongs to (a radio group's item, the page
 // control's tab row, an up-down's edit), or kWindowArea.
-ControlId ControlOfWidget(const TfrmLumoraMain& w, const QWidget* focus) {
+ControlId ControlOfWidget(const QtFormView& w, const QWidget* focus) {
   for (; focus; focus = focus->parentWidget()) {
     for (const ControlRow& row : ControlTable()) {
       if (w.Widget(row.id) == focus) return row.id;

@@ -28,7 +28,7 @@ class WindowFitTest : public QObject {
  private slots:
   void terminalScreenFoldsTheStripAndKeepsEveryControl() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     w.Form().ScreenChanged(kTerminal);
     w.show();
     QCOMPARE(w.size(), QSize(856, 671));
@@ -47,7 +47,7 @@ class WindowFitTest : public QObject {
 
   void toggleOpensTheStripAtTheScaleThatFits() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     w.Form().ScreenChanged(kTerminal);
     w.show();
     h.Get<QCheckBox>("chk_Preview")->click();
@@ -77,7 +77,7 @@ class WindowFitTest : public QObject {
   // offscreen platform's is 2 pixels a side).
   void fitToScreenPlacesTheWindowInsideTheWorkArea() {
     WindowHarness h;
-    TfrmLumoraMain& w = *h.window;
+    QtFormView& w = *h.window;
     w.FitToScreen();
     const WindowFit& fit = w.Form().State().Window();
     QCOMPARE(fit.client.y - fit.outer.y, FrameAllowance(kDesignDpi).top);

@@ -6,7 +6,7 @@
 #include "common/language.h"
 #include "common/tool_settings.h"
 #include "recording_dialogs.h"
-#include "shell/frm_lumora_main.h"
+#include "shell/qt_form_view.h"
 
 namespace lumora {
 
@@ -14,7 +14,7 @@ struct WindowHarness {
   explicit WindowHarness(uint32_t languageId = kLanguageEnglishUs,
                          ToolSettings settings = DefaultToolSettings())
       : tool(settings) {
-    window = std::make_unique<TfrmLumoraMain>(dialogs, tool, languageId);
+    window = std::make_unique<QtFormView>(dialogs, tool, languageId);
   }
 
   template <typename T = QWidget>
@@ -24,7 +24,7 @@ struct WindowHarness {
 
   RecordingDialogs dialogs;
   ToolSettings tool;
-  std::unique_ptr<TfrmLumoraMain> window;
+  std::unique_ptr<QtFormView> window;
 };
 
 }  // namespace lumora

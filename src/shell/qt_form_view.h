@@ -24,16 +24,16 @@ class QTabWidget;
 
 namespace lumora {
 
-class TfrmLumoraMain : public QMainWindow, public FormView {
+class QtFormView : public QMainWindow, public FormView {
   Q_OBJECT
 
  public:
   // languageId decides the window's language (2052 Chinese); the program
   // passes SystemLanguageId(), tests choose. tool holds the service access
   // code and the reply time-out.
-  TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, uint32_t languageId,
-                 QWidget* parent = nullptr);
-  ~TfrmLumoraMain() override;
+  QtFormView(ShellDialogs& dialogs, const ToolSettings& tool, uint32_t languageId,
+             QWidget* parent = nullptr);
+  ~QtFormView() override;
 
   MainForm& Form() { return *form_; }
   // Reports the work area of the screen the window opens on to the form,

@@ -1,4 +1,4 @@
-#include "shell/frm_lumora_main.h"
+#include "shell/qt_form_view.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -66,8 +66,8 @@ QFont WindowFont(int pixels) {
 
 }  // namespace
 
-TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, uint32_t languageId,
-                               QWidget* parent)
+QtFormView::QtFormView(ShellDialogs& dialogs, const ToolSettings& tool, uint32_t languageId,
+                       QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), tmr1_(new QTimer(this)), timOut_(new QTimer(this)) {
   setObjectName(QStringLiteral("frmLumoraMain"));
   resize(kClientWidth, kClientHeight);
@@ -91,7 +91,7 @@ TfrmLumoraMain::TfrmLumoraMain(ShellDialogs& dialogs, const ToolSettings& tool, 
   ChainTabOrder();
 }
 
-void TfrmLumoraMain::ChainTabOrder() {
+void QtFormView::ChainTabOrder() {
   // Widgets take the focus in the order they were made unless chained; a
   // radio group's items, made when the form fills the group, would come last.
   QWidget* previous = nullptr;
@@ -109,7 +109,7 @@ void TfrmLumoraMain::ChainTabOrder() {
   }
 }
 
-TfrmLumoraMain::~TfrmLumoraMain() {
+QtFormView::~QtFormView() {
   // The form's last work (closing ports, stopping a watch) must not reach
   // widgets that are going.
   form_.reset();
@@ -117,7 +117,7 @@ TfrmLumoraMain::~TfrmLumoraMain() {
 
 // ---- Widgets from the control table -------------------------------------
 
-void TfrmLumoraMain::BuildControls() {
+void QtFormView::BuildControls() {
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("centralwidget"));
   for (const ControlRow& row : ControlTable()) {
@@ -135,7 +135,7 @@ void TfrmLumoraMain::BuildControls() {
   }
 }
 
-QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
+QWidget* QtFormView::MakeWidget(const ControlRow& row, QWidget* parent) {
   QWidget* w = nullptr;
   switch (row.kind) {
     case ControlKind::kGroupBox:
@@ -230,7 +230,7 @@ QWidget* TfrmLumoraMain::MakeWidget(const ControlRow& row, QWidget* parent) {
   return w;
 }
 
-void TfrmLumoraMain::BuildStatusBar() {
+void QtFormView::BuildStatusBar() {
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(false);
@@ -264,19 +264,19 @@ void TfrmLumoraMain::BuildStatusBar() {
 // ---- A person's actions -> the form ---------------------------------------
 
 template <typename Action>
-void TfrmLumoraMain::Report(ControlId id, Action action) {
+void QtFormView::Report(ControlId id, Action action) {
   action(*form_);
   DrawControl(id, form_->State());
 }
 
 template <typename Source, typename Signal>
-void TfrmLumoraMain::ConnectChoice(Source* widget, Signal signal, ControlId id) {
+void QtFormView::ConnectChoice(Source* widget, Signal signal, ControlId id) {
   connect(widget, signal, this, [this, id](int index) {
     Report(id, [id, index](MainForm& f) { f.ItemChosen(id, index); });
   });
 }
 
-void TfrmLumoraMain::ConnectControl(const ControlRow& row) {
+void QtFormView::ConnectControl(const ControlRow& row) {
   const ControlId id = row.id;
   QWidget* w = Widget(id);
   switch (row.kind) {
@@ -324,7 +324,7 @@ void TfrmLumoraMain::ConnectControl(const ControlRow& row) {
 
 // ---- The form's state -> the widgets --------------------------------------
 
-void TfrmLumoraMain::Draw(const FormState& state) {
+void QtFormView::Draw(const FormState& state) {
   const FormChanges& changes = state.Changes();
   for (const ControlRow& row : ControlTable()) {
     if (changes.controls.test(Index(row.id))) DrawControl(row.id, state);
@@ -348,19 +348,19 @@ void TfrmLumoraMain::Draw(const FormState& state) {
   if (changes.window) DrawWindow(state.Window());
 }
 
-void TfrmLumoraMain::FitToScreen() {
+void QtFormView::FitToScreen() {
   fitsScreen_ = true;
   ReportScreen(FrameAllowance(kDesignDpi));
 }
 
-void TfrmLumoraMain::ReportScreen(const WindowFrame& frame) {
+void QtFormView::ReportScreen(const WindowFrame& frame) {
   const QScreen* shown = screen();
   if (!shown) return;
   const QRect work = shown->availableGeometry();
   form_->ScreenChanged({{work.x(), work.y(), work.width(), work.height()}, kDesignDpi, frame});
 }
 
-void TfrmLumoraMain::ReportFrameOnce() {
+void QtFormView::ReportFrameOnce() {
   if (!fitsScreen_ || frameReported_ || !isVisible()) return;
   const QRect outer = frameGeometry();
   const QRect client = geometry();
@@ -370,7 +370,7 @@ void TfrmLumoraMain::ReportFrameOnce() {
                 outer.right() - client.right(), outer.bottom() - client.bottom()});
 }
 
-void TfrmLumoraMain::DrawWindow(const WindowFit& fit) {
+void QtFormView::DrawWindow(const WindowFit& fit) {
   setFont(WindowFont(Scale(14, fit.dpi)));
   for (const ControlRow& row : ControlTable()) {
     QWidget* w = Widget(row.id);
@@ -393,7 +393,7 @@ void TfrmLumoraMain::DrawWindow(const WindowFit& fit) {
   move(fit.outer.x, fit.outer.y);
 }
 
-void TfrmLumoraMain::moveEvent(QMoveEvent* event) {
+void QtFormView::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   if (!form_) return;
   form_->WindowMoved({frameGeometry().x(), frameGeometry().y()});
@@ -401,13 +401,13 @@ void TfrmLumoraMain::moveEvent(QMoveEvent* event) {
   ReportFrameOnce();
 }
 
-void TfrmLumoraMain::showEvent(QShowEvent* event) {
+void QtFormView::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   QMetaObject::invokeMethod(
       this, [this] { ReportFrameOnce(); }, Qt::QueuedConnection);
 }
 
-void TfrmLumoraMain::DrawEnabled(const FormState& state) {
+void QtFormView::DrawEnabled(const FormState& state) {
   for (const ControlRow& row : ControlTable()) {
     QWidget* w = Widget(row.id);
     // Qt disables everything inside a disabled widget, the log's scroll bar too.
@@ -420,7 +420,7 @@ void TfrmLumoraMain::DrawEnabled(const FormState& state) {
   pages_->tabBar()->setEnabled(ShownEnabled(state, ControlId::PageControl1));
 }
 
-void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
+void QtFormView::DrawControl(ControlId id, const FormState& state) {
   const ControlRow& row = ControlRowOf(id);
   const ControlState& c = state[id];
   QWidget* w = Widget(id);
@@ -506,14 +506,14 @@ void TfrmLumoraMain::DrawControl(ControlId id, const FormState& state) {
   if (c.visible && w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
 }
 
-void TfrmLumoraMain::DrawAccessibleName(QWidget* w, const ControlState& c) {
+void QtFormView::DrawAccessibleName(QWidget* w, const ControlState& c) {
   const QString name = ToQString(c.name);
   if (w->accessibleName() != name) w->setAccessibleName(name);
   const QString description = ToQString(c.description);
   if (w->accessibleDescription() != description) w->setAccessibleDescription(description);
 }
 
-void TfrmLumoraMain::DrawPage(ControlId id, const FormState& state) {
+void QtFormView::DrawPage(ControlId id, const FormState& state) {
   // A hidden page is no tab of the tab widget: a hidden tab (setTabVisible)
   // is still reached by Ctrl+Tab and by the tab bar's accessible children.
   // Taken out, the page stays a hidden child of the widget's page stack.
@@ -537,7 +537,7 @@ void TfrmLumoraMain::DrawPage(ControlId id, const FormState& state) {
   if (tab >= 0) pages_->setTabText(tab, ToQString(c.text));
 }
 
-int TfrmLumoraMain::PageIndexOf(const QWidget* page) const {
+int QtFormView::PageIndexOf(const QWidget* page) const {
   const std::span<const ControlId> pages = PageControlPages();
   for (size_t i = 0; i < pages.size(); ++i) {
     if (Widget(pages[i]) == page) return static_cast<int>(i);
@@ -545,7 +545,7 @@ int TfrmLumoraMain::PageIndexOf(const QWidget* page) const {
   return -1;
 }
 
-void TfrmLumoraMain::DrawLog(const FormState& state) {
+void QtFormView::DrawLog(const FormState& state) {
   auto* log = static_cast<QTextEdit*>(Widget(ControlId::redt_log));
   if (state.LogGeneration() != logGeneration_ || state.Log().size() < logLinesDrawn_) {
     log->clear();
@@ -570,36 +570,36 @@ void TfrmLumoraMain::DrawLog(const FormState& state) {
 
 // ---- The rest of the view ---------------------------------------------------
 
-int TfrmLumoraMain::ShowMessageBox(const MessageBoxRequest& request) {
+int QtFormView::ShowMessageBox(const MessageBoxRequest& request) {
   return dialogs_.ShowMessageBox(request);
 }
 
-std::optional<std::string> TfrmLumoraMain::ChooseFile(const FileDialogRequest& request) {
+std::optional<std::string> QtFormView::ChooseFile(const FileDialogRequest& request) {
   return dialogs_.ChooseFile(request);
 }
 
-void TfrmLumoraMain::StartTimer(FormTimer timer, int intervalMs) {
+void QtFormView::StartTimer(FormTimer timer, int intervalMs) {
   QTimer* t = Timer(timer);
   t->stop();
   t->setInterval(intervalMs);
   t->start();
 }
 
-void TfrmLumoraMain::StopTimer(FormTimer timer) { Timer(timer)->stop(); }
+void QtFormView::StopTimer(FormTimer timer) { Timer(timer)->stop(); }
 
-void TfrmLumoraMain::Wake() {
+void QtFormView::Wake() {
   QMetaObject::invokeMethod(
       this, [this] { form_->RunPosted(); }, Qt::QueuedConnection);
 }
 
-void TfrmLumoraMain::PaintNow() {
+void QtFormView::PaintNow() {
   // The window's thread stays busy during a run; paint now, not later.
   repaint();
 }
 
-void TfrmLumoraMain::Close() { close(); }
+void QtFormView::Close() { close(); }
 
-void TfrmLumoraMain::closeEvent(QCloseEvent* event) {
+void QtFormView::closeEvent(QCloseEvent* event) {
   if (form_ && !form_->FormCloseQuery()) {
     event->ignore();
     return;
