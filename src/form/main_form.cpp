@@ -11,6 +11,7 @@
 #include "form/catalogue_lists.h"
 #include "form/chosen_paths.h"
 #include "form/port_list.h"
+#include "form/settings_binding.h"
 #include "form/window_texts.h"
 #include "serial/port_permission_hint.h"
 #include "serial/serial_link.h"
@@ -111,8 +112,6 @@ MainForm::Handler MainForm::HandlerOf(ControlId id) {
       {ControlId::btn_Format, &MainForm::btn_FormatClick},
       {ControlId::cbb_SerialPort, &MainForm::cbb_SerialPortChange},
       {ControlId::cbb_BaudRate, &MainForm::cbb_BaudRateChange},
-      {ControlId::rg_Down_InterChar, &MainForm::rg_Down_InterCharClick},
-      {ControlId::rg_Down_CodePage, &MainForm::rg_Down_CodePageClick},
       {ControlId::cbbCharset, &MainForm::cbbCharsetChange},
   };
   for (const auto& [control, handler] : kHandlers) {
@@ -410,80 +409,10 @@ bool MainForm::StopRunBeforeClosing() {
 
 // ---- Settings controls -------------------------------------------------------
 
-void MainForm::ShowSettingsControls() {
-  const std::pair<ControlId, int> selections[] = {
-      {ControlId::cbb_down_BaudRate, controls_.cbb_down_BaudRate},
-      {ControlId::cbb_down_CommandMode, controls_.cbb_down_CommandMode},
-      {ControlId::cbb_CodePage, controls_.cbb_CodePage},
-      {ControlId::cbb_codepage_test, controls_.cbb_codepage_test},
-      {ControlId::rg_Down_InterChar, controls_.rg_Down_InterChar},
-      {ControlId::rg_Down_CodePage, controls_.rg_Down_CodePage},
-      {ControlId::rg_brightness, controls_.rg_brightness},
-  };
-  for (const auto& [control, row] : selections) state_.SetItemIndex(control, row);
-  state_.SetChecked(ControlId::chk_Scroll1, controls_.chk_Scroll1);
-  state_.SetChecked(ControlId::chk_Scroll2, controls_.chk_Scroll2);
-  // A text longer than the edit's limit (read from a settings file) widens
-  // the limit instead of being cut.
-  const std::pair<ControlId, const Text*> lines[] = {{ControlId::edt_line1, &controls_.edt_line1},
-                                                     {ControlId::edt_line2, &controls_.edt_line2}};
-  for (const auto& [edit, text] : lines) {
-    const int limit = ControlRowOf(edit).start.maxLength;
-    const int length = static_cast<int>(text->size());
-    state_.SetMaxLength(edit, length > limit ? length : limit);
-    state_.SetText(edit, *text);
-  }
-  // The counters count the line's text, not the blanks after it: refreshing
-  // the record (a brightness "Setting", a download, a save) pads both lines
-  // with blanks, which changed nothing a person typed.
-  const auto textLength = [](const Text& line) {
-    const size_t last = line.find_last_not_of(u' ');
-    return last == Text::npos ? 0 : last + 1;
-  };
-  state_.SetText(ControlId::lbl_mess1_count,
-                 Utf8ToText(std::to_string(textLength(controls_.edt_line1))));
-  state_.SetText(ControlId::lbl_mess2_count,
-                 Utf8ToText(std::to_string(textLength(controls_.edt_line2))));
-}
+void MainForm::ShowSettingsControls() { ShowSettingsInForm(controls_, state_); }
 
 void MainForm::TakeSettingsInput(ControlId id) {
-  // Which member of the settings model each settings control feeds.
-  static constexpr std::pair<ControlId, int SettingsControls::*> kIndexes[] = {
-      {ControlId::cbb_down_BaudRate, &SettingsControls::cbb_down_BaudRate},
-      {ControlId::cbb_down_CommandMode, &SettingsControls::cbb_down_CommandMode},
-      {ControlId::cbb_CodePage, &SettingsControls::cbb_CodePage},
-      {ControlId::cbb_codepage_test, &SettingsControls::cbb_codepage_test},
-      {ControlId::rg_brightness, &SettingsControls::rg_brightness}};
-  static constexpr std::pair<ControlId, bool SettingsControls::*> kChecks[] = {
-      {ControlId::chk_Scroll1, &SettingsControls::chk_Scroll1},
-      {ControlId::chk_Scroll2, &SettingsControls::chk_Scroll2}};
-  static constexpr std::pair<ControlId, Text SettingsControls::*> kTexts[] = {
-      {ControlId::edt_line1, &SettingsControls::edt_line1},
-      {ControlId::edt_line2, &SettingsControls::edt_line2}};
-  const ControlState& c = state_[id];
-  const auto take = [&](const auto& table, const auto& value) {
-    for (const auto& [control, member] : table) {
-      if (control != id) continue;
-      controls_.*member = value;
-      return true;
-    }
-    return false;
-  };
-  if (take(kIndexes, c.itemIndex) || take(kChecks, c.checked) || take(kTexts, c.text)) {
-    ShowSettingsControls();
-  }
-}
-
-void MainForm::rg_Down_InterCharClick() {
-  controls_.rg_Down_InterChar = state_[ControlId::rg_Down_InterChar].itemIndex;
-  controls_.rg_Down_InterCharClick();
-  ShowSettingsControls();
-}
-
-void MainForm::rg_Down_CodePageClick() {
-  controls_.rg_Down_CodePage = state_[ControlId::rg_Down_CodePage].itemIndex;
-  controls_.rg_Down_CodePageClick();
-  ShowSettingsControls();
+  if (TakeSettingFromForm(id, state_, controls_)) ShowSettingsControls();
 }
 
 }  // namespace lumora

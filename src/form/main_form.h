@@ -121,8 +121,6 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void btn_ClearDisplayClick();
   void btn_textText_centerClick();
   void edt_TextChange();
-  void rg_Down_InterCharClick();
-  void rg_Down_CodePageClick();
   void btn_DownloadCodePageClick();
   void btn_brightness_setClick();
   void btn_welText_centerClick();
@@ -191,9 +189,10 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   // Asks before a single download that would write the firmware or a font
   // file of the wrong size; true when the run may start.
   bool AgreedToWriteChosenFile(int row);
-  // settings controls -> the state of their controls and the line counters.
+  // The settings model -> the state of its controls (settings_binding.h).
   void ShowSettingsControls();
-  // A person's change of a settings control -> the settings model.
+  // A person's change of a settings control -> the settings model, then the
+  // model shown again (a group's click handler may have moved other lists).
   void TakeSettingsInput(ControlId id);
 
   FormView& view_;
