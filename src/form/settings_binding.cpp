@@ -3,7 +3,6 @@
 #include <string>
 #include <variant>
 
-
 namespace lumora {
 namespace {
 
