@@ -83,6 +83,9 @@ pid_t StartChild(std::vector<std::string>& argv, std::vector<std::string>& env, 
   // In the child only async-signal-safe calls until exec.
   const int input = open(stdinPath.c_str(), O_RDONLY);
   if (input < 0 || dup2(input, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+  // Only these three: a descriptor another thread of a test opened without
+  // O_CLOEXEC (a file stream, a held port) must not live on in the program.
+  close_range(3, ~0U, 0);
   if (dropPrivileges) {
     const gid_t nogroup = 65534;
     if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0) _exit(126);
