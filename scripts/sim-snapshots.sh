@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the pictures of docs/fonts-demo.md: a "Font Download" into lumora-sim,
-# then Greek text in CP737 and Russian text in CP866, each screen saved as the
-# simulated display draws it from the font sets in its flash.
+# Makes the pictures of the README's font section (docs/sim-snapshot/): a
+# "Font Download" into lumora-sim, then Greek text in CP737 and Russian text
+# in CP866, each screen saved as the simulated display draws it from the font
+# sets in its flash.
 #
 #   scripts/sim-snapshots.sh [BUILD_DIR]     (default: build)
 #

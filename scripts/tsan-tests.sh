@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the tests of the tsan preset (serial, transfer, download, integration,
-# and the form layer with its posted work and timers)
-# and fails when ThreadSanitizer reported anything:
+# Runs the tests of the tsan preset and fails when ThreadSanitizer reported
+# anything:
 #   scripts/tsan-tests.sh [ctest args...]
+# Which tests run is said once, in CMakePresets.json: the tsan build preset's
+# targets (the test programs built) and the tsan test preset's label filter
+# (their tests), which name the same folders of tests/.
 # The preset writes every report to build-tsan/tsan-reports/, because many
 # come from lumora-sim and lumora-cli, whose output a passing test never shows;
 # a report from a test's own process also fails that test (halt_on_error).
