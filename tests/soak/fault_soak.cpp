@@ -70,7 +70,9 @@ struct FontRow {
 std::vector<FontRow> FontRows() {
   std::vector<FontRow> rows;
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
-    if (IsDownRowSupported(row)) rows.push_back({row, DownFiles(row).DownName, DownFlashAddr(row)});
+    if (IsDownRowSupported(row)) {
+      rows.push_back({row, DownFiles(row).DownName, IntToHexDigits(FlashAddress(row), 8)});
+    }
   }
   return rows;
 }
