@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -144,13 +143,14 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return ReportFailure(ctx, std::string(item.DownName) + " (row " + std::to_string(row) +
                                   ") cannot be written: the display does not take it");
   }
-  // Checked before the display is touched and before any question.
-  if (const std::string refused = ChosenFileProblem({row}, args.file); !refused.empty()) {
+  // Read once, before the display is touched and before any question: the
+  // bytes asked about are the bytes written.
+  ChosenFile chosen;
+  if (const std::string refused = ReadChosenFile({row}, args.file, chosen); !refused.empty()) {
     return ReportFailure(ctx, refused);
   }
-  std::error_code ec;
-  const std::uintmax_t length = std::filesystem::file_size(args.file, ec);
-  if (length == 0 && !ec) {  // a run would skip it without a word
+  const uint64_t length = chosen.data.size();
+  if (length == 0) {  // a run would skip it without a word
     return ReportFailure(ctx, "Cannot use " + args.file + ": the file is empty");
   }
   if (const std::string wrongSize = FontSizeProblem(row, length);
@@ -164,7 +164,8 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     return kExitFailure;
   }
   return RunDownload(
-      ctx, args.fast, [&](DownloadEngine& engine) { return engine.DownloadSingle(row, args.file); },
+      ctx, args.fast,
+      [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, std::move(chosen)); },
       true);
 }
 

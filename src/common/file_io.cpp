@@ -6,9 +6,7 @@
 
 namespace lumora {
 
-namespace {
-
-std::string ReasonText(const ReadOutcome& outcome, std::uintmax_t maxBytes) {
+std::string ReadProblemText(const ReadOutcome& outcome, std::uintmax_t maxBytes) {
   switch (outcome.fault) {
     case ReadFault::kNone:
       return "";
@@ -29,8 +27,6 @@ std::string ReasonText(const ReadOutcome& outcome, std::uintmax_t maxBytes) {
   return outcome.systemText;
 }
 
-}  // namespace
-
 Bytes ReadFileBytes(const std::string& path) {
   Bytes data;
   ReadRegularFile(path, kNoFileSizeLimit, &data);
@@ -41,12 +37,12 @@ bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, Bytes& data,
                   std::string& reason) {
   data.clear();
   const ReadOutcome outcome = ReadRegularFile(path, maxBytes, &data);
-  reason = ReasonText(outcome, maxBytes);
+  reason = ReadProblemText(outcome, maxBytes);
   return outcome.fault == ReadFault::kNone;
 }
 
 std::string FileReadProblem(const std::string& path, std::uintmax_t maxBytes) {
-  return ReasonText(ReadRegularFile(path, maxBytes, nullptr), maxBytes);
+  return ReadProblemText(ReadRegularFile(path, maxBytes, nullptr), maxBytes);
 }
 
 }  // namespace lumora

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/file_read.h"
 
 namespace lumora {
 
@@ -18,6 +19,8 @@ Bytes ReadFileBytes(const std::string& path);
 // regular file" (a device or a pipe), or the system's own text.
 bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, Bytes& data,
                   std::string& reason);
+// The reason a person is shown for outcome ("" when the file was read).
+std::string ReadProblemText(const ReadOutcome& outcome, std::uintmax_t maxBytes);
 // The same reason without reading the file: "" when it can be opened for
 // reading and holds at most maxBytes.
 std::string FileReadProblem(const std::string& path, std::uintmax_t maxBytes = kNoFileSizeLimit);

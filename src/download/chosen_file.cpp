@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <iterator>
 
 #include "common/file_io.h"
@@ -21,23 +20,26 @@ bool RowsTakeChosenFile(const std::vector<int>& rows) {
   return std::any_of(rows.begin(), rows.end(), TakesChosenFile);
 }
 
-std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath) {
+std::string ReadChosenFile(const std::vector<int>& rows, const std::string& filePath,
+                           ChosenFile& chosen) {
+  chosen = {filePath, {}};
   if (filePath.empty()) return "";
   std::vector<int> takers;
   std::copy_if(rows.begin(), rows.end(), std::back_inserter(takers), TakesChosenFile);
   if (takers.empty()) return "";
-  const std::string reason = FileReadProblem(filePath);
-  if (!reason.empty()) return "Cannot read " + filePath + ": " + reason;
-  std::error_code ec;
-  const std::uintmax_t length = std::filesystem::file_size(filePath, ec);
-  if (ec) return "Cannot read " + filePath + ": " + ec.message();
+  const ReadOutcome read = ReadRegularFile(filePath, kDisplayFlashBytes, &chosen.data);
   const std::string what =
       takers.size() == 1 ? std::string(DownFiles(takers.front()).DownName) : "the chosen items";
-  if (length > kDisplayFlashBytes) {
+  if (read.fault == ReadFault::kTooLarge) {
+    const std::uintmax_t length = read.size;
     return "Cannot write " + what + " from " + filePath + ": " + std::to_string(length) +
            " bytes, more than the " + std::to_string(kDisplayFlashBytes) +
            " bytes of the display's flash";
   }
+  if (read.fault != ReadFault::kNone) {
+    return "Cannot read " + filePath + ": " + ReadProblemText(read, kDisplayFlashBytes);
+  }
+  const uint64_t length = chosen.data.size();
   // A run of several rows logs a row without room and goes on with the next.
   if (rows.size() != 1) return "";
   const std::string tooLong = FlashRoomProblem(takers.front(), length);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
+
 namespace lumora {
 
 // The display's flash: 16 MiB, the part whose addresses the catalogue's items
@@ -16,12 +18,21 @@ inline constexpr uint64_t kDisplayFlashBytes = 16 * 1024 * 1024;
 // row that takes one).
 bool RowsTakeChosenFile(const std::vector<int>& rows);
 
-// "" when filePath can be written to rows; otherwise the message that refuses
-// it: the file cannot be read (with the reason), it is longer than the
-// display's flash, or, for a single row, longer than the row's room in the
-// flash. Rows that take no chosen file and an empty path ask for nothing: the
-// run skips them as it always does.
-std::string ChosenFileProblem(const std::vector<int>& rows, const std::string& filePath);
+// The file a person chose for a download, read once: its path for the
+// messages and its bytes for the run (empty when the rows take no file).
+struct ChosenFile {
+  std::string path;
+  Bytes data;
+};
+
+// Reads filePath whole for rows into chosen: "" when it can be written to
+// them; otherwise the message that refuses it: the file cannot be read (with
+// the reason), it is longer than the display's flash, or, for a single row,
+// longer than the row's room in the flash. Rows that take no chosen file and
+// an empty path read nothing and ask for nothing: the run skips them as it
+// always does.
+std::string ReadChosenFile(const std::vector<int>& rows, const std::string& filePath,
+                           ChosenFile& chosen);
 
 // "" when length bytes are the size of the font set that row holds, or row is
 // no font row; otherwise a message naming both sizes. A file of another size

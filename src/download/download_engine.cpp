@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/file_io.h"
 #include "download/chosen_file.h"
 #include "download/flash_catalogue.h"
 #include "download/run_plan.h"
@@ -57,33 +56,35 @@ RunStart DownloadEngine::DownloadSingle(int row, const std::string& filePath) {
   return DownloadRows({row}, filePath);
 }
 
+bool DownloadEngine::RefuseRows(const std::vector<int>& rows) {
+  if (RefuseWhileRunning()) return true;
+  if (RowsChosen(rows, 1, kDownFileCount)) return false;
+  messages_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
+  return true;
+}
+
 RunStart DownloadEngine::DownloadRows(const std::vector<int>& rows, const std::string& filePath) {
-  if (RefuseWhileRunning()) return {};
-  if (!RowsChosen(rows, 1, kDownFileCount)) {
-    messages_.ShowMessageBox("No item is chosen: choose a row from 1 to 93.", MB_ICONERROR_OK);
-    return {};
-  }
-  if (const std::string refused = ChosenFileProblem(rows, filePath); !refused.empty()) {
+  if (RefuseRows(rows)) return {};
+  // Read whole before the first byte goes out: a file that fails now leaves
+  // the display as it was, not at the transfer speed.
+  ChosenFile chosen;
+  if (const std::string refused = ReadChosenFile(rows, filePath, chosen); !refused.empty()) {
     messages_.ShowMessageBox(refused, MB_ICONERROR_OK);
     return {};
   }
-  // Read whole before the first byte goes out: a file that fails now leaves
-  // the display as it was, not at the transfer speed.
-  Bytes data;
-  if (std::string reason; !filePath.empty() && RowsTakeChosenFile(rows) &&
-                          !ReadUserFile(filePath, kDisplayFlashBytes, data, reason)) {
-    messages_.ShowMessageBox("Cannot read " + filePath + ": " + reason, MB_ICONERROR_OK);
-    return {};
-  }
-  return Begin(BuildRunPlan(rows, false, std::move(data)), false);
+  return DownloadChosen(rows, std::move(chosen));
+}
+
+RunStart DownloadEngine::DownloadChosen(const std::vector<int>& rows, ChosenFile chosen) {
+  if (RefuseRows(rows)) return {};
+  return Begin(BuildRunPlan(rows, false, std::move(chosen.data)), false);
 }
 
 void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::string& filePath) {
   if (!RowsChosen(rows, 1, kDownFileCount)) return;
-  Bytes data;
-  std::string reason;
-  if (!filePath.empty()) ReadUserFile(filePath, kDisplayFlashBytes, data, reason);
-  Begin(BuildRunPlan(rows, false, std::move(data)), true);
+  ChosenFile chosen;
+  ReadChosenFile(rows, filePath, chosen);
+  Begin(BuildRunPlan(rows, false, std::move(chosen.data)), true);
 }
 
 RunStart DownloadEngine::DownloadAllFonts() {

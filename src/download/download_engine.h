@@ -13,6 +13,7 @@
 #include "common/bytes.h"
 #include "common/message_box.h"
 #include "common/tool_settings.h"
+#include "download/chosen_file.h"
 #include "download/download_observer.h"
 #include "download/download_run_state.h"
 #include "download/owner_thread.h"
@@ -48,6 +49,9 @@ class DownloadEngine {
   RunStart DownloadSingle(int row, const std::string& filePath);
   // The same for several rows in row order, each from filePath.
   RunStart DownloadRows(const std::vector<int>& rows, const std::string& filePath);
+  // The same with the file read already (ReadChosenFile), by a program that
+  // asks a question about it first.
+  RunStart DownloadChosen(const std::vector<int>& rows, ChosenFile chosen);
   // The run of DownloadRows once the transfer port is ready, without its
   // checks of the file (rows outside 1..93 start nothing). A program that
   // readies the line its own way (an in-memory display) starts here.
@@ -80,6 +84,9 @@ class DownloadEngine {
   // The run of plan, from the device check on.
   RunStart Begin(RunPlan plan, bool lineReady, std::optional<std::string> resultText = {});
   bool RefuseWhileRunning();
+  // Refuses (with its message) a run while one is under way, or of no rows
+  // or rows outside 1..93.
+  bool RefuseRows(const std::vector<int>& rows);
 
   SerialContext& ctx_;
   const ToolSettings& settings_;

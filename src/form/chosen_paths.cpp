@@ -27,13 +27,6 @@ bool FileExists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-std::optional<uint64_t> FileSize(const std::string& path) {
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(path, ec);
-  if (ec) return std::nullopt;
-  return static_cast<uint64_t>(size);
-}
-
 std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
 }  // namespace lumora

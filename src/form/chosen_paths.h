@@ -1,7 +1,6 @@
 #pragma once
 // Paths a person chose in a file dialog, as the form keeps them.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace lumora {
@@ -15,8 +14,6 @@ std::string FolderOf(const std::string& path);
 // folder, where a person's files do not belong).
 std::string StartFolder(const std::string& lastUsed);
 bool FileExists(const std::string& path);
-// The file's size, or nothing when it cannot be read.
-std::optional<uint64_t> FileSize(const std::string& path);
 // The last component of path: "basic.ini".
 std::string FileNameOf(const std::string& path);
 

@@ -42,10 +42,8 @@ void MainForm::btn_CharacterSetSelectFileClick() {
   state_.SetEnabled(ControlId::btn_CharacterSetDownSingle, !chosenFile_.empty());
 }
 
-bool MainForm::AgreedToWriteChosenFile(int row) {
-  // A file the engine refuses anyway is not asked about.
-  if (row <= 0 || !ChosenFileProblem({row}, chosenFile_).empty()) return true;
-  const uint64_t length = FileSize(chosenFile_).value_or(0);
+bool MainForm::AgreedToWriteChosenFile(int row, const ChosenFile& chosen) {
+  const uint64_t length = chosen.data.size();
   // The firmware replaces what the display runs, and the file chosen for a
   // font stays chosen when the row changes: it is written only on "Yes".
   if (row == kFirmwareRow) {
@@ -60,8 +58,18 @@ bool MainForm::AgreedToWriteChosenFile(int row) {
 
 void MainForm::btn_CharacterSetDownSingleClick() {
   const int row = SelectedDownRow();
-  if (!AgreedToWriteChosenFile(row)) return;
-  LogOpenFailure(engine_->DownloadSingle(row, chosenFile_));
+  if (row <= 0) {
+    LogOpenFailure(engine_->DownloadSingle(row, chosenFile_));  // refused with its message
+    return;
+  }
+  // Read once, before the question: the bytes asked about are the bytes written.
+  ChosenFile chosen;
+  if (const std::string refused = ReadChosenFile({row}, chosenFile_, chosen); !refused.empty()) {
+    ShowMessageBox(refused, MB_ICONERROR_OK);
+    return;
+  }
+  if (!AgreedToWriteChosenFile(row, chosen)) return;
+  LogOpenFailure(engine_->DownloadChosen({row}, std::move(chosen)));
 }
 
 void MainForm::btn_CharacterSetDownAllClick() { LogOpenFailure(engine_->DownloadAllFonts()); }

@@ -188,7 +188,7 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   int SelectedDownRow() const;
   // Asks before a single download that would write the firmware or a font
   // file of the wrong size; true when the run may start.
-  bool AgreedToWriteChosenFile(int row);
+  bool AgreedToWriteChosenFile(int row, const ChosenFile& chosen);
   // The settings model -> the state of its controls (settings_binding.h).
   void ShowSettingsControls();
   // A person's change of a settings control -> the settings model, then the

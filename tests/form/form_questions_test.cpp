@@ -112,5 +112,30 @@ TEST(FormFirmwareQuestionTest, YesWritesTheFirmwareFromTheChosenFile) {
       << state.dump();
 }
 
+// Regression: the question named one file, and the run read it again after
+// the answer, so a file replaced while the box was open was written instead.
+TEST(FormFirmwareQuestionTest, RegressionFileReplacedDuringTheQuestionWasWrittenInstead) {
+  SimFormRig s;
+  const std::string path = ChooseFile(s, kFirmwareRow, 3000);
+  s.rig.view.answers.push_back(ID_YES);
+  s.rig.view.whileBoxOpen = [&](const MessageBoxRequest& request) {
+    if (AsksYesNo(request.flags)) WriteTestFile(path, std::string(5000, '\x33'));
+  };
+  s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+  ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
+    return !s.rig.form->Engine().RunActive() && s.rig[ControlId::PageControl1].enabled;
+  }));
+  nlohmann::json state;
+  EXPECT_TRUE(s.sim.WaitForState(
+      [](const nlohmann::json& st) {
+        for (const auto& item : st["flash"]) {
+          if (item["firmware"] == true) return item["len"] == 3000;
+        }
+        return false;
+      },
+      std::chrono::seconds(5), &state))
+      << state.dump();
+}
+
 }  // namespace
 }  // namespace lumora
