@@ -137,7 +137,8 @@ bool TakeWelcome(CliContext& ctx, SettingsState& state, const WelcomeArgs& welco
   return true;
 }
 
-int RunDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& welcome, bool force) {
+int RunSettingsDownload(CliContext& ctx, const std::string& file, const WelcomeArgs& welcome,
+                        bool force) {
   SettingsState state;
   if (!file.empty() && !LoadInto(ctx, state, file)) return kExitFailure;
   if (!TakeWelcome(ctx, state, welcome)) return kExitUsage;
@@ -212,7 +213,7 @@ void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
   download->add_flag("--force", *downloadForce,
                      "Send welcome lines that look like UTF-8 text all the same");
   SetPortCommand(download, ctx, [downloadFile, downloadWelcome, downloadForce](CliContext& c) {
-    return RunDownload(c, *downloadFile, *downloadWelcome, *downloadForce);
+    return RunSettingsDownload(c, *downloadFile, *downloadWelcome, *downloadForce);
   });
 
   auto saveFile = std::make_shared<std::string>();

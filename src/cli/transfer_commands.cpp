@@ -83,7 +83,7 @@ class StopOnSignal {
 // settings file says; the display still asks for every block, so only the
 // tool's reaction time changes. afterRun, when given, follows a run that was
 // not stopped by a signal.
-int RunDownload(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
+int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
                 bool oneItem, const std::function<void(const DownloadEngine&)>& afterRun = {}) {
   ToolSettings tool = ctx.tool;
   if (fast) tool.watch_pause_ms = 0;
@@ -163,7 +163,7 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     ctx.messages->Note("Nothing was sent.");
     return kExitFailure;
   }
-  return RunDownload(
+  return RunFlashRun(
       ctx, args.fast,
       [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, std::move(chosen)); },
       true);
@@ -199,7 +199,7 @@ void SummarizeAllFonts(CliContext& ctx, const DownloadEngine& engine) {
 
 int RunFonts(CliContext& ctx, const FontsArgs& args) {
   if (args.only.empty()) {
-    return RunDownload(
+    return RunFlashRun(
         ctx, args.fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false,
         [&ctx](const DownloadEngine& engine) { SummarizeAllFonts(ctx, engine); });
   }
@@ -216,7 +216,7 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
     }
     rows.push_back(row);
   }
-  return RunDownload(
+  return RunFlashRun(
       ctx, args.fast, [&rows](DownloadEngine& engine) { return engine.DownloadFonts(rows); },
       false);
 }
