@@ -133,18 +133,19 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
     outcome.size = static_cast<std::uintmax_t>(st.st_size);
   }
   if (outcome.fault == ReadFault::kNone && data != nullptr) {
-    if (st.st_size > 0) data->reserve(static_cast<size_t>(st.st_size));
-    std::vector<char> chunk(64 * 1024);
-    while (true) {
-      const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        outcome = FaultOfErrno(errno);
-        data->clear();
-        break;
+    int error = 0;
+    const auto readSome = [fd, &error](char* buffer, size_t size) -> int64_t {
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0) return n;
+        if (errno != EINTR) {
+          error = errno;
+          return -1;
+        }
       }
-      if (n == 0) break;
-      data->append(chunk.data(), static_cast<size_t>(n));
+    };
+    if (!ReadWholeFile(readSome, static_cast<std::uintmax_t>(st.st_size), *data)) {
+      outcome = FaultOfErrno(error);
     }
   }
   ::close(fd);

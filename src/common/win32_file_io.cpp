@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <vector>
 
 #include "common/file_io.h"
 #include "common/file_read.h"
@@ -160,18 +159,14 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
   const auto fileSize = static_cast<std::uintmax_t>(size.QuadPart);
   if (fileSize > maxBytes) return {ReadFault::kTooLarge, "", fileSize};
   if (data == nullptr) return {};
-  if (fileSize > 0) data->reserve(static_cast<size_t>(fileSize));
-  std::vector<char> chunk(64 * 1024);
-  while (true) {
+  DWORD error = 0;
+  const auto readSome = [&file, &error](char* buffer, size_t size) -> int64_t {
     DWORD n = 0;
-    if (!::ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr)) {
-      const ReadOutcome outcome = FaultOfError(::GetLastError());
-      data->clear();
-      return outcome;
-    }
-    if (n == 0) break;
-    data->append(chunk.data(), n);
-  }
+    if (::ReadFile(file.get(), buffer, static_cast<DWORD>(size), &n, nullptr)) return n;
+    error = ::GetLastError();
+    return -1;
+  };
+  if (!ReadWholeFile(readSome, fileSize, *data)) return FaultOfError(error);
   return {};
 }
 
