@@ -390,8 +390,9 @@ TEST(WineFonts, EveryBuiltInSetLandsAtItsAddress) {
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row) {
     if (!IsDownRowSupported(row)) continue;
     const Bytes image = FontImage(DownFiles(row).DownName);
-    const auto it = flash.find(DownFlashAddr(row));
-    ASSERT_NE(it, flash.end()) << DownFiles(row).DownName << " not at " << DownFlashAddr(row);
+    const std::string addr = IntToHexDigits(FlashAddress(row), 8);
+    const auto it = flash.find(addr);
+    ASSERT_NE(it, flash.end()) << DownFiles(row).DownName << " not at " << addr;
     EXPECT_EQ(it->second["len"], image.size()) << DownFiles(row).DownName;
     EXPECT_EQ(it->second["crc"], BytesToHex(CRC16Bytes(CRC16(image)))) << DownFiles(row).DownName;
   }
