@@ -103,7 +103,7 @@ Steps DownloadRun::Handle(const RunEvent& event) {
         } else if constexpr (std::is_same_v<E, PauseElapsed>) {
           OnPauseElapsed(steps);
         } else if constexpr (std::is_same_v<E, DisplayFrame>) {
-          OnFrame(e.frame, steps);
+          TransmitExp(e.frame, steps);
         } else if constexpr (std::is_same_v<E, StopAskedFor>) {
           OnStop(steps);
         } else if constexpr (std::is_same_v<E, ReplyTimerFired>) {
@@ -275,7 +275,7 @@ void DownloadRun::StartItem(Steps& steps) {
 
 // ------------------------------------------------------------ streaming
 
-void DownloadRun::OnFrame(const ReplyFrame& frame, Steps& steps) {
+void DownloadRun::TransmitExp(const ReplyFrame& frame, Steps& steps) {
   if (phase_ != RunPhase::kStreaming) return;
   if (frame.kind == ReplyFrame::Kind::kBlockRequest) {
     AnswerBlockRequest(frame.block, steps);

@@ -67,7 +67,8 @@ class DownloadRun {
   void OnPortOpened(const PortOpened& opened, Steps& steps);
   void OnExchangeEnded(const ExchangeEnded& ended, Steps& steps);
   void OnPauseElapsed(Steps& steps);
-  void OnFrame(const ReplyFrame& frame, Steps& steps);
+  // TransmitExp: a display frame while an item streams.
+  void TransmitExp(const ReplyFrame& frame, Steps& steps);
   void OnStop(Steps& steps);
   void OnTimeOut(Steps& steps);
   void OnPortLost(const PortLost& lost, Steps& steps);
