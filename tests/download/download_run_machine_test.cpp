@@ -27,7 +27,7 @@ Bytes TestFile(size_t length = kFileBytes) {
   return file;
 }
 
-std::string CrcHex(const Bytes& file) { return BytesToHex(CRC16Bytes(CRC16(file))); }
+std::string MachineCrcHex(const Bytes& file) { return BytesToHex(CRC16Bytes(CRC16(file))); }
 
 // A step as a line; a frame longer than 20 bytes (a block) by its first 16
 // bytes and its length: its whole content is checked apart.
@@ -298,8 +298,8 @@ std::vector<MachineCase> SequenceCases() {
        Then(PathTo(P::kQueryingModel), {Ok(), PauseElapsed{}}),
        Ok(),
        {"watch start", "notify item-start 93 firmware firmware 0/1 bytes=300 blocks=2",
-        "send 4143543D312C4C3D3030322C0000012C" + CrcHex(TestFile()) +
-            CrcHex(Bytes("ACT=1,L=002,") + HexToBytes("0000012C" + CrcHex(TestFile()))),
+        "send 4143543D312C4C3D3030322C0000012C" + MachineCrcHex(TestFile()) +
+            MachineCrcHex(Bytes("ACT=1,L=002,") + HexToBytes("0000012C" + MachineCrcHex(TestFile()))),
         "timer 10000"},
        P::kStreaming},
       {"firmware: wake fails",
@@ -487,7 +487,7 @@ TEST(RunMachineFrames, BlockAnswerCarriesTheBlockOfTheFile) {
   data.resize(256, '\0');
   EXPECT_EQ(BytesToHex(frame.substr(0, 16)), "4143543D302C4C3D3130302C00000001");
   EXPECT_EQ(frame.substr(16, 256), data);
-  EXPECT_EQ(BytesToHex(frame.substr(272)), CrcHex(frame.substr(0, 272)));
+  EXPECT_EQ(BytesToHex(frame.substr(272)), MachineCrcHex(frame.substr(0, 272)));
 }
 
 // A program that readied the line (an in-memory display) starts at the first
