@@ -1,26 +1,17 @@
 #pragma once
 // The settings record's JSON form and its exchange with the window's
-// controls. A settings text is one JSON object whose members (names matched
-// exactly, letter case included) fill the fields of TDisplayInfo:
-//   "temp1" "Baud_Rate" "temp2" "Char_No" "Expand_Char_No" "Comm_No"
-//   "back_light" "line_mode" "tp_mode" "into_lun_bo" "lun_time"  low 8 bits
-//   "pic_reg"                                                     low 16 bits
-//   "font_Foreground_color" "font_Background_color" "bm_back_rgb"
-//   "bm_font_rgb" "tp_back_rgb" "tp_font_rgb"         32 bits, into the *_565 fields
-//   "wel_mess1" "wel_mess2" "main_str"   strings, kept as bytes of the ANSI code page
-// Number members take whole decimal numbers in the signed 32-bit range.
+// controls: a settings text is read into a staged record (settings_reader.h,
+// members in settings_members.h), which is then stored and shown.
 #include <cstdint>
 #include <string>
 
 #include "common/bytes.h"
+#include "settings/default_settings.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
 #include "settings/settings_text_notes.h"
 
 namespace lumora {
-
-// The built-in default settings text (490 characters).
-Text GetDefaultSettings();
 
 // Stores the members of a settings text in info and shows the record in the
 // controls. The whole text is checked first: when it is empty ("Get Settings
