@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/op_result.h"
 #include "common/tool_settings.h"
-#include "serial/port_connection.h"
 #include "serial/serial_context.h"
 
 namespace CLI {
@@ -75,12 +75,13 @@ enum class FailureKind : uint8_t {
   kNoAnswer,  // the port opened but the display did not answer
 };
 
-// Shows errStr with the error icon, then explains openFailure when the
-// operation failed in opening the port (ExplainOpenFailure) and, for
-// kNoAnswer, how to find and restore the display's speed. Returns
+// Shows the failure's error text with the error icon, then explains its open
+// failure when the operation failed in opening the port (ExplainOpenFailure)
+// and, for kNoAnswer, how to find and restore the display's speed. Returns
 // kExitFailure.
-int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure = {},
-                  FailureKind kind = FailureKind::kOther);
+int ReportFailure(CliContext& ctx, const OpResult& failure, FailureKind kind = FailureKind::kOther);
+// The same for a failure that is a text alone.
+int ReportFailure(CliContext& ctx, const std::string& errStr);
 // After a failed open: a line with the system's reason and, for a permission
 // error, what the user can do about it. Nothing when the open did not fail.
 void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure);

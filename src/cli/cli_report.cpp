@@ -37,10 +37,13 @@ void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure) {
   }
 }
 
-int ReportFailure(CliContext& ctx, const std::string& errStr, const OpenFailure& openFailure,
-                  FailureKind kind) {
-  ctx.messages->ShowMessageBox(errStr, MB_ICONERROR_OK);
-  ExplainOpenFailure(ctx, openFailure);
+int ReportFailure(CliContext& ctx, const std::string& errStr) {
+  return ReportFailure(ctx, OpResult::Failure(errStr));
+}
+
+int ReportFailure(CliContext& ctx, const OpResult& failure, FailureKind kind) {
+  ctx.messages->ShowMessageBox(failure.error, MB_ICONERROR_OK);
+  ExplainOpenFailure(ctx, failure.openFailure);
   if (kind == FailureKind::kNoAnswer) {
     ctx.messages->Note("the display did not answer at " + std::to_string(ctx.serial.SelectedBaud) +
                        " baud; it may be at another speed (a stopped transfer leaves it at " +

@@ -22,20 +22,18 @@ namespace lumora {
 namespace {
 
 // Reports a failed display operation, or succeeds quietly as the window does.
-int Outcome(CliContext& ctx, bool ok, const std::string& errStr, const OpenFailure& openFailure) {
-  return ok ? kExitOk : ReportFailure(ctx, errStr, openFailure);
+int Outcome(CliContext& ctx, const OpResult& result) {
+  return result ? kExitOk : ReportFailure(ctx, result);
 }
 
 // ---- version -------------------------------------------------------------
 
 int RunVersion(CliContext& ctx) {
   int version = -1;
-  std::string errStr;
-  OpenFailure openFailure;
-  if (!ReadFirmwareVersion(ctx.serial, version, errStr, &openFailure)) {
+  if (const OpResult read = ReadFirmwareVersion(ctx.serial, version); !read) {
     // Once the port opened, the read fails only when the display does not answer.
-    const FailureKind kind = openFailure.failed ? FailureKind::kOther : FailureKind::kNoAnswer;
-    return ReportFailure(ctx, errStr, openFailure, kind);
+    const FailureKind kind = read.openFailure.failed ? FailureKind::kOther : FailureKind::kNoAnswer;
+    return ReportFailure(ctx, read, kind);
   }
   ctx.messages->out() << version << '\n';
   return kExitOk;
@@ -43,19 +41,9 @@ int RunVersion(CliContext& ctx) {
 
 // ---- clear, restart ------------------------------------------------------
 
-int RunClear(CliContext& ctx) {
-  std::string errStr;
-  OpenFailure openFailure;
-  const bool ok = ClearDisplay(ctx.serial, errStr, &openFailure);
-  return Outcome(ctx, ok, errStr, openFailure);
-}
+int RunClear(CliContext& ctx) { return Outcome(ctx, ClearDisplay(ctx.serial)); }
 
-int RunRestart(CliContext& ctx) {
-  std::string errStr;
-  OpenFailure openFailure;
-  const bool ok = RestartDisplay(ctx.serial, errStr, &openFailure);
-  return Outcome(ctx, ok, errStr, openFailure);
-}
+int RunRestart(CliContext& ctx) { return Outcome(ctx, RestartDisplay(ctx.serial)); }
 
 // ---- pattern -------------------------------------------------------------
 
@@ -71,10 +59,7 @@ std::vector<std::string> PatternFirstCodes() {
 int RunPattern(CliContext& ctx, const std::string& firstCode) {
   const TestPattern* pattern = FindTestPatternByCode(static_cast<int>(HexToInt(firstCode)));
   if (pattern == nullptr) return ReportUsageError(ctx, "no test pattern starts at " + firstCode);
-  std::string errStr;
-  OpenFailure openFailure;
-  const bool ok = SendTestPattern(ctx.serial, pattern->tag, errStr, &openFailure);
-  return Outcome(ctx, ok, errStr, openFailure);
+  return Outcome(ctx, SendTestPattern(ctx.serial, pattern->tag));
 }
 
 // ---- brightness ----------------------------------------------------------
@@ -91,10 +76,7 @@ int RunBrightness(CliContext& ctx, const std::string& percent) {
   LoadDefaultSettings(info, controls);
   controls.rg_brightness = item;
   DisplayInfoChange(info, controls);
-  std::string errStr;
-  OpenFailure openFailure;
-  const bool ok = SetBrightness(ctx.serial, info.back_light_set, errStr, &openFailure);
-  return Outcome(ctx, ok, errStr, openFailure);
+  return Outcome(ctx, SetBrightness(ctx.serial, info.back_light_set));
 }
 
 // ---- charset -------------------------------------------------------------
@@ -140,10 +122,8 @@ int RunCharset(CliContext& ctx, const CharsetArgs& args) {
                                   static_cast<uint8_t>(page.CodePageNoNew)};
   const int firmwareChoice = args.firmware == "old" ? kFirmwareBelow30 : kFirmwareFrom30;
   CharacterSetOutcome outcome;
-  std::string errStr;
-  OpenFailure openFailure;
-  if (!SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome, errStr, &openFailure)) {
-    return ReportFailure(ctx, errStr, openFailure);
+  if (const OpResult sent = SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome); !sent) {
+    return ReportFailure(ctx, sent);
   }
   if (outcome.version < 0) WarnVersionUnread(ctx, outcome.numbering);
   std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));

@@ -24,13 +24,12 @@ std::string ProbeText(const CliContext& ctx, const std::string& port) {
   probe.SelectedBaud = ctx.serial.SelectedBaud;
   probe.LanguageId = ctx.serial.LanguageId;
   int version = -1;
-  std::string errStr;
-  OpenFailure openFailure;
-  if (ReadFirmwareVersion(probe, version, errStr, &openFailure)) {
+  const OpResult read = ReadFirmwareVersion(probe, version);
+  if (read) {
     return "firmware " + std::to_string(version) + " at " + std::to_string(probe.SelectedBaud);
   }
-  std::string text = "no answer at " + std::to_string(probe.SelectedBaud) + ": " + errStr;
-  if (!openFailure.reason.empty()) text += " (" + openFailure.reason + ")";
+  std::string text = "no answer at " + std::to_string(probe.SelectedBaud) + ": " + read.error;
+  if (!read.openFailure.reason.empty()) text += " (" + read.openFailure.reason + ")";
   return text;
 }
 

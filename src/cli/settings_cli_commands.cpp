@@ -164,10 +164,9 @@ int RunSettingsDownload(CliContext& ctx, const std::string& file, const WelcomeA
                                   " like UTF-8 text, not the display's code page; nothing was "
                                   "sent (--force sends it anyway)");
   }
-  std::string errStr;
-  OpenFailure openFailure;
-  if (!DownloadBasicSet(ctx.serial, state.info, errStr, &openFailure)) {
-    return ReportFailure(ctx, "Basic Setting Failed, " + errStr, openFailure);
+  if (OpResult sent = DownloadBasicSet(ctx.serial, state.info); !sent) {
+    sent.error = "Basic Setting Failed, " + sent.error;
+    return ReportFailure(ctx, sent);
   }
   ctx.messages->ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
   return kExitOk;

@@ -27,9 +27,8 @@ std::string SpeedList() {
 }
 
 // Reports a search that found nothing; returns kExitFailure.
-int ReportNotFound(CliContext& ctx, SpeedSearch result, const std::string& errStr,
-                   const OpenFailure& openFailure) {
-  if (result == SpeedSearch::kNoPort) return ReportFailure(ctx, errStr, openFailure);
+int ReportNotFound(CliContext& ctx, SpeedSearch result, const OpResult& lastRead) {
+  if (result == SpeedSearch::kNoPort) return ReportFailure(ctx, lastRead);
   return ReportFailure(ctx, "The display on " + ctx.serial.SelectedPort +
                                 " answered at none of the speeds " + SpeedList() +
                                 ": check that it is on, its cable, and that this is its port "
@@ -39,10 +38,9 @@ int ReportNotFound(CliContext& ctx, SpeedSearch result, const std::string& errSt
 int RunDetect(CliContext& ctx) {
   const int32_t chosen = ctx.serial.SelectedBaud;
   int version = -1;
-  std::string errStr;
-  OpenFailure openFailure;
-  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, errStr, openFailure);
-  if (result != SpeedSearch::kFound) return ReportNotFound(ctx, result, errStr, openFailure);
+  OpResult lastRead;
+  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, lastRead);
+  if (result != SpeedSearch::kFound) return ReportNotFound(ctx, result, lastRead);
   ctx.messages->out() << ctx.serial.SelectedBaud << '\n' << std::flush;
   if (ctx.serial.SelectedBaud != chosen && !ctx.autoBaud) {
     const std::string speed = std::to_string(ctx.serial.SelectedBaud);
@@ -65,15 +63,15 @@ std::vector<int32_t> SpeedsToTry(int32_t first) {
   return speeds;
 }
 
-SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& errStr,
-                             OpenFailure& openFailure) {
+SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, OpResult& lastRead) {
   const int32_t first = serial.SelectedBaud;
   for (const int32_t speed : SpeedsToTry(first)) {
     serial.SelectedBaud = speed;
     version = -1;
-    if (ReadFirmwareVersion(serial, version, errStr, &openFailure)) return SpeedSearch::kFound;
+    lastRead = ReadFirmwareVersion(serial, version);
+    if (lastRead) return SpeedSearch::kFound;
     // An open failure is the same at every speed.
-    if (openFailure.failed) {
+    if (lastRead.openFailure.failed) {
       serial.SelectedBaud = first;
       return SpeedSearch::kNoPort;
     }
@@ -84,15 +82,14 @@ SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& e
 
 bool ChooseSpeedByAsking(CliContext& ctx) {
   int version = -1;
-  std::string errStr;
-  OpenFailure openFailure;
-  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, errStr, openFailure);
+  OpResult lastRead;
+  const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, lastRead);
   if (result == SpeedSearch::kFound) {
     ctx.messages->Note("--baud auto: the display on " + ctx.serial.SelectedPort + " answers at " +
                        std::to_string(ctx.serial.SelectedBaud) + " baud");
     return true;
   }
-  ReportNotFound(ctx, result, errStr, openFailure);
+  ReportNotFound(ctx, result, lastRead);
   return false;
 }
 

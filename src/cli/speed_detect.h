@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/port_connection.h"
+#include "common/op_result.h"
 #include "serial/serial_context.h"
 
 namespace CLI {
@@ -28,9 +28,9 @@ enum class SpeedSearch {
 };
 
 // Asks on serial.SelectedPort (one port) at each speed of SpeedsToTry;
-// openFailure says why the port could not be opened (kNoPort).
-SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, std::string& errStr,
-                             OpenFailure& openFailure);
+// lastRead is the last version query's outcome (with kNoPort, the failed
+// open).
+SpeedSearch FindDisplaySpeed(SerialContext& serial, int& version, OpResult& lastRead);
 
 // Before a command run with --baud auto: finds the speed and makes it the
 // chosen one. False after reporting why not.

@@ -132,11 +132,10 @@ int RunText(CliContext& ctx, const TextArgs& args) {
       return kExitFailure;
     }
   }
-  std::string errStr;
-  OpenFailure openFailure;
-  if (!SendTestText(ctx.serial, choice->text, choice->set.codePage, choice->position, errStr,
-                    &openFailure)) {
-    return ReportFailure(ctx, errStr, openFailure);
+  if (const OpResult sent =
+          SendTestText(ctx.serial, choice->text, choice->set.codePage, choice->position);
+      !sent) {
+    return ReportFailure(ctx, sent);
   }
   if (!args.preview) NoteWarnings(ctx, *choice, args.codePage);
   return kExitOk;

@@ -231,7 +231,9 @@ int RunFormat(CliContext& ctx) {
   DownloadEngine engine(ctx.serial, ctx.tool, host, host, host);
   std::string errStr;
   OpenFailure openFailure;
-  if (!engine.FormatStorage(errStr, &openFailure)) return ReportFailure(ctx, errStr, openFailure);
+  if (!engine.FormatStorage(errStr, &openFailure)) {
+    return ReportFailure(ctx, OpResult{false, errStr, openFailure});
+  }
   ctx.messages->ShowMessageBox("Format command sent.", MB_ICONINFORMATION_OK);
   return kExitOk;
 }

@@ -30,118 +30,98 @@ class DisplayPortCloser {
 };
 
 // Uses the opening a passed date check left behind, or opens the port with
-// the current choice. False with the open error text when that fails.
-bool EnsureDisplayPort(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
-  if (openFailure != nullptr) *openFailure = {};
-  if (ctx.DisplayPort) return true;
-  return ConnectDisplay(ctx, ctx.SelectedPort, ctx.SelectedBaud, errStr, openFailure) ==
-         PortOpenResult::Opened;
+// the current choice; ConnectDisplay's failure when that fails.
+OpResult EnsureDisplayPort(SerialContext& ctx) {
+  if (ctx.DisplayPort) return OpResult::Success();
+  return ConnectDisplay(ctx, ctx.SelectedPort, ctx.SelectedBaud);
 }
 
-bool WriteFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr) {
+OpResult WriteFrame(SerialContext& ctx, const Bytes& frame) {
   TraceSent(frame);
-  return SendComm(ctx.DisplayPort, frame, errStr);
+  std::string errStr;
+  const bool ok = SendComm(ctx.DisplayPort, frame, errStr);
+  return {ok, errStr, {}};
 }
 
-bool ReadAnswer(SerialContext& ctx, Bytes& answer, std::string& errStr) {
+OpResult ReadAnswer(SerialContext& ctx, Bytes& answer) {
   std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayAnswerWaitMs));
+  std::string errStr;
   if (!ReadComm(ctx.DisplayPort, answer, errStr) || answer.empty()) {
-    errStr = "Failed to read data";
-    return false;
+    return OpResult::Failure("Failed to read data");
   }
   TraceReceived(answer);
-  return true;
+  return OpResult::Success(errStr);
 }
 
 // Open, write one frame, close: the shape of every command without an answer.
-bool SendFrame(SerialContext& ctx, const Bytes& frame, std::string& errStr,
-               OpenFailure* openFailure) {
-  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
+OpResult SendFrame(SerialContext& ctx, const Bytes& frame) {
+  if (OpResult opened = EnsureDisplayPort(ctx); !opened) return opened;
   DisplayPortCloser closer(ctx);
-  return WriteFrame(ctx, frame, errStr);
+  return WriteFrame(ctx, frame);
 }
 
 }  // namespace
 
-bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr,
-                         OpenFailure* openFailure) {
+OpResult ReadFirmwareVersion(SerialContext& ctx, int& version) {
   version = -1;
-  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
+  if (OpResult opened = EnsureDisplayPort(ctx); !opened) return opened;
   DisplayPortCloser closer(ctx);
-  WriteFrame(ctx, FirmwareVersionQueryFrame(), errStr);
+  WriteFrame(ctx, FirmwareVersionQueryFrame());
   Bytes answer;
-  if (ReadAnswer(ctx, answer, errStr)) {
+  if (OpResult read = ReadAnswer(ctx, answer)) {
     if (const std::optional<int> answered = FirmwareVersionOfAnswer(answer)) {
       version = *answered;
-      return true;
+      return read;
     }
   }
-  errStr = "Read Version Error !";
-  return false;
+  return OpResult::Failure("Read Version Error !");
 }
 
-bool InitializeDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
-  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
+OpResult InitializeDisplay(SerialContext& ctx) {
+  if (OpResult opened = EnsureDisplayPort(ctx); !opened) return opened;
   DisplayPortCloser closer(ctx);
-  WriteFrame(ctx, InitializeFrame(), errStr);
+  OpResult written = WriteFrame(ctx, InitializeFrame());
   std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayAnswerWaitMs));
-  return true;
+  written.ok = true;  // no answer is looked at, so a lost write is no failure either
+  return written;
 }
 
-bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected,
-                   std::string& errStr, OpenFailure* openFailure) {
-  errStr.clear();
-  if (!EnsureDisplayPort(ctx, errStr, openFailure)) return false;
+OpResult SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected) {
+  if (OpResult opened = EnsureDisplayPort(ctx); !opened) return opened;
   // A failed check must not leave the port held: the user may retry at once,
   // or start a transfer on the same device.
   DisplayPortCloser closer(ctx);
-  WriteFrame(ctx, DateCheckFrame(stamp), errStr);
+  WriteFrame(ctx, DateCheckFrame(stamp));
   Bytes answer;
-  if (!ReadAnswer(ctx, answer, errStr)) return false;
-  if (DateCheckAnswerHex(answer) != expected) {
-    errStr = "Check Error";
-    return false;
-  }
+  OpResult read = ReadAnswer(ctx, answer);
+  if (!read) return read;
+  if (DateCheckAnswerHex(answer) != expected) return OpResult::Failure("Check Error");
   closer.Keep();
-  return true;
+  return read;
 }
 
-bool RestartDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
-  return SendFrame(ctx, RestartFrame(), errStr, openFailure);
+OpResult RestartDisplay(SerialContext& ctx) { return SendFrame(ctx, RestartFrame()); }
+
+OpResult ClearDisplay(SerialContext& ctx) { return SendFrame(ctx, ClearFrame()); }
+
+OpResult ShowText(SerialContext& ctx, const Bytes& text) { return SendFrame(ctx, TextFrame(text)); }
+
+OpResult ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text) {
+  return SendFrame(ctx, TextAtFrame(row, column, text));
 }
 
-bool ClearDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure) {
-  return SendFrame(ctx, ClearFrame(), errStr, openFailure);
+OpResult SetBrightness(SerialContext& ctx, uint8_t level) {
+  return SendFrame(ctx, BrightnessFrame(level));
 }
 
-bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr,
-              OpenFailure* openFailure) {
-  return SendFrame(ctx, TextFrame(text), errStr, openFailure);
+OpResult SetInterChar(SerialContext& ctx, uint8_t number, int numbering) {
+  return SendFrame(ctx, InterCharFrame(number, numbering));
 }
 
-bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr,
-                OpenFailure* openFailure) {
-  return SendFrame(ctx, TextAtFrame(row, column, text), errStr, openFailure);
+OpResult SetCodePage(SerialContext& ctx, uint8_t number, int numbering) {
+  return SendFrame(ctx, CodePageFrame(number, numbering));
 }
 
-bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr,
-                   OpenFailure* openFailure) {
-  return SendFrame(ctx, BrightnessFrame(level), errStr, openFailure);
-}
-
-bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
-                  OpenFailure* openFailure) {
-  return SendFrame(ctx, InterCharFrame(number, numbering), errStr, openFailure);
-}
-
-bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
-                 OpenFailure* openFailure) {
-  return SendFrame(ctx, CodePageFrame(number, numbering), errStr, openFailure);
-}
-
-bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr,
-                  OpenFailure* openFailure) {
-  return SendFrame(ctx, data, errStr, openFailure);
-}
+OpResult SendRawBytes(SerialContext& ctx, const Bytes& data) { return SendFrame(ctx, data); }
 
 }  // namespace lumora

@@ -5,14 +5,16 @@
 // is not open already (ConnectDisplay), writes one frame, does its own wait and
 // read, and closes the port again. The one exception is a passed date check,
 // which leaves the port open for the settings block that follows it. Each
-// operation returns a success flag and fills errStr ("OK" or a message); when
-// openFailure is given it says whether (and why) the port could not be opened.
+// operation returns its outcome: the success flag, the error text ("OK" or a
+// message) and, when the port could not be opened, ConnectDisplay's failure
+// unchanged.
 //
 // The frames themselves are built in display_frames.h.
 #include <cstdint>
 #include <string>
 
 #include "common/bytes.h"
+#include "common/op_result.h"
 #include "display/display_frames.h"
 #include "serial/port_connection.h"
 #include "serial/serial_context.h"
@@ -25,34 +27,26 @@ inline constexpr int kDisplayAnswerWaitMs = 200;
 // Asks the firmware version. version is -1 unless the display answered with a
 // first byte 02h; then it is the second byte minus 14 (a missing second byte
 // counts as 0). Failure text: "Read Version Error !" (or the open error).
-bool ReadFirmwareVersion(SerialContext& ctx, int& version, std::string& errStr,
-                         OpenFailure* openFailure = nullptr);
+OpResult ReadFirmwareVersion(SerialContext& ctx, int& version);
 // 1B 40, then 200 ms. True whenever the port could be opened.
-bool InitializeDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure = nullptr);
+OpResult InitializeDisplay(SerialContext& ctx);
 // 1B EF 02 00 and the stamp bytes (stamp: hex text, read tolerantly), 200 ms,
 // then the first answer byte as two upper-case hex digits must equal expected.
 // On success DisplayPort stays open for the block that follows; on every
 // failure it is closed. Failure texts: "Failed to read data", "Check Error".
-bool SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected,
-                   std::string& errStr, OpenFailure* openFailure = nullptr);
-bool RestartDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure = nullptr);
-bool ClearDisplay(SerialContext& ctx, std::string& errStr, OpenFailure* openFailure = nullptr);
+OpResult SendDateCheck(SerialContext& ctx, const std::string& stamp, const std::string& expected);
+OpResult RestartDisplay(SerialContext& ctx);
+OpResult ClearDisplay(SerialContext& ctx);
 // text is in the display's code page already; only its first 40 bytes go out.
 // An empty text writes nothing and succeeds.
-bool ShowText(SerialContext& ctx, const Bytes& text, std::string& errStr,
-              OpenFailure* openFailure = nullptr);
+OpResult ShowText(SerialContext& ctx, const Bytes& text);
 // Row and column are 1-based and sent unchanged (the column byte first).
-bool ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text, std::string& errStr,
-                OpenFailure* openFailure = nullptr);
+OpResult ShowTextAt(SerialContext& ctx, int row, int column, const Bytes& text);
 // Level 0 is sent as 1, a level above 4 as 4.
-bool SetBrightness(SerialContext& ctx, uint8_t level, std::string& errStr,
-                   OpenFailure* openFailure = nullptr);
-bool SetInterChar(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
-                  OpenFailure* openFailure = nullptr);
-bool SetCodePage(SerialContext& ctx, uint8_t number, int numbering, std::string& errStr,
-                 OpenFailure* openFailure = nullptr);
+OpResult SetBrightness(SerialContext& ctx, uint8_t level);
+OpResult SetInterChar(SerialContext& ctx, uint8_t number, int numbering);
+OpResult SetCodePage(SerialContext& ctx, uint8_t number, int numbering);
 // data unchanged, 00h bytes included, any length.
-bool SendRawBytes(SerialContext& ctx, const Bytes& data, std::string& errStr,
-                  OpenFailure* openFailure = nullptr);
+OpResult SendRawBytes(SerialContext& ctx, const Bytes& data);
 
 }  // namespace lumora

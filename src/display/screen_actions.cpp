@@ -7,16 +7,14 @@
 
 namespace lumora {
 
-bool SendTestText(SerialContext& ctx, const Text& text, int codePage,
-                  const std::optional<TextPosition>& position, std::string& errStr,
-                  OpenFailure* openFailure) {
+OpResult SendTestText(SerialContext& ctx, const Text& text, int codePage,
+                      const std::optional<TextPosition>& position) {
   if (!IsKnownCodePage(codePage)) {
-    errStr = "Unknown code page " + std::to_string(codePage);
-    return false;
+    return OpResult::Failure("Unknown code page " + std::to_string(codePage));
   }
   const Bytes bytes = TextToCodePage(text, codePage);
-  if (position) return ShowTextAt(ctx, position->row, position->column, bytes, errStr, openFailure);
-  return ShowText(ctx, bytes, errStr, openFailure);
+  if (position) return ShowTextAt(ctx, position->row, position->column, bytes);
+  return ShowText(ctx, bytes);
 }
 
 namespace {
@@ -72,13 +70,10 @@ const TestPattern* FindTestPatternByCode(int firstCode) {
   return nullptr;
 }
 
-bool SendTestPattern(SerialContext& ctx, int tag, std::string& errStr, OpenFailure* openFailure) {
+OpResult SendTestPattern(SerialContext& ctx, int tag) {
   const TestPattern* pattern = FindTestPattern(tag);
-  if (pattern == nullptr) {
-    errStr = "Unknown test pattern " + std::to_string(tag);
-    return false;
-  }
-  return SendRawBytes(ctx, HexToBytes(pattern->hex), errStr, openFailure);
+  if (pattern == nullptr) return OpResult::Failure("Unknown test pattern " + std::to_string(tag));
+  return SendRawBytes(ctx, HexToBytes(pattern->hex));
 }
 
 int ChooseNumbering(int version, int firmwareChoice) {
@@ -87,17 +82,16 @@ int ChooseNumbering(int version, int firmwareChoice) {
   return kNumberingOld;
 }
 
-bool SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int firmwareChoice,
-                      CharacterSetOutcome& outcome, std::string& errStr, OpenFailure* openFailure) {
+OpResult SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int firmwareChoice,
+                          CharacterSetOutcome& outcome) {
   // An unread version is no error here: the firmware choice decides instead.
-  std::string versionErr;
   outcome.version = -1;
-  ReadFirmwareVersion(ctx, outcome.version, versionErr);
+  ReadFirmwareVersion(ctx, outcome.version);
   outcome.numbering = ChooseNumbering(outcome.version, firmwareChoice);
   outcome.codePageNo =
       outcome.numbering == kNumberingNew ? choice.codePageNoNew : choice.codePageNoOld;
-  if (!SetInterChar(ctx, choice.interCharNo, outcome.numbering, errStr, openFailure)) return false;
-  return SetCodePage(ctx, outcome.codePageNo, outcome.numbering, errStr, openFailure);
+  if (OpResult set = SetInterChar(ctx, choice.interCharNo, outcome.numbering); !set) return set;
+  return SetCodePage(ctx, outcome.codePageNo, outcome.numbering);
 }
 
 }  // namespace lumora

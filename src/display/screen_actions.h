@@ -1,14 +1,15 @@
 #pragma once
 // What the Display Testing and CodePage Setting pages do, shared by the window
 // and the command line. The caller looks up catalogue rows and passes plain
-// numbers and code pages; it shows errStr with the error icon on failure.
+// numbers and code pages; it shows the error text with the error icon on
+// failure.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "common/bytes.h"
-#include "serial/port_connection.h"
+#include "common/op_result.h"
 #include "serial/serial_context.h"
 
 namespace lumora {
@@ -24,9 +25,8 @@ struct TextPosition {
 // cursor, or at position when one is given. An empty text goes out as the
 // single byte 00h (what the conversion makes of it); characters the code page
 // lacks go out as "?". An unknown code page fails without writing anything.
-bool SendTestText(SerialContext& ctx, const Text& text, int codePage,
-                  const std::optional<TextPosition>& position, std::string& errStr,
-                  OpenFailure* openFailure = nullptr);
+OpResult SendTestText(SerialContext& ctx, const Text& text, int codePage,
+                      const std::optional<TextPosition>& position);
 
 // ---- Centring -----------------------------------------------------------
 
@@ -61,8 +61,7 @@ const TestPattern* FindTestPattern(int tag);
 const TestPattern* FindTestPatternByCode(int firstCode);
 // Sends the pattern of tag with SendRawBytes. An unknown tag fails with a
 // message and writes nothing.
-bool SendTestPattern(SerialContext& ctx, int tag, std::string& errStr,
-                     OpenFailure* openFailure = nullptr);
+OpResult SendTestPattern(SerialContext& ctx, int tag);
 
 // ---- Character set and code page ----------------------------------------
 
@@ -93,9 +92,8 @@ struct CharacterSetOutcome {
 // decides), chooses the numbering, then sets the character set and, when that
 // worked, the code page. The caller waits kCharacterSetSuccessDelayMs before
 // it shows "Setting Success!".
-bool SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int firmwareChoice,
-                      CharacterSetOutcome& outcome, std::string& errStr,
-                      OpenFailure* openFailure = nullptr);
+OpResult SendCharacterSet(SerialContext& ctx, const CharacterSetChoice& choice, int firmwareChoice,
+                          CharacterSetOutcome& outcome);
 inline constexpr int kCharacterSetSuccessDelayMs = 1000;
 inline constexpr const char* kCharacterSetSuccessText = "Setting Success!";
 

@@ -108,8 +108,10 @@ bool DownloadEngine::FormatStorage(std::string& err, OpenFailure* openFailure) {
     err = "A transfer is already under way.";
     return false;
   }
-  if (!ctx_.TransferPort && OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, err,
-                                             openFailure) != PortOpenResult::Opened) {
+  OpResult opened = EnsureTransferPort(ctx_);
+  if (openFailure != nullptr) *openFailure = opened.openFailure;
+  if (!opened) {
+    err = std::move(opened.error);
     return false;
   }
   const bool sent = SendTransferFrame(ctx_, FormatStorageFrame(), err);

@@ -1,6 +1,7 @@
 #include "download/run_driver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/clock.h"
 #include "common/stop_signal.h"
@@ -126,8 +127,9 @@ RunEvent RunDriver::RunExchange(const Exchange& exchange) {
 RunEvent RunDriver::OpenTransfer(const OpenPortStep& open) {
   PortOpened opened;
   if (!ctx_.TransferPort) {
-    opened.ok = OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud, opened.error,
-                                 &openFailure_) == PortOpenResult::Opened;
+    OpResult result = OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud);
+    opened = {result.ok, std::move(result.error)};
+    openFailure_ = std::move(result.openFailure);
   }
   if (opened.ok && open.hold) HoldTransferPort(ctx_, ctx_.SelectedPort);
   return opened;

@@ -33,19 +33,11 @@ void MainForm::btn_TextSendClick() {
   if (state_[ControlId::chk_PositionAt].checked) {
     position = TextPosition{state_[ControlId::ud_Row].value, state_[ControlId::ud_Column].value};
   }
-  std::string err;
-  OpenFailure openFailure;
-  const bool ok =
-      SendTestText(serial_, state_[ControlId::edt_Text].text,
-                   CodePages[static_cast<size_t>(row)].CodePageName, position, err, &openFailure);
-  ReportFailure(ok, err, openFailure);
+  ReportFailure(SendTestText(serial_, state_[ControlId::edt_Text].text,
+                             CodePages[static_cast<size_t>(row)].CodePageName, position));
 }
 
-void MainForm::btn_ClearDisplayClick() {
-  std::string err;
-  OpenFailure openFailure;
-  ReportFailure(ClearDisplay(serial_, err, &openFailure), err, openFailure);
-}
+void MainForm::btn_ClearDisplayClick() { ReportFailure(ClearDisplay(serial_)); }
 
 void MainForm::btn_textText_centerClick() {
   state_.SetText(ControlId::edt_Text, CenterTestText(state_[ControlId::edt_Text].text));
@@ -60,11 +52,7 @@ void MainForm::edt_TextChange() {
   }
 }
 
-void MainForm::actCodePageTestExecute(int tag) {
-  std::string err;
-  OpenFailure openFailure;
-  ReportFailure(SendTestPattern(serial_, tag, err, &openFailure), err, openFailure);
-}
+void MainForm::actCodePageTestExecute(int tag) { ReportFailure(SendTestPattern(serial_, tag)); }
 
 void MainForm::btn_DownloadCodePageClick() {
   const int interRow = state_[ControlId::rg_Down_InterChar].itemIndex;
@@ -79,11 +67,10 @@ void MainForm::btn_DownloadCodePageClick() {
   choice.codePageNoOld = static_cast<uint8_t>(page.CodePageNoOld);
   choice.codePageNoNew = static_cast<uint8_t>(page.CodePageNoNew);
   CharacterSetOutcome outcome;
-  std::string err;
-  OpenFailure openFailure;
-  if (!SendCharacterSet(serial_, choice, state_[ControlId::cbb_ver].itemIndex, outcome, err,
-                        &openFailure)) {
-    ReportFailure(false, err, openFailure);
+  if (const OpResult sent =
+          SendCharacterSet(serial_, choice, state_[ControlId::cbb_ver].itemIndex, outcome);
+      !sent) {
+    ReportFailure(sent);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
@@ -92,10 +79,7 @@ void MainForm::btn_DownloadCodePageClick() {
 
 void MainForm::btn_brightness_setClick() {
   DisplayInfoChange(displayInfo_, controls_);
-  std::string err;
-  OpenFailure openFailure;
-  ReportFailure(SetBrightness(serial_, displayInfo_.back_light_set, err, &openFailure), err,
-                openFailure);
+  ReportFailure(SetBrightness(serial_, displayInfo_.back_light_set));
 }
 
 void MainForm::btn_welText_centerClick() {
@@ -105,10 +89,8 @@ void MainForm::btn_welText_centerClick() {
 }
 
 void MainForm::btn_RestartDisplayClick() {
-  std::string err;
-  OpenFailure openFailure;
-  const bool restarted = RestartDisplay(serial_, err, &openFailure);
-  ReportFailure(restarted, err, openFailure);
+  const OpResult restarted = RestartDisplay(serial_);
+  ReportFailure(restarted);
   if (restarted) DisplayRestarted();
 }
 

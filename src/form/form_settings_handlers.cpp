@@ -40,12 +40,12 @@ void MainForm::btn_DownloadSettingClick() {
   for (const int line : Utf8WelcomeLines(displayInfo_.wel_mess1, displayInfo_.wel_mess2)) {
     if (ShowMessageBox(Utf8WelcomeLineQuestion(line), MB_ICONQUESTION_YESNO) != ID_YES) return;
   }
-  std::string err;
-  OpenFailure openFailure;
-  if (DownloadBasicSet(serial_, displayInfo_, err, &openFailure)) {
+  OpResult sent = DownloadBasicSet(serial_, displayInfo_);
+  if (sent) {
     ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
   } else {
-    ReportFailure(false, "Basic Setting Failed, " + err, openFailure);
+    sent.error = "Basic Setting Failed, " + sent.error;
+    ReportFailure(sent);
   }
 }
 

@@ -254,8 +254,10 @@ int MainForm::ShowMessageBox(const std::string& text, int flags) {
   return Box(kApplicationTitle, text, "", flags);
 }
 
-void MainForm::ReportFailure(bool ok, const std::string& err, const OpenFailure& openFailure) {
-  if (!ok) Box(kApplicationTitle, err, OpenFailureDetail(openFailure), MB_ICONERROR_OK);
+void MainForm::ReportFailure(const OpResult& result) {
+  if (!result) {
+    Box(kApplicationTitle, result.error, OpenFailureDetail(result.openFailure), MB_ICONERROR_OK);
+  }
 }
 
 std::string MainForm::OpenFailureDetail(const OpenFailure& openFailure) const {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/message_box.h"
+#include "common/op_result.h"
 #include "common/tool_settings.h"
 #include "download/download_engine.h"
 #include "download/download_observer.h"
@@ -161,8 +162,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   int Box(const std::string& caption, const std::string& text, const std::string& detail,
           int flags);
   // A failed operation's text in a box with the error icon; a port that did
-  // not open adds the system's reason as the box's detail.
-  void ReportFailure(bool ok, const std::string& err, const OpenFailure& openFailure = {});
+  // not open adds the system's reason as the box's detail. Nothing on success.
+  void ReportFailure(const OpResult& result);
   // "PORT: reason" after a failed open, and for a refused port the hint
   // (PortPermissionHint) on a line after it; "" when the port opened or the
   // system gave no reason.

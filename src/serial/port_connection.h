@@ -4,43 +4,25 @@
 // the same open.
 #include <string>
 
+#include "common/op_result.h"
 #include "serial/serial_context.h"
 
 namespace lumora {
 
-// The three outcomes of opening a handle by name. The values are the result
-// codes the display and transfer operations have always reported.
-enum class PortOpenResult : uint8_t {
-  Opened = 1,
-  NoPortName = 2,  // nothing opened
-  Failed = 3,      // absent, held, already open or queues refused
-};
-
-// Why one open failed, handed back by the call that opened (and by every
-// operation that opens a port on its way), so that the caller can say more
-// than the fixed open-error text.
-struct OpenFailure {
-  bool failed = false;  // the port could not be opened (also: no port name)
-  std::string reason;   // the system's reason (errno text, Windows message); may be empty
-  int systemError = 0;  // errno, or GetLastError on Windows; 0 when the system gave none
-};
-
 // Opens handle (one of ctx's) at portName and baud (through hold when given:
-// the port it keeps reserved). NoPortName and Failed fill err with the
-// open-error text in ctx.LanguageId and, when failure is given, fill it
-// (reason and systemError only when the system refused); Opened leaves err
-// untouched and failure cleared.
-PortOpenResult OpenPortByName(SerialContext& ctx, CommHandle& handle, const std::string& portName,
-                              int baud, std::string& err, OpenFailure* failure = nullptr,
-                              PortHold* hold = nullptr);
+// the port it keeps reserved). Success (error "OK"), or OpenCommPort's failed
+// open with the open-error text in ctx.LanguageId written into it; an empty
+// portName fails with the text of kOpenFailed, no system reason, and opens
+// nothing.
+OpResult OpenPortByName(SerialContext& ctx, CommHandle& handle, const std::string& portName,
+                        int baud, PortHold* hold = nullptr);
 
-// Closes handle (CloseCommHandle); always true, as every close reports.
-bool ClosePort(CommHandle& handle);
+// Closes handle (CloseCommHandle).
+void ClosePort(CommHandle& handle);
 
 // OpenPortByName on DisplayPort.
-PortOpenResult ConnectDisplay(SerialContext& ctx, const std::string& portName, int baud,
-                              std::string& err, OpenFailure* failure = nullptr);
-// Closes DisplayPort; always true.
-bool DisconnectDisplay(SerialContext& ctx);
+OpResult ConnectDisplay(SerialContext& ctx, const std::string& portName, int baud);
+// Closes DisplayPort.
+void DisconnectDisplay(SerialContext& ctx);
 
 }  // namespace lumora

@@ -222,10 +222,9 @@ bool PosixSerialPort::PollForEvent(int wakeFd) {
 namespace {
 
 // Raw 8-N-1 at baud, exclusive, on an open and locked terminal; closes fd and
-// fills failure when the speed has no setting.
-uint8_t SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
-                  std::shared_ptr<ExclusiveUse> exclusive, CommHandle& handle,
-                  SystemError& failure) {
+// fails when the speed has no setting.
+OpResult SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
+                   std::shared_ptr<ExclusiveUse> exclusive, CommHandle& handle) {
   ::ioctl(fd, TIOCEXCL);
   // A speed with no setting is refused: the port would otherwise stay at
   // whatever speed it had, and every exchange fail for no visible reason. A
@@ -235,12 +234,12 @@ uint8_t SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
   const bool read = ::tcgetattr(fd, &t) == 0;
   if (!SetRaw8N1(t, baud)) {
     ::close(fd);
-    failure = {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"};
-    return kOpenFailed;
+    return OpenFailed(kOpenFailed,
+                      {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"});
   }
   if (read) sys.tcsetattr(fd, TCSANOW, &t);
   handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys), std::move(exclusive));
-  return kOpenOk;
+  return OpResult::Success();
 }
 
 // A descriptor of the same open device as the port it was taken from: the
@@ -257,17 +256,10 @@ class PosixPortHold final : public PortHold {
   PosixPortHold(const PosixPortHold&) = delete;
   PosixPortHold& operator=(const PosixPortHold&) = delete;
 
-  uint8_t OpenAgain(int baud, CommHandle& handle, std::string& reason, int& code) override {
-    SystemError failure;
-    uint8_t result = kOpenFailed;
-    if (const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); fd < 0) {
-      failure = ErrnoError(errno);
-    } else {
-      result = SetUpPort(fd, path_, baud, sys_, exclusive_, handle, failure);
-    }
-    reason = failure.text;
-    code = failure.code;
-    return result;
+  OpResult OpenAgain(int baud, CommHandle& handle) override {
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return OpenFailed(kOpenFailed, ErrnoError(errno));
+    return SetUpPort(fd, path_, baud, sys_, exclusive_, handle);
   }
 
  private:
@@ -285,27 +277,22 @@ std::unique_ptr<PortHold> PosixSerialPort::Hold() {
   return std::make_unique<PosixPortHold>(fd, path_, sys_, exclusive_);
 }
 
-uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
-                            SystemError& failure, PosixSysCalls sys) {
+OpResult OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
+                             PosixSysCalls sys) {
   const int fd = sys.open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    failure = ErrnoError(errno);
-    return kOpenFailed;
-  }
+  if (fd < 0) return OpenFailed(kOpenFailed, ErrnoError(errno));
   if (!::isatty(fd)) {
     ::close(fd);
-    failure = {ENOTTY, "Not a serial device"};
-    return kOpenFailed;
+    return OpenFailed(kOpenFailed, {ENOTTY, "Not a serial device"});
   }
   // TIOCEXCL alone does not hold against root; the lock does, between every
   // program that takes it (this one among them).
   if (sys.flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int code = IsWouldBlock(errno) ? EBUSY : errno;
     ::close(fd);
-    failure = ErrnoError(code);
-    return kOpenFailed;
+    return OpenFailed(kOpenFailed, ErrnoError(code));
   }
-  return SetUpPort(fd, path, baud, std::move(sys), nullptr, handle, failure);
+  return SetUpPort(fd, path, baud, std::move(sys), nullptr, handle);
 }
 
 std::string PosixDevicePath(const std::string& portName) {
@@ -313,9 +300,8 @@ std::string PosixDevicePath(const std::string& portName) {
   return "/dev/" + portName;
 }
 
-uint8_t OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle,
-                         SystemError& failure) {
-  return OpenPosixSerialPort(PosixDevicePath(portName), baud, handle, failure);
+OpResult OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle) {
+  return OpenPosixSerialPort(PosixDevicePath(portName), baud, handle);
 }
 
 }  // namespace lumora

@@ -99,10 +99,10 @@ class PosixSerialPort final : public SerialPort {
 // Opens path as a serial port: O_RDWR|O_NOCTTY|O_NONBLOCK|O_CLOEXEC, exclusive
 // through flock (which also holds against root) and TIOCEXCL, raw 8-N-1 at
 // baud with every other setting kept. Only terminals are accepted, so a wrong
-// name can never make the tool write into an ordinary file. Returns kOpenOk
-// with handle set, or kOpenFailed with failure filled.
-uint8_t OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
-                            SystemError& failure, PosixSysCalls sys = {});
+// name can never make the tool write into an ordinary file. Success with
+// handle set, or a failed open (kOpenFailed) with the system's reason.
+OpResult OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
+                             PosixSysCalls sys = {});
 
 // The device path of a port name: names without "/" are devices in /dev.
 std::string PosixDevicePath(const std::string& portName);

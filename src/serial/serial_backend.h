@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/op_result.h"
 #include "serial/serial_link.h"  // OpenCode
 #include "serial/serial_port.h"
 
@@ -16,11 +17,15 @@ struct SystemError {
   std::string text;  // the system's message for code
 };
 
+// A failed open with the open result code and the system's reason.
+inline OpResult OpenFailed(uint8_t openCode, const SystemError& error) {
+  return OpResult::OpenFailed(openCode, error.text, error.code);
+}
+
 // Opens portName (a name as ListSerialDevices gives it) exclusively, raw 8-N-1
-// at baud. Returns kOpenOk and sets handle, or kOpenFailed/kOpenQueueFailed
-// with failure filled and handle untouched.
-uint8_t OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle,
-                         SystemError& failure);
+// at baud. Success with handle set, or a failed open (kOpenFailed or
+// kOpenQueueFailed, the system's reason) with handle untouched.
+OpResult OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle);
 
 // The serial devices of this computer, in no particular order. False when the
 // system's list cannot be read.

@@ -39,17 +39,9 @@ bool ListCommPorts(std::vector<std::string>& items, std::string& err) {
   return true;
 }
 
-uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud, std::string* reason,
-                     int* errnoValue, PortHold* hold) {
-  SystemError failure;
-  uint8_t code = kOpenAlreadyOpen;
-  if (!handle) {
-    code = hold ? hold->OpenAgain(baud, handle, failure.text, failure.code)
-                : OpenSerialDevice(portName, baud, handle, failure);
-  }
-  if (reason) *reason = failure.text;
-  if (errnoValue) *errnoValue = failure.code;
-  return code;
+OpResult OpenCommPort(CommHandle& handle, const std::string& portName, int baud, PortHold* hold) {
+  if (handle) return OpResult::OpenFailed(kOpenAlreadyOpen);
+  return hold ? hold->OpenAgain(baud, handle) : OpenSerialDevice(portName, baud, handle);
 }
 
 void CloseCommHandle(CommHandle& handle) { handle.reset(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/op_result.h"
 #include "serial/serial_port.h"
 
 namespace lumora {
@@ -28,14 +29,15 @@ bool ListCommPorts(std::vector<std::string>& items, std::string& err);
 // COM1, COM10, COM2, COM3; names equal but for case keep a fixed order.
 void SortPortNames(std::vector<std::string>& names);
 // Opens and configures a port: raw 8-N-1 at baud, exclusive. Writes handle only
-// on success. reason/errnoValue receive the system's reason of a failure (the
-// errno text and value; on Windows the system message and GetLastError code),
-// empty/0 on success or when the handle was already open. On Linux a name
-// without "/" is a device in /dev ("ttyUSB0" opens /dev/ttyUSB0). With hold,
-// the port is opened again through it (PortHold::OpenAgain) instead.
-uint8_t OpenCommPort(CommHandle& handle, const std::string& portName, int baud,
-                     std::string* reason = nullptr, int* errnoValue = nullptr,
-                     PortHold* hold = nullptr);
+// on success. A failure carries its open result code (openFailure.openCode:
+// kOpenAlreadyOpen when handle was open, then nothing is done) and the
+// system's reason (the errno text and value; on Windows the system message
+// and GetLastError code); its error text is left to OpenPortByName, which
+// knows the language. On Linux a name without "/" is a device in /dev
+// ("ttyUSB0" opens /dev/ttyUSB0). With hold, the port is opened again through
+// it (PortHold::OpenAgain) instead.
+OpResult OpenCommPort(CommHandle& handle, const std::string& portName, int baud,
+                      PortHold* hold = nullptr);
 // Closes the device and empties handle, so a closed port cannot be used again
 // by mistake and the next OpenCommPort opens afresh. Pending waits end first.
 void CloseCommHandle(CommHandle& handle);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/op_result.h"
 #include "common/stop_signal.h"
 
 namespace lumora {
@@ -33,9 +34,9 @@ class PortHold {
  public:
   virtual ~PortHold() = default;
   // A new port on the held device into handle, set up as an open by name
-  // sets it up (raw 8-N-1 at baud, exclusive). kOpenOk, or kOpenFailed with
-  // the system's reason and code.
-  virtual uint8_t OpenAgain(int baud, CommHandle& handle, std::string& reason, int& code) = 0;
+  // sets it up (raw 8-N-1 at baud, exclusive). Success, or a failed open
+  // (kOpenFailed) with the system's reason and code.
+  virtual OpResult OpenAgain(int baud, CommHandle& handle) = 0;
 };
 
 class SerialPort {

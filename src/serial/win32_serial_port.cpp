@@ -214,26 +214,21 @@ class Win32SerialPort final : public SerialPort {
 
 }  // namespace
 
-uint8_t OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle,
-                         SystemError& failure) {
+OpResult OpenSerialDevice(const std::string& portName, int baud, CommHandle& handle) {
   // The device namespace, so that COM10 and above open as well.
   const std::wstring path = L"\\\\.\\" + Utf8ToWide(portName);
   const HANDLE device = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (device == INVALID_HANDLE_VALUE) {
-    failure = Win32Error(::GetLastError());
-    return kOpenFailed;
-  }
+  if (device == INVALID_HANDLE_VALUE) return OpenFailed(kOpenFailed, Win32Error(::GetLastError()));
   // Only character devices: a name that reaches a file is never written into.
   if (::GetFileType(device) != FILE_TYPE_CHAR) {
     ::CloseHandle(device);
-    failure = {ERROR_BAD_DEVICE, "Not a serial device"};
-    return kOpenFailed;
+    return OpenFailed(kOpenFailed, {ERROR_BAD_DEVICE, "Not a serial device"});
   }
   if (!::SetupComm(device, kQueueSize, kQueueSize)) {
-    failure = Win32Error(::GetLastError());
+    const SystemError error = Win32Error(::GetLastError());
     ::CloseHandle(device);
-    return kOpenQueueFailed;
+    return OpenFailed(kOpenQueueFailed, error);
   }
   // As the POSIX open: settings the driver refuses leave its own in force.
   ApplyFrame8N1(device, baud);
@@ -241,7 +236,7 @@ uint8_t OpenSerialDevice(const std::string& portName, int baud, CommHandle& hand
   ::SetCommTimeouts(device, &timeouts);
   ::SetCommMask(device, EV_RXCHAR);
   handle = std::make_unique<Win32SerialPort>(device, portName);
-  return kOpenOk;
+  return OpResult::Success();
 }
 
 }  // namespace lumora

@@ -48,23 +48,21 @@ std::chrono::year_month_day LocalToday() {
 
 DateCheck MakeDateCheck() { return MakeDateCheck(LocalToday()); }
 
-bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
-                      const std::chrono::year_month_day& date, std::string& errStr,
-                      OpenFailure* openFailure) {
+OpResult DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
+                          const std::chrono::year_month_day& date) {
   const Bytes block = BuildBasicSettingsBlock(info);
-  std::string initErr;
-  InitializeDisplay(ctx, initErr);
+  InitializeDisplay(ctx);
   std::this_thread::sleep_for(std::chrono::milliseconds(kAfterInitializeMs));
   const DateCheck check = MakeDateCheck(date);
-  if (!SendDateCheck(ctx, check.stamp, check.expected, errStr, openFailure)) return false;
-  if (!SendRawBytes(ctx, block, errStr)) return false;
+  if (OpResult checked = SendDateCheck(ctx, check.stamp, check.expected); !checked) return checked;
+  OpResult sent = SendRawBytes(ctx, block);
+  if (!sent) return sent;
   std::this_thread::sleep_for(std::chrono::milliseconds(kAfterBlockMs));
-  return true;
+  return sent;
 }
 
-bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info, std::string& errStr,
-                      OpenFailure* openFailure) {
-  return DownloadBasicSet(ctx, info, LocalToday(), errStr, openFailure);
+OpResult DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info) {
+  return DownloadBasicSet(ctx, info, LocalToday());
 }
 
 }  // namespace lumora

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/bytes.h"
-#include "serial/port_connection.h"
+#include "common/op_result.h"
 #include "serial/serial_context.h"
 #include "settings/display_info.h"
 
@@ -37,13 +37,11 @@ std::chrono::year_month_day LocalToday();
 // Sends the block of info: InitializeDisplay (its result unused), 100 ms,
 // SendDateCheck with the check of date, then the block on the port the check
 // left open, then 200 ms of quiet line before returning. True only when both
-// the check and the block write succeed; errStr holds the failing step's text
-// (openFailure, when given, why the port could not be opened).
-bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
-                      const std::chrono::year_month_day& date, std::string& errStr,
-                      OpenFailure* openFailure = nullptr);
+// the check and the block write succeed; a failure is the failing step's
+// (with its open failure when the port could not be opened).
+OpResult DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info,
+                          const std::chrono::year_month_day& date);
 // The same with today's date.
-bool DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info, std::string& errStr,
-                      OpenFailure* openFailure = nullptr);
+OpResult DownloadBasicSet(SerialContext& ctx, const TDisplayInfo& info);
 
 }  // namespace lumora

@@ -69,8 +69,10 @@ Bytes AESDecryptFromHex(const std::string& hex, const std::string& keyText, cons
 
 bool CheckDevice(SerialContext& ctx, const ToolSettings& settings, std::string& err,
                  OpenFailure* openFailure) {
-  if (!ctx.TransferPort && OpenTransferPort(ctx, ctx.SelectedPort, ctx.SelectedBaud, err,
-                                            openFailure) != PortOpenResult::Opened) {
+  OpResult opened = EnsureTransferPort(ctx);
+  if (openFailure != nullptr) *openFailure = opened.openFailure;
+  if (!opened) {
+    err = std::move(opened.error);
     return false;
   }
   // From here every way out closes the port.

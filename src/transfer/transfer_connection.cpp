@@ -23,13 +23,17 @@ const std::vector<std::string>& ModelTable() {
   return table;
 }
 
-PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
-                                std::string& err, OpenFailure* failure) {
+OpResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud) {
   PortHold* hold = ctx.TransferHold.name == portName ? ctx.TransferHold.hold.get() : nullptr;
-  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, err, failure, hold);
+  return OpenPortByName(ctx, ctx.TransferPort, portName, baud, hold);
 }
 
-bool CloseTransferPort(SerialContext& ctx) { return ClosePort(ctx.TransferPort); }
+OpResult EnsureTransferPort(SerialContext& ctx) {
+  if (ctx.TransferPort) return OpResult::Success();
+  return OpenTransferPort(ctx, ctx.SelectedPort, ctx.SelectedBaud);
+}
+
+void CloseTransferPort(SerialContext& ctx) { ClosePort(ctx.TransferPort); }
 
 void HoldTransferPort(SerialContext& ctx, const std::string& portName) {
   ReleaseTransferHold(ctx);

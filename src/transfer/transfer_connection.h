@@ -20,10 +20,12 @@ bool IsKnownModel(const std::string& name);
 
 // OpenPortByName on TransferPort; through ctx.TransferHold when it holds
 // portName.
-PortOpenResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud,
-                                std::string& err, OpenFailure* failure = nullptr);
-// Closes TransferPort if open; always true. A hold stays.
-bool CloseTransferPort(SerialContext& ctx);
+OpResult OpenTransferPort(SerialContext& ctx, const std::string& portName, int baud);
+// OpenTransferPort with SelectedPort and SelectedBaud unless TransferPort is
+// open already (then success, nothing done).
+OpResult EnsureTransferPort(SerialContext& ctx);
+// Closes TransferPort if open. A hold stays.
+void CloseTransferPort(SerialContext& ctx);
 // Keeps the port open on TransferPort (opened by portName) reserved for this
 // program until ReleaseTransferHold, while TransferPort is closed and opened
 // again: a run holds it from the device check to its end. Nothing where the

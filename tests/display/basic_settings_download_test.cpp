@@ -38,16 +38,15 @@ TDisplayInfo DownloadedInfo() {
 // A download of DownloadedInfo() on 16 July 2020 to a simulated display.
 struct Download : SimDisplay {
   explicit Download(std::vector<std::string> args) : SimDisplay(std::move(args)) {
-    ok = DownloadBasicSet(ctx, DownloadedInfo(), kDate, errStr);
+    result = DownloadBasicSet(ctx, DownloadedInfo(), kDate);
   }
-  bool ok = false;
-  std::string errStr;
+  OpResult result;
 };
 
 TEST(BasicSettingsDownload, SendsTheBlockAfterAPassedDateCheck) {
   Download run({});
-  ASSERT_TRUE(run.ok) << run.errStr;
-  EXPECT_EQ(run.errStr, "OK");
+  ASSERT_TRUE(run.result) << run.result.error;
+  EXPECT_EQ(run.result.error, "OK");
   EXPECT_FALSE(run.ctx.DisplayPort);
   const std::string blockHex = BytesToHex(BuildBasicSettingsBlock(DownloadedInfo()));
   run.WaitReceived(kInitAndDateCheckHex + blockHex);
@@ -70,8 +69,8 @@ class BasicSettingsFailureTest : public ::testing::TestWithParam<FailureCase> {}
 // block, and the port is free again.
 TEST_P(BasicSettingsFailureTest, NoBlockAfterAFailedDateCheck) {
   Download run(GetParam().simArgs);
-  EXPECT_FALSE(run.ok);
-  EXPECT_EQ(run.errStr, GetParam().errStr);
+  EXPECT_FALSE(run.result);
+  EXPECT_EQ(run.result.error, GetParam().errStr);
   EXPECT_FALSE(run.ctx.DisplayPort);
   const json state = run.WaitReceived(kInitAndDateCheckHex);
   EXPECT_EQ(state["settings_block_hex"], "");
@@ -86,9 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BasicSettingsDownload, PortThatCannotBeOpened) {
   SerialContext ctx;
   ctx.SelectedPort = "/dev/lumora-no-such-port";
-  std::string errStr;
-  EXPECT_FALSE(DownloadBasicSet(ctx, DownloadedInfo(), kDate, errStr));
-  EXPECT_EQ(errStr, " Error opening serial port!");
+  const OpResult sent = DownloadBasicSet(ctx, DownloadedInfo(), kDate);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(sent.error, " Error opening serial port!");
+  EXPECT_EQ(sent.openFailure.reason, "No such file or directory");
 }
 
 }  // namespace

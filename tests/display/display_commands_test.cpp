@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <ostream>
+#include <utility>
 
 #include "case_names.h"
 #include "common/hex.h"
@@ -19,7 +21,7 @@ namespace lumora {
 namespace {
 
 using nlohmann::json;
-using Operation = std::function<bool(SerialContext&, std::string&)>;
+using Operation = std::function<OpResult(SerialContext&)>;
 
 const std::string kOpenErrorText = " Error opening serial port!";
 
@@ -40,37 +42,35 @@ class FrameTest : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(FrameTest, SendsExactlyItsFrameAndClosesThePort) {
   const CommandCase& c = GetParam();
   SimDisplay display;
-  std::string errStr;
-  ASSERT_TRUE(c.operation(display.ctx, errStr)) << errStr;
-  EXPECT_EQ(errStr, "OK");
+  const OpResult sent = c.operation(display.ctx);
+  ASSERT_TRUE(sent) << sent.error;
+  EXPECT_EQ(sent.error, "OK");
   EXPECT_FALSE(display.ctx.DisplayPort) << "the port stayed open";
-  ASSERT_TRUE(ClearDisplay(display.ctx, errStr)) << errStr;
+  const OpResult cleared = ClearDisplay(display.ctx);
+  ASSERT_TRUE(cleared) << cleared.error;
   display.WaitReceived(c.expectedHex + "0C");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, FrameTest,
     ::testing::Values(
-        CommandCase{"EmptyTextWritesNothing",
-                    [](SerialContext& c, std::string& e) { return ShowText(c, "", e); }, ""},
+        CommandCase{"EmptyTextWritesNothing", [](SerialContext& c) { return ShowText(c, ""); }, ""},
         CommandCase{"TextAtRow2Column5ColumnFirst",
-                    [](SerialContext& c, std::string& e) { return ShowTextAt(c, 2, 5, "AB", e); },
-                    "1F2405024142"},
-        CommandCase{"Brightness9SentAs4",
-                    [](SerialContext& c, std::string& e) { return SetBrightness(c, 9, e); },
+                    [](SerialContext& c) { return ShowTextAt(c, 2, 5, "AB"); }, "1F2405024142"},
+        CommandCase{"Brightness9SentAs4", [](SerialContext& c) { return SetBrightness(c, 9); },
                     "1F5804"},
         CommandCase{"RawBytesWithNulUnchanged",
-                    [](SerialContext& c, std::string& e) {
-                      return SendRawBytes(c, MakeBytes({0x00, 0xAA, 0x00, 0xFF}), e);
+                    [](SerialContext& c) {
+                      return SendRawBytes(c, MakeBytes({0x00, 0xAA, 0x00, 0xFF}));
                     },
                     "00AA00FF"},
         CommandCase{"PatternA0Sends41Bytes",
-                    [](SerialContext& c, std::string& e) { return SendTestPattern(c, 202, e); },
+                    [](SerialContext& c) { return SendTestPattern(c, 202); },
                     "0BA0A1A2A3A4A5A6A7A8A9AAABACADAEAF20202020"
                     "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF20202020"},
         CommandCase{"TestTextAtRow2Column1InCp437",
-                    [](SerialContext& c, std::string& e) {
-                      return SendTestText(c, u"1234567890ABCDEFGHIJ", 437, TextPosition{2, 1}, e);
+                    [](SerialContext& c) {
+                      return SendTestText(c, u"1234567890ABCDEFGHIJ", 437, TextPosition{2, 1});
                     },
                     "1F240102"
                     "31323334353637383930"
@@ -94,10 +94,10 @@ TEST_P(VersionTest, ReadsTheAnswerAndClosesThePort) {
   const VersionCase& c = GetParam();
   SimDisplay display(c.simArgs);
   int version = 99;
-  std::string errStr;
-  EXPECT_EQ(ReadFirmwareVersion(display.ctx, version, errStr), c.ok);
+  const OpResult read = ReadFirmwareVersion(display.ctx, version);
+  EXPECT_EQ(read.ok, c.ok);
   EXPECT_EQ(version, c.version);
-  EXPECT_EQ(errStr, c.errStr);
+  EXPECT_EQ(read.error, c.errStr);
   EXPECT_FALSE(display.ctx.DisplayPort);
   display.WaitReceived("020E");
 }
@@ -138,8 +138,8 @@ TEST_P(CharsetTest, ChoosesTheNumberingAndSendsSetThenPage) {
   const CharsetCase& c = GetParam();
   SimDisplay display(c.simArgs);
   CharacterSetOutcome outcome;
-  std::string errStr;
-  ASSERT_TRUE(SendCharacterSet(display.ctx, c.choice, c.firmwareChoice, outcome, errStr)) << errStr;
+  const OpResult sent = SendCharacterSet(display.ctx, c.choice, c.firmwareChoice, outcome);
+  ASSERT_TRUE(sent) << sent.error;
   EXPECT_EQ(outcome.version, c.version);
   EXPECT_FALSE(display.ctx.DisplayPort);
   const json state = display.WaitReceived(std::string("020E") + c.framesHex);
@@ -194,9 +194,10 @@ TEST(CharsetFailure, ClosedPortStopsBeforeTheCodePage) {
   SerialContext ctx;
   ctx.SelectedPort = "/dev/lumora-no-such-port";
   CharacterSetOutcome outcome;
-  std::string errStr;
-  EXPECT_FALSE(SendCharacterSet(ctx, kRussia, kFirmwareFrom30, outcome, errStr));
-  EXPECT_EQ(errStr, kOpenErrorText);
+  const OpResult sent = SendCharacterSet(ctx, kRussia, kFirmwareFrom30, outcome);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(sent.error, kOpenErrorText);
+  EXPECT_EQ(sent.openFailure.reason, "No such file or directory");
   EXPECT_EQ(outcome.version, -1);
 }
 
@@ -209,13 +210,14 @@ const std::string kDateFrameHex = std::string("1BEF0200") + kStamp;
 
 TEST(DateCheck, PassLeavesThePortOpenForTheNextCommand) {
   SimDisplay display;
-  std::string errStr;
-  ASSERT_TRUE(SendDateCheck(display.ctx, kStamp, kExpected, errStr)) << errStr;
+  const OpResult checked = SendDateCheck(display.ctx, kStamp, kExpected);
+  ASSERT_TRUE(checked) << checked.error;
   EXPECT_TRUE(display.ctx.DisplayPort);
   // The next command goes out on that opening and closes it, even after the
   // choice of port has changed.
   display.ctx.SelectedPort = "/dev/lumora-no-such-port";
-  ASSERT_TRUE(SendRawBytes(display.ctx, MakeBytes({0x41}), errStr)) << errStr;
+  const OpResult sent = SendRawBytes(display.ctx, MakeBytes({0x41}));
+  ASSERT_TRUE(sent) << sent.error;
   EXPECT_FALSE(display.ctx.DisplayPort);
   display.WaitReceived(kDateFrameHex + "41");
 }
@@ -235,12 +237,13 @@ class DateCheckFailureTest : public ::testing::TestWithParam<DateFailureCase> {}
 TEST_P(DateCheckFailureTest, FailsAndClosesThePort) {
   const DateFailureCase& c = GetParam();
   SimDisplay display(c.simArgs);
-  std::string errStr;
-  EXPECT_FALSE(SendDateCheck(display.ctx, kStamp, c.expected, errStr));
-  EXPECT_EQ(errStr, c.errStr);
+  const OpResult checked = SendDateCheck(display.ctx, kStamp, c.expected);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(checked.error, c.errStr);
+  EXPECT_FALSE(checked.openFailure.failed) << "the port did open";
   EXPECT_FALSE(display.ctx.DisplayPort);
   CommHandle other;
-  EXPECT_EQ(OpenCommPort(other, display.sim().PortPath(), 9600), kOpenOk);
+  EXPECT_TRUE(OpenCommPort(other, display.sim().PortPath(), 9600));
   CloseCommHandle(other);
   display.WaitReceived(kDateFrameHex);
 }
@@ -258,39 +261,62 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct OpenFailureCase {
   const char* name;
-  const char* port;  // nullptr: the simulator's port, held by another handle
+  const char* port;    // nullptr: the simulator's port, held by another handle
+  const char* reason;  // the system's, as the port gave it
+  int systemError;
 };
-void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
 
-TEST_P(OpenFailureTest, FailsWithTheOpenTextAndWritesNothing) {
+// Every kind of operation fails with the open text and hands back the
+// port's own failure unchanged (what the window and the command line add
+// below the text), and nothing reaches the display.
+TEST_P(OpenFailureTest, FailsWithTheOpenTextAndThePortsReasonAndWritesNothing) {
+  const OpenFailureCase& c = GetParam();
   SimDisplay display;
   CommHandle holder;
-  if (GetParam().port == nullptr) {
-    ASSERT_EQ(OpenCommPort(holder, display.sim().PortPath(), 9600), kOpenOk);
+  if (c.port == nullptr) {
+    ASSERT_TRUE(OpenCommPort(holder, display.sim().PortPath(), 9600));
   } else {
-    display.ctx.SelectedPort = GetParam().port;
+    display.ctx.SelectedPort = c.port;
   }
-  std::string errStr;
-  EXPECT_FALSE(ClearDisplay(display.ctx, errStr));
-  EXPECT_EQ(errStr, kOpenErrorText);
-  EXPECT_FALSE(display.ctx.DisplayPort);
   int version = 0;
-  EXPECT_FALSE(ReadFirmwareVersion(display.ctx, version, errStr));
+  CharacterSetOutcome outcome;
+  const std::pair<const char*, Operation> operations[] = {
+      {"ClearDisplay", [](SerialContext& ctx) { return ClearDisplay(ctx); }},
+      {"ReadFirmwareVersion",
+       [&version](SerialContext& ctx) { return ReadFirmwareVersion(ctx, version); }},
+      {"SendTestText", [](SerialContext& ctx) { return SendTestText(ctx, u"A", 437, {}); }},
+      {"SendCharacterSet",
+       [&outcome](SerialContext& ctx) {
+         return SendCharacterSet(ctx, kRussia, kFirmwareFrom30, outcome);
+       }},
+      {"SendDateCheck", [](SerialContext& ctx) { return SendDateCheck(ctx, kStamp, kExpected); }},
+  };
+  for (const auto& [what, operation] : operations) {
+    const OpResult result = operation(display.ctx);
+    EXPECT_FALSE(result) << what;
+    EXPECT_EQ(result.error, kOpenErrorText) << what;
+    EXPECT_TRUE(result.openFailure.failed) << what;
+    EXPECT_EQ(result.openFailure.reason, c.reason) << what;
+    EXPECT_EQ(result.openFailure.systemError, c.systemError) << what;
+    EXPECT_FALSE(display.ctx.DisplayPort) << what;
+  }
   EXPECT_EQ(version, -1);
-  EXPECT_EQ(errStr, kOpenErrorText);
   // Nothing reached the display: the next command's frame is the first it gets.
   CloseCommHandle(holder);
   display.ctx.SelectedPort = display.sim().PortPath();
-  ASSERT_TRUE(RestartDisplay(display.ctx, errStr)) << errStr;
+  const OpResult restarted = RestartDisplay(display.ctx);
+  ASSERT_TRUE(restarted) << restarted.error;
   display.WaitReceived("021DAA55");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, OpenFailureTest,
-                         ::testing::Values(OpenFailureCase{"EmptyName", ""},
-                                           OpenFailureCase{"Missing", "/dev/lumora-no-such-port"},
-                                           OpenFailureCase{"HeldByAnotherHandle", nullptr}),
+                         ::testing::Values(OpenFailureCase{"EmptyName", "", "", 0},
+                                           OpenFailureCase{"Missing", "/dev/lumora-no-such-port",
+                                                           "No such file or directory", ENOENT},
+                                           OpenFailureCase{"HeldByAnotherHandle", nullptr,
+                                                           "Device or resource busy", EBUSY}),
                          CaseName());
 
 }  // namespace

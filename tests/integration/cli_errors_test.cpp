@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, CliPortErrorTest,
 TEST(CliPortErrors, BusyPort) {
   CliOnSim display;
   CommHandle holder;
-  ASSERT_EQ(OpenCommPort(holder, display.sim().PortPath(), 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(holder, display.sim().PortPath(), 9600));
   const CliResult result = display.Run({"restart"});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_EQ(result.err.rfind(kOpenError, 0), 0u) << result.err;

@@ -39,7 +39,7 @@ class PortOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(pty.SlavePath().empty());
-    ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 9600), kOpenOk);
+    ASSERT_TRUE(OpenCommPort(port, pty.SlavePath(), 9600));
     ASSERT_TRUE(port);
   }
 
@@ -115,25 +115,30 @@ TEST_F(PortOverPty, StreamBeyondTheReceiveQueueArrivesWholeOverSeveralReads) {
 
 TEST_F(PortOverPty, SecondOpenOfTheSamePortFailsAlsoForRoot) {
   CommHandle other;
-  std::string reason;
-  int code = 0;
-  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600, &reason, &code), kOpenFailed);
+  const OpResult second = OpenCommPort(other, pty.SlavePath(), 9600);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(second.openFailure.openCode, kOpenFailed);
   EXPECT_FALSE(other);
-  EXPECT_EQ(code, EBUSY);
-  EXPECT_EQ(reason, "Device or resource busy");
+  EXPECT_EQ(second.openFailure.systemError, EBUSY);
+  EXPECT_EQ(second.openFailure.reason, "Device or resource busy");
 
+  // By name the same failure comes back unchanged, with the open-error text.
   SerialContext ctx;
-  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), PortOpenResult::Failed);
-  EXPECT_EQ(err, " Error opening serial port!");
+  const OpResult byName = ConnectDisplay(ctx, pty.SlavePath(), 9600);
+  EXPECT_FALSE(byName);
+  EXPECT_EQ(byName.error, " Error opening serial port!");
+  EXPECT_EQ(byName.openFailure.reason, "Device or resource busy");
+  EXPECT_EQ(byName.openFailure.systemError, EBUSY);
   EXPECT_FALSE(ctx.DisplayPort);
 }
 
 TEST_F(PortOverPty, ReopenAfterCloseWorks) {
   CloseCommHandle(port);
   EXPECT_FALSE(port);
-  std::string reason = "stale";
-  ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 9600, &reason), kOpenOk);
-  EXPECT_EQ(reason, "");
+  const OpResult reopened = OpenCommPort(port, pty.SlavePath(), 9600);
+  ASSERT_TRUE(reopened);
+  EXPECT_FALSE(reopened.openFailure.failed);
+  EXPECT_EQ(reopened.openFailure.reason, "");
   ASSERT_TRUE(SendComm(port, "A", err)) << err;
   EXPECT_EQ(pty.ReadMaster(1), "A");
 }
@@ -151,29 +156,27 @@ TEST_F(PortOverPty, HoldKeepsThePortFromOthersBetweenCloseAndReopen) {
   CloseCommHandle(port);
   EXPECT_EQ(exclusive(), 1);
   CommHandle other;
-  int code = 0;
-  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600, nullptr, &code), kOpenFailed);
-  EXPECT_EQ(code, EBUSY);
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600).openFailure.systemError, EBUSY);
 
-  ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 115200, nullptr, nullptr, hold.get()), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, pty.SlavePath(), 115200, hold.get()));
   EXPECT_EQ(port->LineSpeed(), 115200);
   ASSERT_TRUE(SendComm(port, "A", err)) << err;
   EXPECT_EQ(pty.ReadMaster(1), "A");
-  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenFailed);
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600).openFailure.openCode, kOpenFailed);
 
   // Neither the port nor the hold alone frees it, nor ends its exclusive
   // use; both together do.
   hold.reset();
-  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenFailed);
+  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600).openFailure.openCode, kOpenFailed);
   EXPECT_EQ(exclusive(), 1);
   CloseCommHandle(port);
   EXPECT_EQ(exclusive(), 0);
-  EXPECT_EQ(OpenCommPort(other, pty.SlavePath(), 9600), kOpenOk);
+  EXPECT_TRUE(OpenCommPort(other, pty.SlavePath(), 9600));
 }
 
 TEST_F(PortOverPty, OpenOnAHeldHandleChangesNothing) {
   SerialPort* const held = port.get();
-  EXPECT_EQ(OpenCommPort(port, "/dev/null", 9600), kOpenAlreadyOpen);
+  EXPECT_EQ(OpenCommPort(port, "/dev/null", 9600).openFailure.openCode, kOpenAlreadyOpen);
   EXPECT_EQ(port.get(), held);
 }
 
@@ -200,7 +203,7 @@ TEST(PortOpen, OpenAtASpeedKeepsTheLineSettingsItDoesNotOwn) {
   ASSERT_EQ(tcsetattr(pty.SlaveFd(), TCSANOW, &found), 0);
 
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, pty.SlavePath(), 19200), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, pty.SlavePath(), 19200));
   const termios line = pty.LineSettings();
   EXPECT_EQ(cfgetospeed(&line), B19200);
   EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
@@ -227,12 +230,12 @@ TEST(PortOpen, FailuresGiveCodeTwoWithTheSystemsReason) {
   };
   for (const auto& c : cases) {
     CommHandle port;
-    std::string reason;
-    int code = 0;
-    EXPECT_EQ(OpenCommPort(port, c.path, 9600, &reason, &code), kOpenFailed) << c.what;
+    const OpResult opened = OpenCommPort(port, c.path, 9600);
+    EXPECT_FALSE(opened) << c.what;
+    EXPECT_EQ(opened.openFailure.openCode, kOpenFailed) << c.what;
     EXPECT_FALSE(port) << c.what;
-    EXPECT_EQ(code, c.code) << c.what;
-    EXPECT_EQ(reason, c.reason) << c.what;
+    EXPECT_EQ(opened.openFailure.systemError, c.code) << c.what;
+    EXPECT_EQ(opened.openFailure.reason, c.reason) << c.what;
   }
   unlink(fileTemplate);
 }
@@ -291,8 +294,7 @@ TEST(PortClose, ClosingThePortEndsAPendingWaitBeforeTheDeviceGoes) {
     return ::poll(fds, count, timeoutMs);
   };
   CommHandle port;
-  SystemError failure;
-  ASSERT_EQ(OpenPosixSerialPort(pty.SlavePath(), 9600, port, failure, sys), kOpenOk);
+  ASSERT_TRUE(OpenPosixSerialPort(pty.SlavePath(), 9600, port, sys));
   SerialPort* const raw = port.get();
   auto wait = std::async(std::launch::async, [raw] { return raw->WaitReceiveEvent(); });
   pending.get_future().wait();
@@ -300,7 +302,7 @@ TEST(PortClose, ClosingThePortEndsAPendingWaitBeforeTheDeviceGoes) {
   EXPECT_FALSE(port);
   EXPECT_FALSE(wait.get());
   // The device is free again.
-  EXPECT_EQ(OpenCommPort(port, pty.SlavePath(), 9600), kOpenOk);
+  EXPECT_TRUE(OpenCommPort(port, pty.SlavePath(), 9600));
 }
 
 }  // namespace

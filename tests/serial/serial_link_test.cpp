@@ -48,20 +48,22 @@ TEST(ConnectDisplay, EmptyPortNameGivesTwoAndOpensNothing) {
         {2052, " 打开串口出错，此串口不存在或被占用!"}}) {
     SerialContext ctx;
     ctx.LanguageId = lang;
-    std::string err;
-    EXPECT_EQ(ConnectDisplay(ctx, "", 9600, err), PortOpenResult::NoPortName);
-    EXPECT_EQ(err, text);
+    const OpResult opened = ConnectDisplay(ctx, "", 9600);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.error, text);
+    EXPECT_TRUE(opened.openFailure.failed);
+    EXPECT_EQ(opened.openFailure.openCode, kOpenFailed);
+    EXPECT_EQ(opened.openFailure.reason, "");
     EXPECT_FALSE(ctx.DisplayPort);
   }
 }
 
 TEST(ConnectDisplay, MissingDeviceGivesThreeWithTheReasonForTheCommandLine) {
   SerialContext ctx;
-  std::string err = "untouched?";
-  OpenFailure failure;
-  EXPECT_EQ(ConnectDisplay(ctx, "/dev/lumora-no-such-port", 9600, err, &failure),
-            PortOpenResult::Failed);
-  EXPECT_EQ(err, " Error opening serial port!");
+  const OpResult opened = ConnectDisplay(ctx, "/dev/lumora-no-such-port", 9600);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.error, " Error opening serial port!");
+  const OpenFailure& failure = opened.openFailure;
   EXPECT_TRUE(failure.failed);
   EXPECT_EQ(failure.reason, "No such file or directory");
   EXPECT_EQ(failure.systemError, ENOENT);
@@ -73,18 +75,18 @@ TEST(ConnectDisplay, MissingDeviceGivesThreeWithTheReasonForTheCommandLine) {
 TEST(ConnectDisplay, RegressionUnknownSpeedLeftThePortOpenAtItsOldSpeed) {
   PtyPair pty;
   SerialContext ctx;
-  std::string err;
-  OpenFailure failure;
-  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 12345, err, &failure), PortOpenResult::Failed);
-  EXPECT_EQ(err, " Error opening serial port!");
-  EXPECT_EQ(failure.reason, "Unsupported speed: 12345 baud");
+  const OpResult refused = ConnectDisplay(ctx, pty.SlavePath(), 12345);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error, " Error opening serial port!");
+  EXPECT_EQ(refused.openFailure.reason, "Unsupported speed: 12345 baud");
   EXPECT_FALSE(ctx.DisplayPort);
 
   const auto speed = [&pty] {
     const termios t = pty.LineSettings();
     return cfgetospeed(&t);
   };
-  ASSERT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 19200, err), PortOpenResult::Opened);
+  const OpResult opened = ConnectDisplay(ctx, pty.SlavePath(), 19200);
+  ASSERT_TRUE(opened) << opened.error;
   EXPECT_FALSE(SetCommSpeed(ctx.DisplayPort, 12345));
   EXPECT_EQ(speed(), B19200);
   EXPECT_TRUE(SetCommSpeed(ctx.DisplayPort, 115200));
@@ -94,19 +96,23 @@ TEST(ConnectDisplay, RegressionUnknownSpeedLeftThePortOpenAtItsOldSpeed) {
 TEST(ConnectDisplay, ConnectTwiceThenDisconnect) {
   PtyPair pty;
   SerialContext ctx;
-  std::string err = "untouched";
-  ASSERT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), PortOpenResult::Opened);
-  EXPECT_EQ(err, "untouched");
+  const OpResult opened = ConnectDisplay(ctx, pty.SlavePath(), 9600);
+  ASSERT_TRUE(opened) << opened.error;
+  EXPECT_EQ(opened.error, "OK");
+  EXPECT_FALSE(opened.openFailure.failed);
   EXPECT_TRUE(ctx.DisplayPort);
-  EXPECT_EQ(ConnectDisplay(ctx, pty.SlavePath(), 9600, err), PortOpenResult::Failed);
-  EXPECT_EQ(err, " This serial port already opened!");
+  const OpResult again = ConnectDisplay(ctx, pty.SlavePath(), 9600);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(again.error, " This serial port already opened!");
+  EXPECT_EQ(again.openFailure.openCode, kOpenAlreadyOpen);
   EXPECT_TRUE(ctx.DisplayPort);
 
   // The transfer handle cannot take the port while the display handle has it.
-  EXPECT_EQ(OpenCommPort(ctx.TransferPort, pty.SlavePath(), 9600), kOpenFailed);
-  EXPECT_TRUE(DisconnectDisplay(ctx));
+  EXPECT_EQ(OpenCommPort(ctx.TransferPort, pty.SlavePath(), 9600).openFailure.openCode,
+            kOpenFailed);
+  DisconnectDisplay(ctx);
   EXPECT_FALSE(ctx.DisplayPort);
-  EXPECT_EQ(OpenCommPort(ctx.TransferPort, pty.SlavePath(), 9600), kOpenOk);
+  EXPECT_TRUE(OpenCommPort(ctx.TransferPort, pty.SlavePath(), 9600));
 }
 
 TEST(SerialLink, OperationsOnAnEmptyHandle) {

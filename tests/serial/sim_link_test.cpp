@@ -28,7 +28,8 @@ TEST(SimLink, DisplaySeesBytesOnlyAtItsOwnSpeed) {
   SimProcess sim({"--baud", "9600"});
   SerialContext ctx;
   std::string err;
-  ASSERT_EQ(ConnectDisplay(ctx, sim.PortPath(), 9600, err), PortOpenResult::Opened) << err;
+  const OpResult opened = ConnectDisplay(ctx, sim.PortPath(), 9600);
+  ASSERT_TRUE(opened) << opened.error;
   ASSERT_TRUE(SendComm(ctx.DisplayPort, "Lumora", err)) << err;
   ASSERT_TRUE(sim.WaitForState([](const auto& s) { return s["rx_hex"] == "4C756D6F7261"; }));
 
@@ -38,13 +39,14 @@ TEST(SimLink, DisplaySeesBytesOnlyAtItsOwnSpeed) {
   EXPECT_TRUE(sim.WaitForState([](const auto& s) { return s["garbage_bytes"] == 2; }, 5s, &last))
       << last.dump();
   EXPECT_EQ(sim.State()["rx_hex"], "4C756D6F7261");
-  EXPECT_TRUE(DisconnectDisplay(ctx));
+  DisconnectDisplay(ctx);
+  EXPECT_FALSE(ctx.DisplayPort);
 }
 
 TEST(SimLink, VanishedDisplayEndsTheWaitAndFailsTheWrite) {
   SimProcess sim;
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, sim.PortPath(), 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, sim.PortPath(), 9600));
   auto wait = std::async(std::launch::async, [&] { return port->WaitReceiveEvent(); });
   sim.Kill();
   ASSERT_EQ(wait.wait_for(5s), std::future_status::ready);

@@ -20,9 +20,8 @@ using namespace std::chrono_literals;
 class SeamPort : public ::testing::Test {
  protected:
   void Open() {
-    SystemError failure;
-    ASSERT_EQ(OpenPosixSerialPort(pty.SlavePath(), 9600, port, failure, sys), kOpenOk)
-        << failure.text;
+    const OpResult opened = OpenPosixSerialPort(pty.SlavePath(), 9600, port, sys);
+    ASSERT_TRUE(opened) << opened.openFailure.reason;
   }
 
   // A clock that moves only when a poll waits on it.
@@ -116,10 +115,11 @@ TEST_F(SeamPort, FailedOpenCallsGiveTheSystemsReason) {
         return -1;
       };
     }
-    SystemError failure;
-    EXPECT_EQ(OpenPosixSerialPort(pty.SlavePath(), 9600, port, failure, sys), kOpenFailed) << call;
+    const OpResult opened = OpenPosixSerialPort(pty.SlavePath(), 9600, port, sys);
+    EXPECT_EQ(opened.openFailure.openCode, kOpenFailed) << call;
+    EXPECT_FALSE(opened) << call;
     EXPECT_FALSE(port) << call;
-    EXPECT_EQ(failure.text, c.reason) << call;
+    EXPECT_EQ(opened.openFailure.reason, c.reason) << call;
   }
   sys = {};
   Open();  // nothing of the failed opens holds the device

@@ -46,12 +46,11 @@ int ListPorts() {
 
 int Exchange(const std::string& port, int baud, const lumora::Bytes& data) {
   lumora::SerialContext ctx;
-  std::string err;
-  lumora::OpenFailure failure;
-  if (lumora::ConnectDisplay(ctx, port, baud, err, &failure) != lumora::PortOpenResult::Opened) {
-    std::fprintf(stderr, "%s\n%s\n", err.c_str(), failure.reason.c_str());
+  if (const lumora::OpResult opened = lumora::ConnectDisplay(ctx, port, baud); !opened) {
+    std::fprintf(stderr, "%s\n%s\n", opened.error.c_str(), opened.openFailure.reason.c_str());
     return 1;
   }
+  std::string err;
   if (!lumora::SendComm(ctx.DisplayPort, data, err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     lumora::DisconnectDisplay(ctx);

@@ -22,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 class WatchLine : public testing::Test {
  protected:
   void SetUp() override {
-    std::string err;
-    ASSERT_EQ(OpenTransferPort(ctx_, pty_.SlavePath(), 115200, err), PortOpenResult::Opened) << err;
+    const OpResult opened = OpenTransferPort(ctx_, pty_.SlavePath(), 115200);
+    ASSERT_TRUE(opened) << opened.error;
   }
   void TearDown() override {
     if (watch_) watch_->Kill();

@@ -52,8 +52,9 @@ TEST_P(ReplyTiming, DecidesAsTheLooksAtTheLineSay) {
   const TimingCase& c = GetParam();
   SimProcess sim(c.simArgs);
   SerialContext ctx;
+  const OpResult opened = OpenTransferPort(ctx, sim.PortPath(), 9600);
+  ASSERT_TRUE(opened) << opened.error;
   std::string err;
-  ASSERT_EQ(OpenTransferPort(ctx, sim.PortPath(), 9600, err), PortOpenResult::Opened) << err;
   EXPECT_EQ(c.exchange(ctx, err), c.ok);
   EXPECT_EQ(err, c.err);
   CloseTransferPort(ctx);

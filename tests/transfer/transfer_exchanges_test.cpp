@@ -433,14 +433,13 @@ TEST(TransferExchanges, ClosedPortRefusesEveryFrame) {
 
 TEST(TransferConnection, EmptyPortNameOpensNothing) {
   SerialContext ctx;
-  std::string err;
-  OpenFailure failure;
-  EXPECT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err, &failure),
-            PortOpenResult::Failed);
-  EXPECT_EQ(err, " Error opening serial port!");
-  EXPECT_EQ(failure.systemError, ENOENT);
-  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err), PortOpenResult::NoPortName);
-  EXPECT_EQ(err, " Error opening serial port!");
+  const OpResult missing = OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error, " Error opening serial port!");
+  EXPECT_EQ(missing.openFailure.systemError, ENOENT);
+  const OpResult unnamed = OpenTransferPort(ctx, "", 9600);
+  EXPECT_FALSE(unnamed);
+  EXPECT_EQ(unnamed.error, " Error opening serial port!");
   EXPECT_FALSE(ctx.TransferPort);
 }
 
@@ -449,12 +448,8 @@ TEST(TransferConnection, EmptyPortNameOpensNothing) {
 // be shown for it.
 TEST(TransferConnection, RegressionEmptyPortNameShowedTheReasonOfAnEarlierOpen) {
   SerialContext ctx;
-  std::string err;
-  OpenFailure failure;
-  ASSERT_EQ(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600, err, &failure),
-            PortOpenResult::Failed);
-  ASSERT_FALSE(failure.reason.empty());
-  EXPECT_EQ(OpenTransferPort(ctx, "", 9600, err, &failure), PortOpenResult::NoPortName);
+  ASSERT_FALSE(OpenTransferPort(ctx, "/dev/lumora-no-such-port", 9600).openFailure.reason.empty());
+  const OpenFailure failure = OpenTransferPort(ctx, "", 9600).openFailure;
   EXPECT_TRUE(failure.failed);
   EXPECT_EQ(failure.reason, "");
   EXPECT_EQ(failure.systemError, 0);

@@ -76,7 +76,7 @@ Bytes ReadVersionAnswer(CommHandle& port) {
 class PendingWatch {
  public:
   PendingWatch() {
-    EXPECT_EQ(OpenCommPort(port_, kPort, 9600), kOpenOk);
+    EXPECT_TRUE(OpenCommPort(port_, kPort, 9600));
     if (!port_) return;
     spy_ = std::make_unique<WaitSpy>(*port_);
     watch_ =
@@ -125,7 +125,7 @@ TEST(SilentDisplay, KillEndsThePendingWaitPromptly) {
 // Closing the port ends a wait that no stop request reaches.
 TEST(SilentDisplay, CloseEndsAPendingWaitPromptly) {
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, kPort, 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, kPort, 9600));
   WaitSpy spy(*port);
   auto wait = std::async(std::launch::async, [&spy] { return spy.WaitReceiveEvent(); });
   const auto deadline = Clock::now() + milliseconds(5000);
@@ -142,7 +142,7 @@ TEST(SilentDisplay, CloseEndsAPendingWaitPromptly) {
 // wait as an event, not as a failed port.
 TEST(SilentDisplay, RearmWakesAPendingWait) {
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, kPort, 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, kPort, 9600));
   auto wait = std::async(std::launch::async, [&port] { return port->WaitReceiveEvent(); });
   ASSERT_EQ(wait.wait_for(kPending), std::future_status::timeout);
   port->RearmReceiveEvent();
@@ -153,7 +153,7 @@ TEST(SilentDisplay, RearmWakesAPendingWait) {
 
 TEST(SilentDisplay, ReadWithNothingWaitingReturnsAtOnce) {
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, kPort, 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, kPort, 9600));
   Bytes data;
   std::string err;
   EXPECT_LT(Timed([&] { EXPECT_FALSE(ReadComm(port, data, err)); }), kPromptly);
@@ -165,7 +165,7 @@ TEST(SilentDisplay, ReadWithNothingWaitingReturnsAtOnce) {
 // The version query's answer wakes the watch, and the read takes it whole.
 TEST(AnsweringDisplay, AnswerWakesTheWatchAndIsReadWhole) {
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, kPort, 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, kPort, 9600));
   ManualResetEvent rxHandled(true);
   std::promise<bool> woke;
   ReceiveWatch watch(*port, rxHandled, 0, [&woke](bool failed) { woke.set_value(failed); });
@@ -186,7 +186,7 @@ TEST(AnsweringDisplay, AnswerWakesTheWatchAndIsReadWhole) {
 // with the system's reason, and the port goes on at the speed it had.
 TEST(AnsweringDisplay, RefusedSpeedFailsWithTheReasonAndKeepsTheOldSpeed) {
   CommHandle port;
-  ASSERT_EQ(OpenCommPort(port, kPort, 9600), kOpenOk);
+  ASSERT_TRUE(OpenCommPort(port, kPort, 9600));
   std::string err;
   EXPECT_FALSE(port->SetSpeed(230400, err));
   EXPECT_EQ(err.rfind("Cannot set the speed of serial port COM9: ", 0), 0u) << err;
