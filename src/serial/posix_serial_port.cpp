@@ -225,7 +225,6 @@ namespace {
 // fails when the speed has no setting.
 OpResult SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
                    std::shared_ptr<ExclusiveUse> exclusive, CommHandle& handle) {
-  ::ioctl(fd, TIOCEXCL);
   // A speed with no setting is refused: the port would otherwise stay at
   // whatever speed it had, and every exchange fail for no visible reason. A
   // driver refusing the settings, as a failed read of them, leaves the
@@ -233,10 +232,13 @@ OpResult SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
   termios t{};
   const bool read = ::tcgetattr(fd, &t) == 0;
   if (!SetRaw8N1(t, baud)) {
+    // Before the exclusive flag: it belongs to the terminal, not to fd, so it
+    // would outlive this close while anyone else has the terminal open.
     ::close(fd);
     return OpenFailed(kOpenFailed,
                       {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"});
   }
+  ::ioctl(fd, TIOCEXCL);
   if (read) sys.tcsetattr(fd, TCSANOW, &t);
   handle = std::make_unique<PosixSerialPort>(fd, path, std::move(sys), std::move(exclusive));
   return OpResult::Success();

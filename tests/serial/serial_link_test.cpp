@@ -3,6 +3,7 @@
 #include "serial/serial_link.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
 
@@ -80,6 +81,9 @@ TEST(ConnectDisplay, RegressionUnknownSpeedLeftThePortOpenAtItsOldSpeed) {
   EXPECT_EQ(refused.error, " Error opening serial port!");
   EXPECT_EQ(refused.openFailure.reason, "Unsupported speed: 12345 baud");
   EXPECT_FALSE(ctx.DisplayPort);
+  int exclusiveFlag = -1;
+  ASSERT_EQ(::ioctl(pty.SlaveFd(), TIOCGEXCL, &exclusiveFlag), 0);
+  EXPECT_EQ(exclusiveFlag, 0) << "the refused open left the terminal in exclusive use";
 
   const auto speed = [&pty] {
     const termios t = pty.LineSettings();
