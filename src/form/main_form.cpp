@@ -155,8 +155,9 @@ void MainForm::TextEdited(ControlId id, const Text& text) {
   RunEvent([this, id, &text] {
     if (state_[id].text == text) return;
     state_.SetText(id, text);
-    if (id == ControlId::edt_Text) edt_TextChange();
-    if (id == ControlId::edt_line1 || id == ControlId::edt_line2) TakeSettingsInput(id);
+    if (id == ControlId::edt_Text) return edt_TextChange();
+    // The settings bindings know which edits feed the settings model.
+    TakeSettingsInput(id);
   });
 }
 
