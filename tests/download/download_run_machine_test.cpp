@@ -299,7 +299,8 @@ std::vector<MachineCase> SequenceCases() {
        Ok(),
        {"watch start", "notify item-start 93 firmware firmware 0/1 bytes=300 blocks=2",
         "send 4143543D312C4C3D3030322C0000012C" + MachineCrcHex(TestFile()) +
-            MachineCrcHex(Bytes("ACT=1,L=002,") + HexToBytes("0000012C" + MachineCrcHex(TestFile()))),
+            MachineCrcHex(Bytes("ACT=1,L=002,") +
+                          HexToBytes("0000012C" + MachineCrcHex(TestFile()))),
         "timer 10000"},
        P::kStreaming},
       {"firmware: wake fails",
