@@ -229,11 +229,7 @@ int RunFormat(CliContext& ctx) {
   }
   CliDownloadHost host(ctx, false);
   DownloadEngine engine(ctx.serial, ctx.tool, host, host, host);
-  std::string errStr;
-  OpenFailure openFailure;
-  if (!engine.FormatStorage(errStr, &openFailure)) {
-    return ReportFailure(ctx, OpResult{false, errStr, openFailure});
-  }
+  if (const OpResult sent = engine.FormatStorage(); !sent) return ReportFailure(ctx, sent);
   ctx.messages->ShowMessageBox("Format command sent.", MB_ICONINFORMATION_OK);
   return kExitOk;
 }

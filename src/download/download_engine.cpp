@@ -103,21 +103,14 @@ RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
   return Begin(BuildRunPlan(rows, true, {}), false, "Download: \r\n\r\n");
 }
 
-bool DownloadEngine::FormatStorage(std::string& err, OpenFailure* openFailure) {
-  if (RunActive()) {
-    err = "A transfer is already under way.";
-    return false;
-  }
-  OpResult opened = EnsureTransferPort(ctx_);
-  if (openFailure != nullptr) *openFailure = opened.openFailure;
-  if (!opened) {
-    err = std::move(opened.error);
-    return false;
-  }
+OpResult DownloadEngine::FormatStorage() {
+  if (RunActive()) return OpResult::Failure("A transfer is already under way.");
+  if (OpResult opened = EnsureTransferPort(ctx_); !opened) return opened;
+  std::string err;
   const bool sent = SendTransferFrame(ctx_, FormatStorageFrame(), err);
   CloseTransferPort(ctx_);
   ReleaseTransferHold(ctx_);
-  return sent;
+  return {sent, err, {}};
 }
 
 }  // namespace lumora

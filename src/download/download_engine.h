@@ -12,6 +12,7 @@
 
 #include "common/bytes.h"
 #include "common/message_box.h"
+#include "common/op_result.h"
 #include "common/tool_settings.h"
 #include "download/chosen_file.h"
 #include "download/download_observer.h"
@@ -61,8 +62,8 @@ class DownloadEngine {
   // The same for the chosen font rows only (each from 1 to 76).
   RunStart DownloadFonts(const std::vector<int>& rows);
   // Sends the format command at the selected speed; the port is closed after.
-  // openFailure, when given, says whether (and why) the port could not be opened.
-  bool FormatStorage(std::string& err, OpenFailure* openFailure = nullptr);
+  // A port that could not be opened fails with the open's own failure.
+  OpResult FormatStorage();
 
   bool RunActive() const { return Outcome() == RunOutcome::kRunning; }
   RunOutcome Outcome() const { return driver_.Machine().Outcome(); }

@@ -80,8 +80,7 @@ void MainForm::btn_FormatClick() {
     return;
   }
   // Nothing is reported afterwards, whatever happened.
-  std::string err;
-  engine_->FormatStorage(err);
+  engine_->FormatStorage();
 }
 
 }  // namespace lumora

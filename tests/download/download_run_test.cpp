@@ -257,8 +257,8 @@ TEST_F(SimRun, StalledDisplayTimesOutAndIsLeftAtTransferSpeed) {
   // at 115200, so the tool is told that speed).
   ctx_.SelectedBaud = 115200;
   NewEngine();
-  std::string err;
-  EXPECT_TRUE(engine_->FormatStorage(err)) << err;
+  const OpResult formatted = engine_->FormatStorage();
+  EXPECT_TRUE(formatted) << formatted.error;
 }
 
 // "Font Download" takes each font row's built-in image; a display that stops
@@ -386,8 +386,8 @@ TEST_F(SimRun, FormatSendsOneFrameAtTheSelectedSpeed) {
   ASSERT_TRUE(host().RunUntilIdle());
   ASSERT_TRUE(WaitFlashItem("00032000"));
 
-  std::string err;
-  EXPECT_TRUE(engine_->FormatStorage(err)) << err;
+  const OpResult formatted = engine_->FormatStorage();
+  EXPECT_TRUE(formatted) << formatted.error;
   EXPECT_FALSE(ctx_.TransferPort);
   EXPECT_TRUE(sim_->WaitForState([](const json& s) { return s["flash"].empty(); }));
   ASSERT_TRUE(WaitFrameCount("format", 1));
@@ -397,9 +397,9 @@ TEST_F(SimRun, FormatSendsOneFrameAtTheSelectedSpeed) {
 TEST_F(SimRun, CommandsRefuseAClosedOrMissingPort) {
   StartSim();
   ctx_.SelectedPort = "";
-  std::string err;
-  EXPECT_FALSE(engine_->FormatStorage(err));
-  EXPECT_EQ(err, " Error opening serial port!");
+  const OpResult formatted = engine_->FormatStorage();
+  EXPECT_FALSE(formatted);
+  EXPECT_EQ(formatted.error, " Error opening serial port!");
   EXPECT_FALSE(engine_->DownloadSingle(kCp850Row, WriteTestFile("x.bin", PatternFile(100))));
   EXPECT_EQ(host().messages, (std::vector<Message>{{" Error opening serial port!", 16}}));
   EXPECT_FALSE(engine_->DownloadSingle(94, "x.bin"));
