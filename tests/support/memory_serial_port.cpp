@@ -29,6 +29,7 @@ struct MemoryLine::State {
   std::vector<int> speeds;
   unsigned rearms = 0;
   int waiters = 0;  // of every port
+  bool waitedSinceTaken = false;
   bool broken = false;
 };
 
@@ -71,6 +72,7 @@ class MemorySerialPort final : public SerialPort {
     data = s_->waiting.substr(0, maxCount);
     s_->waiting.erase(0, data.size());
     s_->taken += data.size();
+    if (!data.empty()) s_->waitedSinceTaken = false;
     s_->changed.notify_all();
     return true;
   }
@@ -129,6 +131,7 @@ class MemorySerialPort final : public SerialPort {
             Ready ready) {
     ++waiters_;
     ++s_->waiters;
+    s_->waitedSinceTaken = true;
     s_->changed.notify_all();
     const auto over = [&] { return ready() || s_->broken || closed_; };
     if (timeout) {
@@ -168,6 +171,12 @@ bool MemoryLine::AllTaken() {
 bool MemoryLine::WaitAllTaken(std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> lock(state_->mutex);
   return state_->changed.wait_for(lock, timeout, [&] { return state_->taken == state_->sent; });
+}
+
+bool MemoryLine::WaitTakenAndWaitingAgain(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->changed.wait_for(
+      lock, timeout, [&] { return state_->taken == state_->sent && state_->waitedSinceTaken; });
 }
 
 std::vector<Bytes> MemoryLine::Writes() {

@@ -37,6 +37,12 @@ class MemoryLine {
   bool AllTaken();
   // Waits until AllTaken; false when timeout passed first.
   bool WaitAllTaken(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Waits until AllTaken and a wait of the port (for bytes or for a receive
+  // event) has begun since the last bytes were taken: code that reads on one
+  // thread has then done what it does on reading them (noted the time of
+  // their arrival) and gone back to waiting for more. False when timeout
+  // passed first.
+  bool WaitTakenAndWaitingAgain(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // The port's writes so far, one entry a write.
   std::vector<Bytes> Writes();

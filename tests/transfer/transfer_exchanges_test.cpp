@@ -57,11 +57,19 @@ class ScriptedLine : public testing::Test {
       clock_.Release();
     });
   }
-  // For a script: sends each piece once the tool has read everything before it.
+  // For a script: sends each piece once the tool has read everything before
+  // it. The clock moves on only once the tool waits for more: moved between
+  // the read and the tool's note of when the bytes came, it would let their
+  // quiet time pass unseen, and the exchange would wait on the frozen clock
+  // until the script ended.
   void Play(MemoryLine& line, const std::vector<Piece>& pieces) {
     for (const Piece& piece : pieces) {
       line.Send(piece.bytes);
-      line.WaitAllTaken();
+      if (piece.then == milliseconds(0)) {
+        EXPECT_TRUE(line.WaitAllTaken()) << "the tool did not read the piece";
+        continue;
+      }
+      EXPECT_TRUE(line.WaitTakenAndWaitingAgain()) << "the tool did not wait after the piece";
       clock_.Advance(piece.then);
     }
   }
