@@ -27,6 +27,10 @@ std::string ReadProblemText(const ReadOutcome& outcome, std::uintmax_t maxBytes)
   return outcome.systemText;
 }
 
+std::string WriteFailureText(const std::string& path, const std::string& reason) {
+  return "cannot write file " + path + ": " + reason;
+}
+
 Bytes ReadFileBytes(const std::string& path) {
   Bytes data;
   ReadRegularFile(path, kNoFileSizeLimit, &data);

@@ -1,6 +1,6 @@
 #pragma once
 // What the platform's file layer reports about reading a file that a person
-// named; the wording of the reasons is shared (file_io.cpp).
+// named, and the texts of a failed write; the wording is shared (file_io.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +31,12 @@ struct ReadOutcome {
 // regular file of at most maxBytes and, when data is given, reads it whole
 // (left empty on any failure: a half-read file must not pass for the whole).
 ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, Bytes* data);
+
+// What WriteFileAtomic says when it fails: "cannot write file PATH: REASON".
+std::string WriteFailureText(const std::string& path, const std::string& reason);
+// The reason for a file that its owner made read-only, or that this user may
+// not change: it is refused, not replaced.
+inline constexpr const char* kReadOnlyFileReason = "the file is read-only";
 
 // The whole-file read of both platforms' ReadRegularFile: appends to data,
 // in pieces of 64 KiB, what readSome(buffer, size) gives until it gives 0.

@@ -154,7 +154,7 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
 
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {
   const auto failWith = [&](const std::string& reason) {
-    err = "cannot write file " + path + ": " + reason;
+    err = WriteFailureText(path, reason);
     return false;
   };
   const auto fail = [&](int error) { return failWith(SystemReason(error)); };
@@ -167,7 +167,7 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& er
   // The rename would replace a file that its owner made read-only, or that
   // this user may not change, as long as the folder may be written; root may
   // write any file, so the mode itself is asked as well.
-  if (replacing && (target.st_mode & 0222) == 0) return failWith("the file is read-only");
+  if (replacing && (target.st_mode & 0222) == 0) return failWith(kReadOnlyFileReason);
   if (replacing && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
 
   std::string tempPath;

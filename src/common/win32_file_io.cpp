@@ -172,7 +172,7 @@ ReadOutcome ReadRegularFile(const std::string& path, std::uintmax_t maxBytes, By
 
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& err) {
   const auto failWith = [&](const std::string& reason) {
-    err = "cannot write file " + path + ": " + reason;
+    err = WriteFailureText(path, reason);
     return false;
   };
   const auto fail = [&](DWORD error) { return failWith(Win32ErrorText(error)); };
@@ -188,7 +188,7 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string& er
   // Said before anything is written: the move would refuse it only as
   // "Access is denied".
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    return failWith("the file is read-only");
+    return failWith(kReadOnlyFileReason);
   }
 
   std::string tempPath;
