@@ -79,8 +79,9 @@ std::vector<FontRow> FontRows() {
 
 // The peaks a sampler saw of the tool while it ran.
 struct Peaks {
-  long kb = 0;   // VmHWM
-  long fds = 0;  // entries of /proc/PID/fd
+  long kb = 0;      // VmHWM
+  long fds = 0;     // entries of /proc/PID/fd
+  int samples = 0;  // looks at the tool after its exec
 };
 
 // Samples the tool every 20 ms until it has ended (a zombie has no VmHWM
@@ -111,6 +112,7 @@ void SamplePeaks(pid_t pid, Peaks& peaks) {
       ++fds;
     }
     peaks.fds = std::max(peaks.fds, fds);
+    ++peaks.samples;
   }
 }
 
@@ -374,14 +376,15 @@ long EnvNumber(const char* name, long fallback) {
 // The peaks of the first and last run of each kind (a fault and a command):
 // runs of different kinds need different amounts (a flash holds its port
 // twice and its file in memory, a text neither), so only runs of one kind
-// are compared; a run too short for the sampler to see it open (no
-// descriptors) says nothing about growth. The last run of each kind may need
+// are compared; a run too short for the sampler to see it twice says
+// nothing about growth (one look may come just after the exec, before the
+// program has loaded: 4 kB and its three standard descriptors). The last run of each kind may need
 // no more than its first, with a margin for what the machine's load changes
 // between them.
 std::vector<std::string> GrowthFailures(const std::vector<RunResult>& results) {
   std::map<std::string, std::pair<Peaks, Peaks>> firstAndLast;
   for (const RunResult& r : results) {
-    if (r.peaks.fds == 0) continue;
+    if (r.peaks.samples < 2) continue;
     const std::string kind = r.fault + " " + r.command;
     auto [it, added] = firstAndLast.try_emplace(kind, r.peaks, r.peaks);
     if (!added) it->second.second = r.peaks;
