@@ -1,8 +1,10 @@
 #pragma once
 // Everything the simulated display holds and everything it has seen, as the
 // state file shows it.
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct FlashItem {
   bool firmware = false;
   uint16_t announced_crc = 0;  // firmware: the CRC the firmware header carried
   uint64_t write_no = 0;       // which completed download wrote it (1, 2, ...)
+  // The mean time between two blocks of the item as they came: the tool's
+  // pace (its watch pause) shows in it. None for an item of one block.
+  std::optional<double> block_gap_ms;
 };
 
 // Progress of the block transfer under way.
@@ -38,6 +43,9 @@ struct DownloadProgress {
   long bad_blocks = 0;         // block frames refused (CRC, length or number)
   long blocks_taken = 0;       // block frames taken, the same block again too
   uint16_t announced_crc = 0;  // firmware: the CRC its header carried
+  // When its first and its latest block came.
+  std::optional<std::chrono::steady_clock::time_point> first_block_at;
+  std::chrono::steady_clock::time_point last_block_at;
   Bytes data;  // received so far, length bytes once complete (never sent blocks: 00h)
 };
 

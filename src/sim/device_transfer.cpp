@@ -161,6 +161,7 @@ void SimDevice::StartItem(bool firmware, uint32_t addr, uint32_t length) {
   item.addr = addr;
   item.length = length;
   repeated_ = false;
+  ++items_started_;
   if (options_.other_act_kind) SendAct(DisplayAct('5', BigEndianBytes(0)));
   if (length == 0) {
     FinishItem();
@@ -186,7 +187,10 @@ void SimDevice::RequestBlock(uint32_t block) {
   DownloadProgress& item = state_.download;
   item.next_block = block;
   Changed();
-  if (options_.stall_after_blocks && item.requests >= *options_.stall_after_blocks) return;
+  if (options_.stall_after_blocks && ItemFaulty() &&
+      item.requests >= *options_.stall_after_blocks) {
+    return;
+  }
   ++item.requests;
   SendAct(DisplayAct('0', BigEndianBytes(block)));
   if (options_.exit_after_blocks && item.requests >= *options_.exit_after_blocks) {
@@ -205,6 +209,8 @@ void SimDevice::HandleBlock(const Bytes& frame, uint32_t length) {
   }
   Record(FrameKind::kBlock, frame);
   ++item.blocks_taken;
+  if (!item.first_block_at) item.first_block_at = last_rx_;
+  item.last_block_at = last_rx_;
   // A block the item does not have (--ask-block, --requests-past-end) is
   // taken and thrown away.
   const size_t offset = static_cast<size_t>(block) * kBlockSize;
@@ -218,9 +224,10 @@ void SimDevice::HandleBlock(const Bytes& frame, uint32_t length) {
 
 void SimDevice::NextAfterBlock(uint32_t block) {
   DownloadProgress& item = state_.download;
-  if (options_.reset_after_blocks && item.blocks_taken >= *options_.reset_after_blocks) {
+  const bool faulty = ItemFaulty();
+  if (options_.reset_after_blocks && faulty && item.blocks_taken >= *options_.reset_after_blocks) {
     Restart();
-  } else if (options_.end_early && item.blocks_taken >= *options_.end_early) {
+  } else if (options_.end_early && faulty && item.blocks_taken >= *options_.end_early) {
     FinishItem();
   } else if (options_.repeat_block_forever && block == *options_.repeat_block_forever) {
     RequestBlock(block);
@@ -241,7 +248,7 @@ void SimDevice::FinishItem() {
   // matches the file's by chance when the file holds 00h there.
   item.data.resize(item.length, '\0');
   const uint16_t crc = CRC16(item.data);
-  const uint16_t reported = options_.wrong_crc ? static_cast<uint16_t>(~crc) : crc;
+  const uint16_t reported = options_.wrong_crc && ItemFaulty() ? static_cast<uint16_t>(~crc) : crc;
   // The new item replaces whatever it overlaps.
   const uint64_t end = static_cast<uint64_t>(item.addr) + item.length;
   for (auto it = state_.flash.begin(); it != state_.flash.end();) {
@@ -249,10 +256,21 @@ void SimDevice::FinishItem() {
     const bool overlaps = it->first < end && item.addr < itemEnd;
     it = overlaps || it->first == item.addr ? state_.flash.erase(it) : std::next(it);
   }
-  state_.flash[item.addr] =
-      FlashItem{item.data, crc, item.firmware, item.announced_crc, ++state_.flash_writes};
+  state_.flash[item.addr] = FlashItem{
+      item.data, crc, item.firmware, item.announced_crc, ++state_.flash_writes, MeanBlockGap(item)};
   SendAct(DisplayAct('9', Bytes(2, '\0') + CRC16Bytes(reported)));
   SetMode(Mode::kDisplay);
+}
+
+std::optional<double> SimDevice::MeanBlockGap(const DownloadProgress& item) {
+  if (!item.first_block_at || item.blocks_taken < 2) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(item.last_block_at - *item.first_block_at)
+             .count() /
+         static_cast<double>(item.blocks_taken - 1);
+}
+
+bool SimDevice::ItemFaulty() const {
+  return !options_.faulty_items || items_started_ <= *options_.faulty_items;
 }
 
 }  // namespace lumora::sim

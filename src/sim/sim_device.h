@@ -116,6 +116,10 @@ class SimDevice {
   // item's blocks the item ends (or, as told, goes on for ever).
   void RequestFrom(uint32_t next);
   void FinishItem();
+  // The item under way shows the item faults (--faulty-items).
+  bool ItemFaulty() const;
+  // FlashItem::block_gap_ms of item.
+  static std::optional<double> MeanBlockGap(const DownloadProgress& item);
   // extraDelay: on top of --reply-delay.
   void AnswerTransfer(const Bytes& data,
                       std::chrono::milliseconds extraDelay = std::chrono::milliseconds{0});
@@ -136,6 +140,7 @@ class SimDevice {
   long configured_baud_;         // speed of the stored settings (or --baud)
   std::optional<Setup> setup_;   // from the service setup, for the next item
   bool repeated_ = false;        // --repeat-block done for this item
+  long items_started_ = 0;       // for --faulty-items
   bool exit_requested_ = false;
   bool flooding_ = false;   // --flood-after-switch: away from its own speed
   size_t unsent_ = 0;       // output taken by the line and not yet sent

@@ -130,6 +130,10 @@ void AddBlockFaultOptions(CLI::App& app, SimOptions& o) {
   app.add_option("--reset-after-blocks", o.reset_after_blocks,
                  "restart (back at the stored speed) after N blocks of an item came")
       ->check(CLI::PositiveNumber);
+  app.add_option("--faulty-items", o.faulty_items,
+                 "only the first N items started show --wrong-crc, --stall-after-blocks, "
+                 "--end-early and --reset-after-blocks")
+      ->check(CLI::NonNegativeNumber);
 }
 
 }  // namespace

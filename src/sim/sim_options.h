@@ -60,6 +60,10 @@ struct SimOptions {
   std::optional<long> skip_block;            // --skip-block N: never asked for
   std::optional<long> end_early;             // --end-early N: the end after N blocks
   std::optional<long> reset_after_blocks;    // --reset-after-blocks N
+  // --faulty-items N: only the first N items the display starts show
+  // --wrong-crc, --stall-after-blocks, --end-early and --reset-after-blocks;
+  // the items after them go right (a fault that a retry gets past).
+  std::optional<long> faulty_items;
 };
 
 // Parses argv into options. Returns false with a message (or the help text,

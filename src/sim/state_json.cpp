@@ -56,6 +56,7 @@ json FlashJson(const std::map<uint32_t, FlashItem>& flash, bool withBytes) {
                   {"crc", Hex16(item.crc)},
                   {"firmware", item.firmware}};
     if (item.firmware) entry["announced_crc"] = Hex16(item.announced_crc);
+    entry["block_gap_ms"] = item.block_gap_ms ? json(*item.block_gap_ms) : json(nullptr);
     if (withBytes) entry["hex"] = BytesToHex(item.data);
     out.push_back(std::move(entry));
   }
