@@ -51,6 +51,8 @@ void CliDownloadHost::RunStarted(const RunOverview& run) {
   started_ = Clock::now();
   runDoneBytes_ = 0;
   counting_ = true;
+  rowResults_.clear();
+  rowsStarted_.clear();
   drawnPercent_ = -1;
 }
 
@@ -77,17 +79,25 @@ void CliDownloadHost::ItemStarted(const ItemStart& item) {
   itemEnded_ = false;
   itemStarted_ = lastBlockAt_ = Clock::now();
   drawnPercent_ = -1;
+  if (rowsStarted_.insert(item.row).second) ++tries_[item.row];
   Draw(true);
+}
+
+int CliDownloadHost::Tries(int row) const {
+  const auto it = tries_.find(row);
+  return it == tries_.end() ? 0 : it->second;
 }
 
 void CliDownloadHost::ItemEnded(const ItemEnd& item) {
   // An item cut off with its port has no "wrote" line: what reached the
   // display is unknown.
   itemEnded_ = !item.cutOff;
+  rowResults_[item.row] = item.result;
   const std::optional<RunLogLine> line = ItemLogLine(item);
   if (!line) return;
   FinishItemLine();
-  ctx_.messages->Note((line->failed ? "FAILED " : "") + line->text);
+  const int tries = rowsStarted_.count(item.row) != 0 ? Tries(item.row) : 0;
+  ctx_.messages->Note((line->failed ? "FAILED " : "") + line->text + TriesSuffix(tries));
 }
 
 void CliDownloadHost::RunFinished(const RunReport& report) {

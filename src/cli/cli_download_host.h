@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,15 @@ class CliDownloadHost : public LoopDownloadHost {
   // The item's last state and the run's total.
   void RunFinished(const RunReport& report) override;
   void BusyEnded() override;
+
+  // How the latest run ended each row it ended (ItemEnded), by row.
+  const std::map<int, ItemResult>& RowResults() const { return rowResults_; }
+  // The rows the latest run started (its service setup was echoed, or the
+  // loader woke): a row it failed without starting was refused by this tool.
+  const std::set<int>& RowsStarted() const { return rowsStarted_; }
+  // How many runs of this host started row; from the second on, the row's
+  // log line says so ("CP850 [Succeed] (2 tries)").
+  int Tries(int row) const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -77,6 +88,9 @@ class CliDownloadHost : public LoopDownloadHost {
   // speed: its report ("Time Out!", "Transfer stopped: ...") gets the way
   // back after it. kNone for any other ending.
   RunOutcome leftAtTransferSpeed_ = RunOutcome::kNone;
+  std::map<int, ItemResult> rowResults_;
+  std::set<int> rowsStarted_;
+  std::map<int, int> tries_;
 };
 
 }  // namespace lumora

@@ -17,6 +17,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
 #include "cli/interrupt_watch.h"
+#include "cli/run_retries.h"
 #include "cli/terminal_messages.h"
 #include "common/string_list.h"
 #include "download/chosen_file.h"
@@ -58,8 +59,6 @@ bool IsBuiltInFontSet(int row) {
          BuiltInFontImageSize(DownFiles(row).DownName) > 0;
 }
 
-constexpr std::chrono::milliseconds kStopCheckInterval{100};
-
 // Lets every wait of the transfer exchanges see a signal for as long as it
 // lives, so that a stop is not left until the exchange under way fails on its
 // own.
@@ -84,7 +83,8 @@ class StopOnSignal {
 // tool's reaction time changes. afterRun, when given, follows a run that was
 // not stopped by a signal.
 int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
-                bool oneItem, const std::function<void(const DownloadEngine&)>& afterRun = {}) {
+                bool oneItem, const RetryOptions& retry,
+                const std::function<void(const DownloadEngine&)>& afterRun = {}) {
   ToolSettings tool = ctx.tool;
   if (fast) tool.watch_pause_ms = 0;
   CliDownloadHost host(ctx, ctx.progressInPlace);
@@ -97,27 +97,29 @@ int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
     ctx.messages->Note(std::string("stopped by ") + InterruptSignalName(signal) + what);
     return kExitStoppedBase + signal;
   };
+  const auto stoppedBeforeSwitch = [&] {
+    return stoppedBy(" before the display's speed was changed: " + ctx.serial.SelectedPort +
+                     " was closed");
+  };
+  const auto stoppedInRun = [&] {
+    return stoppedBy(": the display was told to go back to " +
+                     std::to_string(ctx.serial.SelectedBaud) + " baud and " +
+                     ctx.serial.SelectedPort + " was closed");
+  };
   if (const RunStart started = start(engine); !started) {
-    if (started.stopped) {
-      return stoppedBy(" before the display's speed was changed: " + ctx.serial.SelectedPort +
-                       " was closed");
-    }
+    if (started.stopped) return stoppedBeforeSwitch();
     ExplainOpenFailure(ctx, started.openFailure);
     if (!started.unknownModel.empty()) ExplainUnknownModel(ctx, started.unknownModel);
     return kExitFailure;
   }
-  // The run ends by itself (every wait is guarded by the reply timer), or
-  // when a signal asks to stop: the exchanges see it at once, the loop
-  // between two short rounds.
-  while (!host.RunUntilIdle(kStopCheckInterval)) {
-    if (InterruptWatch::Requested() != 0) engine.StopRun();
-  }
-  if (engine.Outcome() == RunOutcome::kStopped) {
-    return stoppedBy(": the display was told to go back to " +
-                     std::to_string(ctx.serial.SelectedBaud) + " baud and " +
-                     ctx.serial.SelectedPort + " was closed");
-  }
+  CarryRun(host, engine);
+  if (engine.Outcome() == RunOutcome::kStopped) return stoppedInRun();
   if (afterRun) afterRun(engine);
+  if (const RetriesEnd retried = RunRetries(ctx, engine, host, tool, retry); retried.ran) {
+    if (retried.stoppedBeforeSwitch) return stoppedBeforeSwitch();
+    if (engine.Outcome() == RunOutcome::kStopped) return stoppedInRun();
+    return retried.allGood ? kExitOk : kExitFailure;
+  }
   const DownloadRunState& run = engine.Run();
   const bool allGood = engine.Outcome() == RunOutcome::kDone && run.Statistics_F == 0 &&
                        (!oneItem || run.Statistics_S == 1);
@@ -129,6 +131,7 @@ struct FlashArgs {
   std::string file;
   bool force = false;  // write a font file of another size than its set's
   bool fast = false;
+  int retries = 0;
 };
 
 int RunFlash(CliContext& ctx, const FlashArgs& args) {
@@ -163,15 +166,20 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     ctx.messages->Note("Nothing was sent.");
     return kExitFailure;
   }
+  // A retry writes the same bytes again.
+  const RetryOptions retry{args.retries,
+                           [&chosen](DownloadEngine& engine, const std::vector<int>& rows) {
+                             return engine.DownloadChosen(rows, chosen);
+                           }};
   return RunFlashRun(
-      ctx, args.fast,
-      [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, std::move(chosen)); },
-      true);
+      ctx, args.fast, [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, chosen); },
+      true, retry);
 }
 
 struct FontsArgs {
   std::vector<std::string> only;  // names of the sets to write; empty: all
   bool fast = false;
+  int retries = 0;
 };
 
 // After a run of every font row: the rows the display model does not take
@@ -198,10 +206,13 @@ void SummarizeAllFonts(CliContext& ctx, const DownloadEngine& engine) {
 }
 
 int RunFonts(CliContext& ctx, const FontsArgs& args) {
+  const RetryOptions retry{args.retries, [](DownloadEngine& engine, const std::vector<int>& rows) {
+                             return engine.DownloadFonts(rows);
+                           }};
   if (args.only.empty()) {
     return RunFlashRun(
         ctx, args.fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false,
-        [&ctx](const DownloadEngine& engine) { SummarizeAllFonts(ctx, engine); });
+        retry, [&ctx](const DownloadEngine& engine) { SummarizeAllFonts(ctx, engine); });
   }
   std::vector<int> rows;
   for (const std::string& name : args.only) {
@@ -217,8 +228,8 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
     rows.push_back(row);
   }
   return RunFlashRun(
-      ctx, args.fast, [&rows](DownloadEngine& engine) { return engine.DownloadFonts(rows); },
-      false);
+      ctx, args.fast, [&rows](DownloadEngine& engine) { return engine.DownloadFonts(rows); }, false,
+      retry);
 }
 
 int RunFormat(CliContext& ctx) {
@@ -262,6 +273,7 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
   flash->add_flag("--force", flashArgs->force,
                   "Write a font file whose size is not that of its set");
   flash->add_flag("--fast", flashArgs->fast, kFastHelp);
+  AddRetriesOption(flash, flashArgs->retries);
   SetPortCommand(flash, ctx, [flashArgs](CliContext& c) { return RunFlash(c, *flashArgs); });
 
   auto fontsArgs = std::make_shared<FontsArgs>();
@@ -272,6 +284,7 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
                    "Write only these sets (names as in 'catalogue --flash')")
       ->type_name("NAME...");
   fonts->add_flag("--fast", fontsArgs->fast, kFastHelp);
+  AddRetriesOption(fonts, fontsArgs->retries);
   SetPortCommand(fonts, ctx, [fontsArgs](CliContext& c) { return RunFonts(c, *fontsArgs); });
   SetPortCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"),
                  ctx, RunFormat);

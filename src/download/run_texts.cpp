@@ -36,4 +36,8 @@ std::optional<RunLogLine> ItemLogLine(const ItemEnd& item) {
   return RunLogLine{item.name + " [" + "Failed" + "]:" + item.reason, true};
 }
 
+std::string TriesSuffix(int tries) {
+  return tries > 1 ? " (" + std::to_string(tries) + " tries)" : "";
+}
+
 }  // namespace lumora

@@ -31,4 +31,8 @@ struct RunLogLine {
 // row, the firmware too. nullopt when the item has no line.
 std::optional<RunLogLine> ItemLogLine(const ItemEnd& item);
 
+// What follows the log line of an item tried more than once: " (2 tries)";
+// nothing for its first try, so that a run without retries logs as ever.
+std::string TriesSuffix(int tries);
+
 }  // namespace lumora
