@@ -10,6 +10,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/terminal_messages.h"
 #include "common/string_list.h"
+#include "download/display_recovery.h"
 #include "download/flash_catalogue.h"
 #include "download/run_texts.h"
 
@@ -78,7 +79,11 @@ class FinalResults {
 // False when it could not be (the port did not come back, the display does
 // not answer): a retry could not start either.
 bool BringBackForRetry(CliContext& ctx) {
-  ctx.messages->Note("not tried again: the display could not be brought back");
+  const DisplayStanding standing =
+      BringDisplayBack(ctx.serial, ctx.serial.SelectedBaud,
+                       [&ctx](const std::string& step) { ctx.messages->Note(step); });
+  if (standing.answered) return true;
+  ctx.messages->Note("not tried again: " + StandingLine(standing));
   return false;
 }
 

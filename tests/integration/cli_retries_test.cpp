@@ -141,5 +141,39 @@ TEST(CliRetries, AFaultThatStaysFailsAfterEveryTry) {
       << r.out;
 }
 
+// A time-out in the middle of the item leaves the display at 115200: it is
+// brought back (the restart at 115200, then the version at its own speed)
+// without a person's step, and the retry writes the item.
+TEST(CliRetries, ATimeOutIsRetriedOnceTheDisplayIsBack) {
+  RetryRig rig({"--stall-after-blocks", "3", "--faulty-items", "1", "--state-bytes"});
+  const CliResult r = rig.Run({"flash", "cp850", rig.File(2560), "--force", "--retries", "1"});
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  const size_t timeOut = r.err.find("Time Out!");
+  const size_t back = r.err.find(kPrefix + "Waiting for the display to answer at 9600 baud\n");
+  const size_t retry = r.err.find(kPrefix + "trying again (retry 1 of 1, paced): CP850\n");
+  EXPECT_TRUE(timeOut < back && back < retry && retry != std::string::npos) << r.err;
+  ASSERT_TRUE(rig.sim().WaitForState([](const json& s) { return s["tty"]["open"] == false; }));
+  const json state = rig.sim().State();
+  EXPECT_EQ(state["restarts"], 1) << state["frames"];
+  EXPECT_EQ(state["baud"], 9600);
+  EXPECT_EQ(FrameCount(state, "start_download"), 2u);
+  ASSERT_EQ(state["flash"].size(), 1u);
+  EXPECT_EQ(state["flash"][0]["len"], 2560);
+}
+
+// A port that is gone after the run (the display vanished with it) ends
+// the retries: nothing is sent, and the command says where things stand.
+TEST(CliRetries, APortThatDoesNotComeBackEndsTheRetries) {
+  RetryRig rig({"--exit-after-blocks", "3"});
+  const CliResult r = rig.Run({"flash", "cp850", rig.File(2560), "--force", "--retries", "3"});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  EXPECT_NE(r.err.find("was lost"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(kPrefix + "not tried again: The display on " + rig.sim().PortPath() +
+                       " was not asked: the port did not open"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("trying again"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace lumora::clitest
