@@ -123,8 +123,8 @@ std::string StandingLine(const DisplayStanding& standing) {
     return "The display" + on + " was not asked: the port did not open (" + standing.openError +
            "); once it is back, " + find + " finds its speed.";
   }
-  return "The display" + on + " did not answer at " + std::to_string(standing.baud) +
-         " baud; " + find + " finds its speed.";
+  return "The display" + on + " did not answer at " + std::to_string(standing.baud) + " baud; " +
+         find + " finds its speed.";
 }
 
 }  // namespace lumora

@@ -49,10 +49,10 @@ TEST_P(BringBack, RestartsAtTransferSpeedAndAnswersAtItsOwn) {
   const json state = ExpectReceived(sim, toTransfer + "021DAA55" + "020E");
   EXPECT_EQ(state["restarts"], 1);
   EXPECT_EQ(state["baud"], c.ownBaud);
-  EXPECT_EQ(steps, (std::vector<std::string>{
-                       "Restarting the display at 115200 baud: it takes its own speed again",
-                       "Waiting for the display to answer at " + std::to_string(c.ownBaud) +
-                           " baud"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{
+                "Restarting the display at 115200 baud: it takes its own speed again",
+                "Waiting for the display to answer at " + std::to_string(c.ownBaud) + " baud"}));
   EXPECT_EQ(StandingLine(standing), "The display on " + sim.PortPath() + " answers at " +
                                         std::to_string(c.ownBaud) + " baud, firmware version 42.");
 }
