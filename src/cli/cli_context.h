@@ -88,11 +88,15 @@ void ExplainOpenFailure(CliContext& ctx, const OpenFailure& openFailure);
 // "lumora-cli --port PORT [--baud SPEED] command": a command line to paste,
 // with the port of this run and, when withBaud, the --baud the user gave.
 std::string PastableCommand(const CliContext& ctx, const std::string& command, bool withBaud);
-// After "Time Out!": what probably happened and how to recover.
+// After "Time Out!": what probably happened, and that the tool brings the
+// display back.
 void ExplainTimeOut(CliContext& ctx);
 // After a run that lost its port: the display was left at the transfer
-// speed, and the same way back as after a time-out.
+// speed, and is brought back once the port is back.
 void ExplainPortLost(CliContext& ctx);
+// After a display that was not brought back: how a person finds its speed
+// and restores it.
+void ExplainWayBack(CliContext& ctx);
 // After "Unknown model !": the name the display gave and the known ones.
 void ExplainUnknownModel(CliContext& ctx, const std::string& named);
 // A usage error found after parsing (a value out of range): the message and

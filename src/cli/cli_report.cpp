@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 #include "cli/cli_usage.h"
+#include "cli/display_standing_report.h"
 #include "cli/port_hint.h"
 #include "cli/terminal_messages.h"
 #include "common/display_text.h"
@@ -60,14 +61,19 @@ void ExplainUnknownModel(CliContext& ctx, const std::string& named) {
 
 void ExplainTimeOut(CliContext& ctx) {
   ctx.messages->Note("the display stopped answering and is probably still at the transfer speed (" +
-                     std::to_string(kTransferBaud) + " baud): " + RecoverySteps(ctx));
+                     std::to_string(kTransferBaud) + " baud): bringing it back");
 }
 
 void ExplainPortLost(CliContext& ctx) {
   ctx.messages->Note(
-      "the port was lost in the middle of the transfer; once it is back, the display is probably "
-      "still at the transfer speed (" +
-      std::to_string(kTransferBaud) + " baud): " + RecoverySteps(ctx));
+      "the port was lost in the middle of the transfer and the display is probably still at the "
+      "transfer speed (" +
+      std::to_string(kTransferBaud) + " baud): it is brought back once the port is back (up to " +
+      std::to_string(kPortBackWait.count() / 1000) + " s)");
+}
+
+void ExplainWayBack(CliContext& ctx) {
+  ctx.messages->Note("the display did not come back: " + RecoverySteps(ctx));
 }
 
 int ReportUsageError(CliContext& ctx, const std::string& message) {

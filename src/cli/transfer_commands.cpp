@@ -16,6 +16,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
+#include "cli/display_standing_report.h"
 #include "cli/interrupt_watch.h"
 #include "cli/run_retries.h"
 #include "cli/terminal_messages.h"
@@ -106,24 +107,31 @@ int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
                      std::to_string(ctx.serial.SelectedBaud) + " baud and " +
                      ctx.serial.SelectedPort + " was closed");
   };
+  // Every way out of a run that reached the display ends with where it stands.
+  const auto ended = [&ctx](int exitCode, RunOutcome outcome) {
+    EndWithDisplayStanding(ctx, outcome);
+    return exitCode;
+  };
   if (const RunStart started = start(engine); !started) {
-    if (started.stopped) return stoppedBeforeSwitch();
+    if (started.stopped) return ended(stoppedBeforeSwitch(), RunOutcome::kAborted);
     ExplainOpenFailure(ctx, started.openFailure);
     if (!started.unknownModel.empty()) ExplainUnknownModel(ctx, started.unknownModel);
-    return kExitFailure;
+    return ended(kExitFailure, RunOutcome::kAborted);
   }
   CarryRun(host, engine);
-  if (engine.Outcome() == RunOutcome::kStopped) return stoppedInRun();
+  if (engine.Outcome() == RunOutcome::kStopped) return ended(stoppedInRun(), RunOutcome::kStopped);
   if (afterRun) afterRun(engine);
   if (const RetriesEnd retried = RunRetries(ctx, engine, host, tool, retry); retried.ran) {
-    if (retried.stoppedBeforeSwitch) return stoppedBeforeSwitch();
-    if (engine.Outcome() == RunOutcome::kStopped) return stoppedInRun();
-    return retried.allGood ? kExitOk : kExitFailure;
+    if (retried.stoppedBeforeSwitch) return ended(stoppedBeforeSwitch(), RunOutcome::kAborted);
+    if (engine.Outcome() == RunOutcome::kStopped) {
+      return ended(stoppedInRun(), RunOutcome::kStopped);
+    }
+    return ended(retried.allGood ? kExitOk : kExitFailure, engine.Outcome());
   }
   const DownloadRunState& run = engine.Run();
   const bool allGood = engine.Outcome() == RunOutcome::kDone && run.Statistics_F == 0 &&
                        (!oneItem || run.Statistics_S == 1);
-  return allGood ? kExitOk : kExitFailure;
+  return ended(allGood ? kExitOk : kExitFailure, engine.Outcome());
 }
 
 struct FlashArgs {
@@ -171,9 +179,14 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
                            [&chosen](DownloadEngine& engine, const std::vector<int>& rows) {
                              return engine.DownloadChosen(rows, chosen);
                            }};
+  const std::optional<int> firmwareBefore =
+      row == kFirmwareRow ? FirmwareVersionBefore(ctx) : std::nullopt;
   return RunFlashRun(
       ctx, args.fast, [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, chosen); },
-      true, retry);
+      true, retry,
+      [&](const DownloadEngine& engine) {
+        if (row == kFirmwareRow) ReportFirmwareVersions(ctx, firmwareBefore, engine);
+      });
 }
 
 struct FontsArgs {

@@ -10,6 +10,7 @@
 #include "cli_runner.h"
 #include "common/hex.h"
 #include "fonts/font_images.h"
+#include "pty_number_hold.h"
 #include "sim_process.h"
 #include "sim_run.h"
 #include "tool_paths.h"
@@ -49,6 +50,12 @@ class CliTransfer : public testing::Test {
     });
   }
 
+  // The line every transfer command ends with, for a display back at 9600.
+  std::string Standing() const {
+    return "lumora-cli: The display on " + sim_->PortPath() +
+           " answers at 9600 baud, firmware version 30.\n";
+  }
+
   std::unique_ptr<SimProcess> sim_;
   std::string config_;
 };
@@ -58,7 +65,7 @@ TEST_F(CliTransfer, FlashByNameWritesTheFileAndReportsProgress) {
   const Bytes data = PatternFile(10240);
   const CliResult r = Run({"flash", "cp850", WriteFile("f.bin", data), "--force"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n");
+  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n" + Standing());
   // Not a terminal: plain progress lines, no carriage returns.
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   EXPECT_NE(r.out.find("Download CP850  1 of  1  50%  5376/10240 bytes  "), std::string::npos)
@@ -140,7 +147,7 @@ TEST_F(CliTransfer, FailedItemGivesAMarkedLineAndExitCode1) {
   StartSim({"--wrong-crc"});
   const CliResult r = Run({"flash", "6", WriteFile("f.bin", PatternFile(600)), "--force"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "lumora-cli: FAILED CP850 [Failed]:CRC check error\n");
+  EXPECT_EQ(r.err, "lumora-cli: FAILED CP850 [Failed]:CRC check error\n" + Standing());
   EXPECT_NE(r.out.find("Done! [Succeed 0 / Failed 1]"), std::string::npos) << r.out;
 }
 
@@ -190,8 +197,9 @@ TEST_F(CliTransfer, RegressionEndlessRequestsAndUnsentBlocksFailTheItem) {
     StartSim(c.simArgs);
     const CliResult r = Run({"--yes", "flash", c.item, WriteFile("f.bin", emptyTail), "--force"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    ASSERT_GE(r.err.size(), c.err.size());
-    EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err);
+    const std::string end = c.err + Standing();
+    ASSERT_GE(r.err.size(), end.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - end.size()), end);
     EXPECT_NE(r.out.find("Done! [Succeed 0 / Failed 1]\n"), std::string::npos) << r.out;
     const size_t last = r.out.rfind("1 of  1");
     ASSERT_NE(last, std::string::npos) << r.out;
@@ -273,7 +281,7 @@ TEST_F(CliTransfer, FontsOnlyWritesTheChosenSetsWithTheWholeRunsProgress) {
   ASSERT_NE(big.size(), mini.size());
   const CliResult r = Run({"fonts", "--only", "mini_cp437", "CP850"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\nlumora-cli: mini_CP437 [Succeed]\n");
+  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\nlumora-cli: mini_CP437 [Succeed]\n" + Standing());
   const std::string secondStarts = "Download mini_CP437  2 of  2  0%  0/" +
                                    std::to_string(mini.size()) + " bytes  0.0 kB/s  run " +
                                    std::to_string(big.size() * 100 / (big.size() + mini.size())) +
@@ -352,6 +360,7 @@ TEST_F(CliTransfer, FontsOnlyRefusesAnUnknownSetAndNamesTheBuiltInOnes) {
 TEST_F(CliTransfer, SeveralPortsRunAtOnceAndAFailureStopsOnlyItsOwn) {
   StartSim();
   SimProcess vanishing({"--exit-after-blocks", "3"});
+  const PtyNumberHold holdVanishing(vanishing.PortPath());
   const std::string good = sim_->PortPath();
   const std::string bad = vanishing.PortPath();
   const Bytes data = PatternFile(10240);

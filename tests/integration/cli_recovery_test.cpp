@@ -1,13 +1,19 @@
 // The way back from a display that does not answer at the chosen speed:
 // detect and --baud auto find its speed, the hint lines after a failed
-// version read and after "Time Out!" name the commands that recover it, and
-// Ctrl-C during a transfer switches the display back before the tool exits.
+// version read name the commands that recover it, a time-out ends with the
+// display brought back, and Ctrl-C during a transfer switches the display
+// back before the tool exits.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 #include "cli_fixture.h"
+#include "common/hex.h"
+#include "display/display_commands.h"
+#include "pty_number_hold.h"
+#include "transfer/transfer_frames.h"
 
 namespace lumora::clitest {
 namespace {
@@ -90,26 +96,66 @@ TEST(CliRecoveryHints, VersionOnAMissingPortHasNoSpeedHint) {
   EXPECT_EQ(result.err.find("did not answer"), std::string::npos) << result.err;
 }
 
-// After a time-out the hint's commands bring the display back.
-TEST(CliRecoveryHints, TimeOutSaysWhatToDoAndThatWorks) {
-  CliOnSim display({"--stall-after-blocks", "2"});
+// A time-out leaves the display at 115200; the tool restarts it there and
+// finds it back at its own speed, the one chosen, without a person's step.
+TEST(CliRecovery, TimeOutEndsWithTheDisplayBackAtTheChosenSpeed) {
+  CliOnSim display({"--baud", "19200", "--stall-after-blocks", "2"});
+  const std::string port = display.sim().PortPath();
   const std::string config = WriteFile(display, "tool.json", R"({"reply_timeout_ms": 1000})");
   const std::string file = WriteFile(display, "f.bin", std::string(2000, 'x'));
-  const CliResult result = display.Run({"--config", config, "flash", "CP850", file, "--force"});
+  const CliResult result =
+      display.Run({"--baud", "19200", "--config", config, "flash", "CP850", file, "--force"});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
-  EXPECT_NE(result.err.find("Time Out!\nlumora-cli: the display stopped answering and is probably "
-                            "still at the transfer speed (115200 baud): " +
-                            Recovery(display.sim().PortPath())),
+  const std::string said =
+      "Time Out!\n" + kPrefix +
+      "the display stopped answering and is probably still at the transfer "
+      "speed (115200 baud): bringing it back\n" +
+      kPrefix + "Restarting the display at 115200 baud: it takes its own speed again\n" + kPrefix +
+      "Waiting for the display to answer at 19200 baud\n" + kPrefix + "The display on " + port +
+      " answers at 19200 baud, firmware version 30.\n";
+  ASSERT_GE(result.err.size(), said.size()) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - said.size()), said);
+  // The run's bytes end with the restart (taken at 115200) and one version query.
+  json state;
+  EXPECT_TRUE(display.sim().WaitForState(
+      [](const json& s) { return s["restarts"] == 1 && s["baud"] == 19200; },
+      std::chrono::seconds(5), &state))
+      << state.dump();
+  const std::string taken = state["rx_hex"];
+  EXPECT_TRUE(taken.ends_with("021DAA55020E")) << taken;
+  EXPECT_EQ(display.Run({"--baud", "19200", "version"}).out, "30\n");
+}
+
+// A port lost in the middle of a run that comes back within the wait (here
+// a link to the port that points at a display again, as a cable plugged in
+// again): the display, still at 115200, is brought back.
+TEST(CliRecovery, LostPortThatComesBackEndsWithTheDisplayBack) {
+  SimProcess lost({"--exit-after-blocks", "3", "--no-traffic"});
+  const PtyNumberHold holdLost(lost.PortPath());
+  SimProcess back;
+  SerialContext toBack;
+  toBack.SelectedPort = back.PortPath();
+  ASSERT_TRUE(SendRawBytes(toBack, SpeedSwitchFrame(115200)));
+  ASSERT_TRUE(back.WaitForState([](const json& s) { return s["baud"] == 115200; }));
+  const std::string link = back.TempDir() + "/port";
+  ASSERT_EQ(::symlink(lost.PortPath().c_str(), link.c_str()), 0);
+
+  const CliResult result =
+      RunCliWhile({"--port", link, "fonts", "--only", "CP850"}, back.TempDir(), [&](pid_t) {
+        EXPECT_GE(lost.WaitExit(std::chrono::seconds(20)), 0);
+        const std::string moved = link + ".new";
+        EXPECT_EQ(::symlink(back.PortPath().c_str(), moved.c_str()), 0);
+        EXPECT_EQ(::rename(moved.c_str(), link.c_str()), 0);
+      });
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_NE(result.err.find("Transfer stopped: the serial port " + link + " was lost ("),
             std::string::npos)
       << result.err;
-  ASSERT_TRUE(display.sim().WaitForState([](const json& s) { return s["baud"] == 115200; }));
-
-  const CliResult detect = display.Run({"detect"});
-  EXPECT_EQ(detect.out, "115200\n") << Describe(detect);
-  const CliResult restart = display.Run({"--baud", "115200", "restart"});
-  EXPECT_EQ(restart.exitCode, 0) << Describe(restart);
-  const CliResult version = display.Run({"version"});
-  EXPECT_EQ(version.out, "30\n") << Describe(version);
+  EXPECT_TRUE(result.err.ends_with(kPrefix + "The display on " + link +
+                                   " answers at 9600 baud, firmware version 30.\n"))
+      << result.err;
+  const json state = ExpectReceived(back, BytesToHex(SpeedSwitchFrame(115200)) + "021DAA55020E");
+  EXPECT_EQ(state["restarts"], 1);
 }
 
 struct StopCase {

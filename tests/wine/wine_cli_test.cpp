@@ -18,6 +18,7 @@
 #include "fonts/font_images.h"
 #include "fonts/glass_preview.h"
 #include "png_read.h"
+#include "pty_number_hold.h"
 #include "settings/download_basic_set.h"
 #include "wine_com_port.h"
 
@@ -359,6 +360,7 @@ TEST(WineFlash, StalledDisplayEndsWithTimeOut) {
 // port, well before the reply timer (a minute here) would have ended it.
 TEST(WineFlash, PortThatVanishesEndsTheRun) {
   WineComPort port({"--exit-after-blocks", "20"});
+  const PtyNumberHold hold(port.sim().PortPath());  // the tool waits for the port to come back
   port.UseToolSettings(R"({"watch_pause_ms": 0, "reply_timeout_ms": 60000})");
   const auto start = std::chrono::steady_clock::now();
   const CliResult r = port.Cli({"flash", "CP850", WriteFile(port, "f.bin", Pattern(102400))});

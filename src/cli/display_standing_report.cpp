@@ -1,0 +1,96 @@
+#include "cli/display_standing_report.h"
+
+#include <thread>
+
+#include "cli/cli_context.h"
+#include "cli/interrupt_watch.h"
+#include "cli/terminal_messages.h"
+#include "download/download_engine.h"
+#include "serial/port_connection.h"
+
+namespace lumora {
+namespace {
+
+constexpr std::chrono::milliseconds kPortLookPause{250};
+
+std::string Seconds(std::chrono::milliseconds bound) {
+  return std::to_string(bound.count() / 1000) + " s";
+}
+
+// A lost port is back once it opens again; a signal ends the wait.
+bool WaitForPortBack(CliContext& ctx) {
+  const auto deadline = std::chrono::steady_clock::now() + kPortBackWait;
+  for (;;) {
+    if (ConnectDisplay(ctx.serial, ctx.serial.SelectedPort, ctx.serial.SelectedBaud)) {
+      DisconnectDisplay(ctx.serial);
+      return true;
+    }
+    if (InterruptWatch::Requested() != 0 || std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(kPortLookPause);
+  }
+}
+
+DisplayStanding BringBack(CliContext& ctx) {
+  const DisplayStanding standing =
+      BringDisplayBack(ctx.serial, ctx.serial.SelectedBaud,
+                       [&ctx](const std::string& step) { ctx.messages->Note(step); });
+  if (!standing.answered && standing.openError.empty()) ExplainWayBack(ctx);
+  return standing;
+}
+
+DisplayStanding StandingAfter(CliContext& ctx, RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::kTimedOut:
+      return BringBack(ctx);
+    case RunOutcome::kPortLost:
+      if (WaitForPortBack(ctx)) return BringBack(ctx);
+      {
+        DisplayStanding gone = ReadDisplayStanding(ctx.serial, ctx.serial.SelectedBaud);
+        ctx.messages->Note(ctx.serial.SelectedPort + " did not come back within " +
+                           Seconds(kPortBackWait) + "; nothing was sent");
+        return gone;
+      }
+    case RunOutcome::kStopped: {
+      // The display was told to go back; one that did not take it is still
+      // at the transfer speed.
+      const DisplayStanding standing = ReadDisplayStanding(ctx.serial, ctx.serial.SelectedBaud);
+      if (standing.answered || !standing.openError.empty()) return standing;
+      return BringBack(ctx);
+    }
+    default:
+      return ReadDisplayStanding(ctx.serial, ctx.serial.SelectedBaud);
+  }
+}
+
+}  // namespace
+
+void EndWithDisplayStanding(CliContext& ctx, RunOutcome outcome) {
+  ctx.messages->Note(StandingLine(StandingAfter(ctx, outcome)));
+}
+
+std::optional<int> FirmwareVersionBefore(CliContext& ctx) {
+  const DisplayStanding standing = ReadDisplayStanding(ctx.serial, ctx.serial.SelectedBaud);
+  if (!standing.answered) return std::nullopt;
+  return standing.version;
+}
+
+void ReportFirmwareVersions(CliContext& ctx, std::optional<int> before,
+                            const DownloadEngine& engine) {
+  if (engine.Outcome() != RunOutcome::kDone || engine.Run().Statistics_S != 1) return;
+  const std::string was = before ? std::to_string(*before) : "unknown";
+  ctx.messages->Note("Waiting up to " + Seconds(kFirmwareBackWait) +
+                     " for the display to start its new firmware");
+  const DisplayStanding after =
+      WaitForDisplayStanding(ctx.serial, ctx.serial.SelectedBaud, kFirmwareBackWait);
+  if (!after.answered) {
+    ctx.messages->Note("Firmware version before the write: " + was +
+                       "; the display did not answer after it");
+    return;
+  }
+  ctx.messages->Note("Firmware version before the write: " + was +
+                     ", after it: " + std::to_string(after.version));
+}
+
+}  // namespace lumora
