@@ -56,7 +56,7 @@ struct CrcOnceCase {
   std::vector<std::string> retries;  // the option, if any
   int exitCode;
   size_t itemsStarted;  // start-download commands the display took
-  std::string err;      // the whole item log
+  std::string err;      // the whole item log, before the line of where the display stands
 };
 
 class CrcFailsOnce : public testing::TestWithParam<CrcOnceCase> {};
@@ -70,7 +70,8 @@ TEST_P(CrcFailsOnce, TheRetryWritesItAgain) {
   args.insert(args.end(), c.retries.begin(), c.retries.end());
   const CliResult r = rig.Run(args);
   EXPECT_EQ(r.exitCode, c.exitCode) << Describe(r);
-  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.err, c.err + kPrefix + "The display on " + rig.sim().PortPath() +
+                       " answers at 9600 baud, firmware version 30.\n");
   ASSERT_TRUE(rig.sim().WaitForState(
       [&](const json& s) { return s["mode"] == "display" && s["tty"]["open"] == false; }));
   const json state = rig.sim().State();
