@@ -89,6 +89,7 @@ void SimDevice::HandleFrame(FrameKind kind, const Bytes& frame) {
       HandleCharacterSet(kind, frame);
       break;
     case FrameKind::kVersion: {
+      if (Clock::now() < firmware_started_) break;  // still starting its new firmware
       const uint8_t lead = options_.wrong_version ? kWrongVersionAnswer : kVersionAnswer;
       Answer(Bytes{static_cast<char>(lead),
                    static_cast<char>(state_.firmware_version + kVersionOffset)});

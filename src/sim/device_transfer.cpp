@@ -260,6 +260,10 @@ void SimDevice::FinishItem() {
       item.data, crc, item.firmware, item.announced_crc, ++state_.flash_writes, MeanBlockGap(item)};
   SendAct(DisplayAct('9', Bytes(2, '\0') + CRC16Bytes(reported)));
   SetMode(Mode::kDisplay);
+  if (item.firmware && options_.firmware_brings) {
+    state_.firmware_version = *options_.firmware_brings;
+    firmware_started_ = Clock::now() + std::chrono::milliseconds(options_.firmware_start_ms);
+  }
 }
 
 std::optional<double> SimDevice::MeanBlockGap(const DownloadProgress& item) {

@@ -142,6 +142,8 @@ class SimDevice {
   bool repeated_ = false;        // --repeat-block done for this item
   long items_started_ = 0;       // for --faulty-items
   bool exit_requested_ = false;
+  // --firmware-start-ms: the version is answered again from here.
+  TimePoint firmware_started_{};
   bool flooding_ = false;   // --flood-after-switch: away from its own speed
   size_t unsent_ = 0;       // output taken by the line and not yet sent
   TimePoint next_flood_{};  // the next piece of the flood not before this

@@ -57,6 +57,12 @@ void AddOptions(CLI::App& app, SimOptions& o) {
       });
   app.add_option("--firmware-version", o.firmware_version, "version reported to 02 0E")
       ->check(CLI::Range(0, 255 - 0x0E));
+  app.add_option("--firmware-brings", o.firmware_brings,
+                 "version reported to 02 0E once a firmware item is written")
+      ->check(CLI::Range(0, 255 - 0x0E));
+  app.add_option("--firmware-start-ms", o.firmware_start_ms,
+                 "after a firmware item is written, no answer to 02 0E for MS")
+      ->check(CLI::Range(0, 600000));
   app.add_flag("--silent", o.silent, "answer nothing on the display side");
   app.add_flag("--wrong-version", o.wrong_version, "answer the version query with 03 ...");
   app.add_flag("--wrong-date-check", o.wrong_date_check, "answer the date check wrongly");

@@ -17,6 +17,11 @@ struct SimOptions {
   bool line_rate = false;     // --line-rate: bytes take their wire time
   int baud = 9600;            // --baud: the display's own speed at start
   int firmware_version = 30;
+  // A firmware item written: the version it brings (--firmware-brings), and
+  // how long the display starts it, answering no version query
+  // (--firmware-start-ms).
+  std::optional<int> firmware_brings;
+  int firmware_start_ms = 0;
   bool silent = false;            // no answers on the display side
   bool wrong_version = false;     // version answer starts with 03
   bool wrong_date_check = false;  // date check answered with another byte

@@ -158,6 +158,25 @@ TEST(CliRecovery, LostPortThatComesBackEndsWithTheDisplayBack) {
   EXPECT_EQ(state["restarts"], 1);
 }
 
+// After a firmware write the display starts the new firmware (here 1.5 s
+// without an answer); the tool waits for it and says the version it had and
+// the one it has now.
+TEST(CliFirmware, SaysTheVersionsBeforeAndAfterTheWrite) {
+  CliOnSim display({"--firmware-brings", "31", "--firmware-start-ms", "1500"});
+  const std::string port = display.sim().PortPath();
+  const std::string file = WriteFile(display, "fw.bin", std::string(3000, 'f'));
+  const CliResult result = display.Run({"--yes", "flash", "firmware", file});
+  EXPECT_EQ(result.exitCode, 0) << Describe(result);
+  const std::string said =
+      kPrefix + "Waiting up to 30 s for the display to start its new firmware\n" + kPrefix +
+      "Firmware version before the write: 30, after it: 31\n" + kPrefix + "The display on " + port +
+      " answers at 9600 baud, firmware version 31.\n";
+  EXPECT_TRUE(result.err.ends_with(said)) << result.err;
+  // The version before the run is the first thing the display was asked.
+  const std::string taken = display.sim().State()["rx_hex"];
+  EXPECT_EQ(taken.rfind("020E", 0), 0u) << taken;
+}
+
 struct StopCase {
   int signal;
   const char* speed;
