@@ -38,6 +38,10 @@ function(lumora_gtest target)
   if(arg_LAUNCHER)
     message(FATAL_ERROR "lumora_gtest(${target}): LAUNCHER is for the Windows tree")
   endif()
+  # What a run remembers between runs (its journal) goes to the build tree,
+  # not to the user's own state folder.
+  list(APPEND properties ENVIRONMENT_MODIFICATION
+       "XDG_STATE_HOME=set:${CMAKE_BINARY_DIR}/test-state/${target}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        PROPERTIES ${properties})
 endfunction()

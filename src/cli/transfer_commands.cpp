@@ -18,6 +18,7 @@
 #include "cli/cli_download_host.h"
 #include "cli/display_standing_report.h"
 #include "cli/interrupt_watch.h"
+#include "cli/run_resume.h"
 #include "cli/run_retries.h"
 #include "cli/terminal_messages.h"
 #include "common/string_list.h"
@@ -193,6 +194,7 @@ struct FontsArgs {
   std::vector<std::string> only;  // names of the sets to write; empty: all
   bool fast = false;
   int retries = 0;
+  bool resume = false;  // pass over the sets the journal of the port confirms
 };
 
 // After a run of every font row: the rows the display model does not take
@@ -222,10 +224,21 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
   const RetryOptions retry{args.retries, [](DownloadEngine& engine, const std::vector<int>& rows) {
                              return engine.DownloadFonts(rows);
                            }};
+  std::optional<RunJournal> resumedFrom;
+  // rows empty: every font row.
+  const auto start = [&](DownloadEngine& engine, const std::vector<int>& rows) {
+    if (args.resume) resumedFrom = NoteResumeStart(ctx, engine);
+    return rows.empty() ? engine.DownloadAllFonts(args.resume)
+                        : engine.DownloadFonts(rows, args.resume);
+  };
+  const auto after = [&](const DownloadEngine& engine) {
+    if (args.only.empty()) SummarizeAllFonts(ctx, engine);
+    NoteJournalAfterRun(ctx, engine, resumedFrom);
+  };
   if (args.only.empty()) {
     return RunFlashRun(
-        ctx, args.fast, [](DownloadEngine& engine) { return engine.DownloadAllFonts(); }, false,
-        retry, [&ctx](const DownloadEngine& engine) { SummarizeAllFonts(ctx, engine); });
+        ctx, args.fast, [&](DownloadEngine& engine) { return start(engine, {}); }, false, retry,
+        after);
   }
   std::vector<int> rows;
   for (const std::string& name : args.only) {
@@ -241,8 +254,8 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
     rows.push_back(row);
   }
   return RunFlashRun(
-      ctx, args.fast, [&rows](DownloadEngine& engine) { return engine.DownloadFonts(rows); }, false,
-      retry);
+      ctx, args.fast, [&](DownloadEngine& engine) { return start(engine, rows); }, false, retry,
+      after);
 }
 
 int RunFormat(CliContext& ctx) {
@@ -298,6 +311,8 @@ void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
       ->type_name("NAME...");
   fonts->add_flag("--fast", fontsArgs->fast, kFastHelp);
   AddRetriesOption(fonts, fontsArgs->retries);
+  fonts->add_flag("--resume", fontsArgs->resume,
+                  "Go on from the first set that a run cut off on this port did not write");
   SetPortCommand(fonts, ctx, [fontsArgs](CliContext& c) { return RunFonts(c, *fontsArgs); });
   SetPortCommand(app.add_subcommand("format", "Format the display's storage (asks first; --yes)"),
                  ctx, RunFormat);

@@ -6,11 +6,7 @@
 
 #include "common/file_io.h"
 #include "common/hex.h"
-
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include "common/user_folders.h"
 
 namespace lumora {
 
@@ -121,14 +117,7 @@ std::string DefaultToolSettingsPath() {
   // An XDG folder must be absolute to count; a relative one is ignored.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/lumora/lumora.json";
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
-  if (home.empty()) home = ".";
-  return home + "/.config/lumora/lumora.json";
+  return UserHomeFolder() + "/.config/lumora/lumora.json";
 #endif
 }
 

@@ -35,14 +35,24 @@ bool DownloadEngine::RefuseWhileRunning() {
   return true;
 }
 
-RunStart DownloadEngine::Begin(RunPlan plan, bool lineReady,
-                               std::optional<std::string> resultText) {
+std::optional<RunJournal> DownloadEngine::InterruptedRun() const {
+  std::optional<RunJournal> journal =
+      ReadRunJournal(driver_.JournalFolder(), ctx_.SelectedPort, JournalNow());
+  if (journal && journal->confirmed.empty()) return std::nullopt;
+  return journal;
+}
+
+RunStart DownloadEngine::Begin(RunPlan plan, bool lineReady, std::optional<std::string> resultText,
+                               bool resume) {
   RunSetup setup;
   setup.portName = ctx_.SelectedPort;
   setup.userBaud = ctx_.SelectedBaud;
   setup.replyTimeoutMs = settings_.reply_timeout_ms;
   setup.lineReady = lineReady;
   setup.resultText = std::move(resultText);
+  if (const std::optional<RunJournal> journal = resume ? InterruptedRun() : std::nullopt) {
+    setup.confirmedBefore = RunSetup::ConfirmedRows{journal->model, journal->confirmed};
+  }
   driver_.Start(std::move(plan), std::move(setup));
   RunStart start;
   start.started = driver_.Machine().Began();
@@ -87,20 +97,20 @@ void DownloadEngine::StartPreparedRun(const std::vector<int>& rows, const std::s
   Begin(BuildRunPlan(rows, false, std::move(chosen.data)), true);
 }
 
-RunStart DownloadEngine::DownloadAllFonts() {
+RunStart DownloadEngine::DownloadAllFonts(bool resume) {
   std::vector<int> rows;
   for (int row = kFirstFontRow; row <= kLastFontRow; ++row) rows.push_back(row);
-  return DownloadFonts(rows);
+  return DownloadFonts(rows, resume);
 }
 
-RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows) {
+RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows, bool resume) {
   if (RefuseWhileRunning()) return {};
   if (!RowsChosen(rows, kFirstFontRow, kLastFontRow)) {
     messages_.ShowMessageBox("No font set is chosen.", MB_ICONERROR_OK);
     return {};
   }
   // Only this command sets the report text; the others leave it as it is.
-  return Begin(BuildRunPlan(rows, true, {}), false, "Download: \r\n\r\n");
+  return Begin(BuildRunPlan(rows, true, {}), false, "Download: \r\n\r\n", resume);
 }
 
 OpResult DownloadEngine::FormatStorage() {

@@ -7,6 +7,7 @@
 // until RunActive() is false. The run tells the window (or the command line)
 // what it does through a DownloadObserver and shows its messages through
 // MessageBoxes.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "download/download_run_state.h"
 #include "download/owner_thread.h"
 #include "download/run_driver.h"
+#include "download/run_journal.h"
 #include "serial/port_connection.h"
 #include "serial/serial_context.h"
 
@@ -57,10 +59,19 @@ class DownloadEngine {
   // checks of the file (rows outside 1..93 start nothing). A program that
   // readies the line its own way (an in-memory display) starts here.
   void StartPreparedRun(const std::vector<int>& rows, const std::string& filePath);
-  // Downloads font rows 1..76 from the built-in font images.
-  RunStart DownloadAllFonts();
+  // Downloads font rows 1..76 from the built-in font images. resume: the
+  // rows that the journal of this port (InterruptedRun) says the display
+  // confirmed are passed over, when the display gives the journal's model.
+  RunStart DownloadAllFonts(bool resume = false);
   // The same for the chosen font rows only (each from 1 to 76).
-  RunStart DownloadFonts(const std::vector<int>& rows);
+  RunStart DownloadFonts(const std::vector<int>& rows, bool resume = false);
+  // The journal of a run on SelectedPort that was cut off, when it can be
+  // used (run_journal.h: this port, at most a day old) and confirms rows.
+  std::optional<RunJournal> InterruptedRun() const;
+  // Where the runs' journals are kept (the user's state folder unless set).
+  void SetJournalFolder(std::string folder) { driver_.SetJournalFolder(std::move(folder)); }
+  // Why the run's journal could not be written; empty when it could.
+  const std::string& JournalError() const { return driver_.JournalError(); }
   // Sends the format command at the selected speed; the port is closed after.
   // A port that could not be opened fails with the open's own failure.
   OpResult FormatStorage();
@@ -78,12 +89,15 @@ class DownloadEngine {
   // normal end, and the port is closed. No message is shown.
   void StopRun() { driver_.StopRun(); }
 
+  // The model the display gave in the last run's preparation ("" before).
+  const std::string& DisplayModel() const { return driver_.Machine().Model(); }
   // The run's state, read-only (the window's names).
   const DownloadRunState& Run() const { return driver_.Machine().State(); }
 
  private:
   // The run of plan, from the device check on.
-  RunStart Begin(RunPlan plan, bool lineReady, std::optional<std::string> resultText = {});
+  RunStart Begin(RunPlan plan, bool lineReady, std::optional<std::string> resultText = {},
+                 bool resume = false);
   bool RefuseWhileRunning();
   // Refuses (with its message) a run while one is under way, or of no rows
   // or rows outside 1..93.

@@ -14,7 +14,7 @@
 // Order of a run: RunStarted; per item ItemStarted, then ProgressChanged for
 // every block the display asks for, then ItemEnded; ItemEnded also for a row
 // the run passes over with a result of its own (not supported, too long for
-// its room); at the end RunFinished, the report box if the ending has one,
+// its room, confirmed by an earlier run); at the end RunFinished, the report box if the ending has one,
 // and BusyEnded. The report box comes between RunFinished and BusyEnded when
 // the run finished or was aborted (the user reads "Done!" before the
 // controls come back), after BusyEnded when it timed out or lost its port; a
@@ -70,6 +70,9 @@ enum class ItemResult {
   kSucceeded,    // its CRC matched and every block went: Statistics_S
   kFailed,       // Statistics_F
   kUnsupported,  // the display takes no such item; not counted
+  // Passed over: an earlier run that was cut off wrote it and the display
+  // confirmed its CRC (a resumed run); not counted.
+  kConfirmedBefore,
 };
 
 struct ItemEnd {

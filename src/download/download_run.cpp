@@ -80,6 +80,7 @@ Steps DownloadRun::Start(RunPlan plan, RunSetup setup) {
   setup_ = std::move(setup);
   began_ = false;
   stoppedBeforeSwitch_ = false;
+  model_.clear();
   if (setup_.lineReady) {
     BeginRun(steps);
     return steps;
@@ -147,16 +148,69 @@ void DownloadRun::BeginRun(Steps& steps) {
   for (const RunItem& item : plan_.items) run_.DownList[static_cast<size_t>(item.row)] = true;
   run_.DownTotal = static_cast<int>(plan_.items.size());
   run_.CharSetAll = plan_.charSetAll;
-  steps.push_back(Notify{RunOverview{run_.DownTotal, plan_.runBytes}});
+  SettleJournal(steps);
+  steps.push_back(Notify{RunOverview{run_.DownTotal, runBytes_}});
   run_.DownIndex = plan_.items.empty() ? kDownListEnd : plan_.items.front().row;
   NextDownload(steps);
 }
 
 // ------------------------------------------------------------ the sequence
 
+std::vector<int> DownloadRun::WrittenRows() const {
+  std::vector<int> rows;
+  for (const RunItem& item : plan_.items) {
+    if (!item.unsupported && item.refused.empty() && !item.data.empty()) rows.push_back(item.row);
+  }
+  return rows;
+}
+
+void DownloadRun::SettleJournal(Steps& steps) {
+  const std::vector<int> written = WrittenRows();
+  passOver_.clear();
+  // Rows confirmed on another model are not known to be on this one.
+  if (setup_.confirmedBefore && setup_.confirmedBefore->model == model_ && !model_.empty()) {
+    for (const int row : written) {
+      const std::vector<int>& before = setup_.confirmedBefore->rows;
+      if (std::find(before.begin(), before.end(), row) != before.end()) passOver_.push_back(row);
+    }
+  }
+  confirmed_ = passOver_;
+  runBytes_ = plan_.runBytes;
+  for (const int row : passOver_) runBytes_ -= static_cast<int64_t>(PlannedItem(row)->data.size());
+  journaled_ = !setup_.lineReady && (written.size() > 1 || setup_.confirmedBefore);
+  // A run from the first row (or for another model) starts a journal of its
+  // own: the old one no longer says what the display holds.
+  if (journaled_ && passOver_.empty()) steps.push_back(DropJournal{});
+}
+
+bool DownloadRun::PassedOver(int row) const {
+  return std::find(passOver_.begin(), passOver_.end(), row) != passOver_.end();
+}
+
+void DownloadRun::PassOver(Steps& steps) {
+  const RunItem& item = *PlannedItem(run_.DownIndex);
+  // Counted as the cut-off run counted it, so the status reads as a whole run's.
+  ++run_.DownCount;
+  steps.push_back(Notify{ItemEnd{item.row, item.name, ItemResult::kConfirmedBefore,
+                                 "confirmed by an earlier run"}});
+}
+
+void DownloadRun::ConfirmItem(Steps& steps) {
+  confirmed_.insert(std::upper_bound(confirmed_.begin(), confirmed_.end(), run_.DownIndex),
+                    run_.DownIndex);
+  if (journaled_) steps.push_back(KeepJournal{model_, confirmed_, WrittenRows()});
+}
+
 void DownloadRun::NextDownload(Steps& steps) {
   run_.DownIndex = std::clamp(run_.DownIndex, 0, kDownListEnd);
-  while (!run_.DownList[static_cast<size_t>(run_.DownIndex)]) ++run_.DownIndex;
+  while (true) {
+    while (!run_.DownList[static_cast<size_t>(run_.DownIndex)]) ++run_.DownIndex;
+    // Passed over without the model query: a resumed run does not spend a
+    // query on each row it leaves alone.
+    if (!PassedOver(run_.DownIndex)) break;
+    PassOver(steps);
+    ++run_.DownIndex;
+  }
   if (run_.DownIndex == kFirmwareRow) {
     HandleRow(steps);
     return;
@@ -233,6 +287,7 @@ void DownloadRun::OnExchangeEnded(const ExchangeEnded& ended, Steps& steps) {
       return;
     case RunPhase::kQueryingModel:
       if (!ended.ok) return EndPreparation("Not found the devies!" + ended.error, steps);
+      model_ = ended.model;
       steps.push_back(TellDisplaySpeed(kTransferBaud));
       // Not cut short by a stop: the display must have switched before a
       // stop can tell it to go back.
@@ -311,6 +366,7 @@ void DownloadRun::EndItem(const std::string& failure, bool ownReason, Steps& ste
   steps.push_back(Notify{ItemEnd{run_.DownIndex, run_.ItemName,
                                  succeeded ? ItemResult::kSucceeded : ItemResult::kFailed, failure,
                                  ownReason}});
+  if (succeeded) ConfirmItem(steps);
   ++run_.DownIndex;
   NextDownload(steps);
 }
@@ -328,6 +384,8 @@ void DownloadRun::FinishRun(Steps& steps) {
   steps.push_back(Watch{WatchAction::kStop});
   steps.push_back(kBeforeClosePause);
   steps.push_back(ClosePortStep{});
+  // Every row was handled: nothing is left to go on with.
+  if (journaled_) steps.push_back(DropJournal{});
   EndRun(RunOutcome::kDone, steps);
   steps.push_back(ShowMessage{"Done! [Succeed " + std::to_string(run_.Statistics_S) + " / Failed " +
                                   std::to_string(run_.Statistics_F) + "]",

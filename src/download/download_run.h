@@ -7,6 +7,7 @@
 // src/download/README.md has its states and events.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "download/download_observer.h"
 #include "download/download_run_state.h"
@@ -40,6 +41,14 @@ struct RunSetup {
   // sResultText for this run, set once its line is readied; unset keeps the
   // text of an earlier run (only the all-fonts command sets one).
   std::optional<std::string> resultText;
+  // Rows an earlier run on this port wrote and the display confirmed, with
+  // the model they were written to: passed over (ItemEnd kConfirmedBefore)
+  // when the display gives that model, every row runs when it gives another.
+  struct ConfirmedRows {
+    std::string model;
+    std::vector<int> rows;
+  };
+  std::optional<ConfirmedRows> confirmedBefore;
 };
 
 inline constexpr int kTransferBaud = 115200;
@@ -62,6 +71,8 @@ class DownloadRun {
   // A stop ended the preparation before the display's speed was changed.
   bool StoppedBeforeSwitch() const { return stoppedBeforeSwitch_; }
   const DownloadRunState& State() const { return run_; }
+  // The model the display gave in the preparation's query ("" before it).
+  const std::string& Model() const { return model_; }
 
  private:
   void OnPortOpened(const PortOpened& opened, Steps& steps);
@@ -92,6 +103,15 @@ class DownloadRun {
   void AbortRun(const std::string& err, Steps& steps);
   void EndRun(RunOutcome outcome, Steps& steps);
   const RunItem* PlannedItem(int row) const;
+  // The rows of the plan the run writes: supported, not refused, with data.
+  std::vector<int> WrittenRows() const;
+  // Which rows an earlier run confirmed and this one passes over; whether
+  // this run keeps a journal (several rows to write, or a resumed run).
+  void SettleJournal(Steps& steps);
+  bool PassedOver(int row) const;
+  // The row at DownIndex, confirmed by an earlier run, is passed over.
+  void PassOver(Steps& steps);
+  void ConfirmItem(Steps& steps);
 
   RunPlan plan_;
   RunSetup setup_;
@@ -100,6 +120,11 @@ class DownloadRun {
   RunOutcome outcome_ = RunOutcome::kNone;
   bool began_ = false;
   bool stoppedBeforeSwitch_ = false;
+  std::string model_;
+  bool journaled_ = false;
+  std::vector<int> passOver_;   // rows confirmed by an earlier run, passed over
+  std::vector<int> confirmed_;  // every row confirmed so far, passed over or written
+  int64_t runBytes_ = 0;        // the plan's bytes less those passed over
 };
 
 }  // namespace lumora

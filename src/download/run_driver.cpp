@@ -5,6 +5,8 @@
 
 #include "common/clock.h"
 #include "common/stop_signal.h"
+#include "common/user_folders.h"
+#include "download/run_journal.h"
 #include "serial/serial_link.h"
 #include "transfer/device_auth.h"
 #include "transfer/transfer_connection.h"
@@ -19,6 +21,7 @@ RunDriver::RunDriver(SerialContext& ctx, const ToolSettings& settings, DownloadO
       observer_(observer),
       messages_(messages),
       owner_(owner),
+      journalFolder_(UserStateFolder()),
       self_(std::make_shared<RunDriver*>(this)) {}
 
 RunDriver::~RunDriver() {
@@ -33,6 +36,7 @@ void RunDriver::Start(RunPlan plan, RunSetup setup) {
   RxHandledEvent.Set();
   unknownModel_.clear();
   openFailure_ = {};
+  journalError_.clear();
   Carry(machine_.Start(std::move(plan), std::move(setup)));
 }
 
@@ -93,6 +97,10 @@ std::optional<RunEvent> RunDriver::CarryOut(const Step& step) {
     messages_.ShowMessageBox(message->text, message->flags);
   } else if (const auto* notify = std::get_if<Notify>(&step)) {
     Tell(notify->event);
+  } else if (const auto* journal = std::get_if<KeepJournal>(&step)) {
+    Keep(*journal);
+  } else if (std::holds_alternative<DropJournal>(step)) {
+    DropRunJournal(journalFolder_, ctx_.SelectedPort);
   }
   return std::nullopt;
 }
@@ -106,6 +114,7 @@ RunEvent RunDriver::RunExchange(const Exchange& exchange) {
       break;
     case ExchangeKind::kModelQuery:
       ended.ok = DetectDevice(ctx_, ended.error, named);
+      ended.model = named;
       if (!ended.ok && machine_.Phase() == RunPhase::kQueryingModel && !named.empty() &&
           !IsKnownModel(named)) {
         unknownModel_ = named;
@@ -133,6 +142,13 @@ RunEvent RunDriver::OpenTransfer(const OpenPortStep& open) {
   }
   if (opened.ok && open.hold) HoldTransferPort(ctx_, ctx_.SelectedPort);
   return opened;
+}
+
+void RunDriver::Keep(const KeepJournal& journal) {
+  const RunJournal written{ctx_.SelectedPort, journal.model, journal.confirmed, journal.rows,
+                           JournalNow()};
+  // A journal that cannot be written costs only the resume; the run goes on.
+  if (std::string err; !WriteRunJournal(journalFolder_, written, err)) journalError_ = err;
 }
 
 void RunDriver::Tell(const ObserverEvent& event) {

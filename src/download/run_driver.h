@@ -51,6 +51,13 @@ class RunDriver {
   // Why the transfer port could not be opened in the preparation.
   const OpenFailure& PortOpenFailure() const { return openFailure_; }
 
+  // The folder of the runs' journals (run_journal.h); the user's state
+  // folder unless set.
+  void SetJournalFolder(std::string folder) { journalFolder_ = std::move(folder); }
+  const std::string& JournalFolder() const { return journalFolder_; }
+  // Why the journal could not be written in this run; empty when it could.
+  const std::string& JournalError() const { return journalError_; }
+
  private:
   void Feed(const RunEvent& event);
   // Carries out steps, and the steps of every event they end with.
@@ -60,6 +67,7 @@ class RunDriver {
   RunEvent RunExchange(const Exchange& exchange);
   RunEvent OpenTransfer(const OpenPortStep& open);
   void Tell(const ObserverEvent& event);
+  void Keep(const KeepJournal& journal);
 
   // The receive watch of the current item.
   void StartWatch();
@@ -81,6 +89,8 @@ class RunDriver {
   uint64_t watchId_ = 0;
   std::string unknownModel_;
   OpenFailure openFailure_;
+  std::string journalFolder_;
+  std::string journalError_;
   // Posted signals hold a weak reference: once the driver is gone they do
   // nothing.
   std::shared_ptr<RunDriver*> self_;

@@ -19,6 +19,9 @@ struct PortOpened {
 struct ExchangeEnded {
   bool ok = true;
   std::string error;
+  // A model query's answer: the name the display gave (empty for the other
+  // exchanges, and when it gave none).
+  std::string model;
 };
 
 // A pause the machine waits for has passed.

@@ -70,11 +70,19 @@ const char* ResultText(ItemResult result) {
       return "failed";
     case ItemResult::kUnsupported:
       return "unsupported";
+    case ItemResult::kConfirmedBefore:
+      return "confirmed-before";
   }
   return "?";
 }
 
 std::string N(int64_t value) { return std::to_string(value); }
+
+std::string RowsText(const std::vector<int>& rows) {
+  std::string text;
+  for (const int row : rows) text += (text.empty() ? "" : ",") + N(row);
+  return text;
+}
 
 std::string EventText(const ObserverEvent& event) {
   return std::visit(
@@ -130,6 +138,11 @@ std::string StepText(const Step& step) {
                                                    : "watch stop";
         } else if constexpr (std::is_same_v<S, ShowMessage>) {
           return "message " + N(s.flags) + " " + s.text;
+        } else if constexpr (std::is_same_v<S, KeepJournal>) {
+          return "journal " + s.model + " confirmed=" + RowsText(s.confirmed) +
+                 " rows=" + RowsText(s.rows);
+        } else if constexpr (std::is_same_v<S, DropJournal>) {
+          return "journal drop";
         } else {
           return "notify " + EventText(s.event);
         }

@@ -82,6 +82,16 @@ struct ShowMessage {
   int flags = 0;
 };
 
+// The journal of a run of several items (run_journal.h): written after each
+// item whose CRC matched, dropped when the run ends with every row handled
+// or starts afresh. The driver adds the port and the time.
+struct KeepJournal {
+  std::string model;
+  std::vector<int> confirmed;
+  std::vector<int> rows;
+};
+struct DropJournal {};
+
 // Events for the observer.
 struct BusyEnd {
   bool operator==(const BusyEnd&) const = default;
@@ -93,7 +103,7 @@ struct Notify {
 };
 
 using Step = std::variant<Pause, Send, Exchange, OpenPortStep, ClosePortStep, SetLineSpeed,
-                          ReplyTimer, Watch, ShowMessage, Notify>;
+                          ReplyTimer, Watch, ShowMessage, Notify, KeepJournal, DropJournal>;
 using Steps = std::vector<Step>;
 
 // One line per step, bytes in upper-case hex: "send 0207042700 traced",

@@ -29,6 +29,9 @@ std::optional<RunLogLine> ItemLogLine(const ItemEnd& item) {
   if (item.result == ItemResult::kUnsupported) {
     return RunLogLine{item.name + " [" + "Failed" + "]:" + item.reason, true};
   }
+  if (item.result == ItemResult::kConfirmedBefore) {
+    return RunLogLine{item.name + " [" + "Passed over" + "]:" + item.reason, false};
+  }
   if (!fontRow && !item.ownReason) return std::nullopt;
   if (item.result == ItemResult::kSucceeded) {
     return RunLogLine{item.name + " [" + "Succeed" + "]", false};

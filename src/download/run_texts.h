@@ -26,7 +26,8 @@ struct RunLogLine {
 };
 
 // The log line of an item's end: "CP850 [Succeed]", "CP850 [Failed]:CRC check
-// error", "CP437_40x40 [Failed]:not suport". The display's own result is
+// error", "CP437_40x40 [Failed]:not suport", "CP850 [Passed over]:confirmed
+// by an earlier run". The display's own result is
 // logged for font rows only; a failure this tool found is logged for every
 // row, the firmware too. nullopt when the item has no line.
 std::optional<RunLogLine> ItemLogLine(const ItemEnd& item);

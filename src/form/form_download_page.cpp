@@ -72,7 +72,9 @@ void MainForm::btn_CharacterSetDownSingleClick() {
   LogOpenFailure(engine_->DownloadChosen({row}, std::move(chosen)));
 }
 
-void MainForm::btn_CharacterSetDownAllClick() { LogOpenFailure(engine_->DownloadAllFonts()); }
+void MainForm::btn_CharacterSetDownAllClick() {
+  LogOpenFailure(engine_->DownloadAllFonts(AgreedToResumeFontRun()));
+}
 
 void MainForm::btn_FormatClick() {
   if (Box("Ask", "Are you sure you want to format the storage?", "",

@@ -136,6 +136,9 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void btn_CharacterSetSelectFileClick();
   void btn_CharacterSetDownSingleClick();
   void btn_CharacterSetDownAllClick();
+  // Whether Font Download goes on from where a run cut off on this port
+  // stopped: asked when its journal is there (form_run_resume.cpp).
+  bool AgreedToResumeFontRun();
   void btn_FormatClick();
 
   void StopSecondsCounter();

@@ -73,6 +73,9 @@ struct DeviceState {
   std::vector<FrameRecord> frames;
   std::map<uint32_t, FlashItem> flash;  // by address; the firmware under kFirmwareAddr
   uint64_t flash_writes = 0;            // completed downloads so far
+  // Completed downloads to each address, the firmware under kFirmwareAddr;
+  // kept when an item is replaced or the flash formatted.
+  std::map<uint32_t, long> item_writes;
   DownloadProgress download;
   std::string mode = "display";  // "display", "download" or "upgrade"
   long tty_baud = 0;             // what the tool's end of the line is set to

@@ -258,6 +258,7 @@ void SimDevice::FinishItem() {
   }
   state_.flash[item.addr] = FlashItem{
       item.data, crc, item.firmware, item.announced_crc, ++state_.flash_writes, MeanBlockGap(item)};
+  ++state_.item_writes[item.addr];
   SendAct(DisplayAct('9', Bytes(2, '\0') + CRC16Bytes(reported)));
   SetMode(Mode::kDisplay);
   if (item.firmware && options_.firmware_brings) {

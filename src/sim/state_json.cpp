@@ -63,6 +63,13 @@ json FlashJson(const std::map<uint32_t, FlashItem>& flash, bool withBytes) {
   return out;
 }
 
+// By address, as the flash entries name it: {"00032000": 2, "firmware": 1}.
+json ItemWritesJson(const std::map<uint32_t, long>& writes) {
+  json out = json::object();
+  for (const auto& [addr, count] : writes) out[AddrText(addr)] = count;
+  return out;
+}
+
 json WireJson(const std::map<long, WireCount>& wire) {
   json out = json::array();
   for (const auto& [baud, count] : wire) {
@@ -130,6 +137,7 @@ std::string StateToJson(const DeviceState& state, const StateExtras& extras) {
       {"mode", state.mode},
       {"download", DownloadJson(state.download)},
       {"flash", FlashJson(state.flash, extras.flash_bytes)},
+      {"item_writes", ItemWritesJson(state.item_writes)},
       {"screen_fonts", ScreenFontsJson(state)},
       {"snapshot", extras.snapshot},
       {"snapshot_writes", extras.snapshot_writes},

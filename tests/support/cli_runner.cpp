@@ -160,6 +160,11 @@ CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& env
   return result;
 }
 
+// The program's state (a run's journal) stays in the test's own folder.
+std::string StateHome(const std::string& configHome) {
+  return "XDG_STATE_HOME=" + configHome + "/state";
+}
+
 std::vector<std::string> CliArgv(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {kCliPath};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -172,6 +177,7 @@ CliResult RunProgram(const std::vector<std::string>& argv, const std::vector<std
                      const std::string& configHome, std::chrono::milliseconds timeout) {
   std::vector<std::string> all = env;
   all.push_back("XDG_CONFIG_HOME=" + configHome);
+  all.push_back(StateHome(configHome));
   return Run(argv, all, timeout, false);
 }
 
@@ -184,7 +190,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& config
 CliResult RunCliWhile(const std::vector<std::string>& args, const std::string& configHome,
                       const std::function<void(pid_t)>& whileRunning,
                       std::chrono::milliseconds timeout) {
-  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome};
+  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome,
+                                  StateHome(configHome)};
   return Run(CliArgv(args), env, timeout, false, whileRunning);
 }
 
@@ -200,7 +207,8 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
   // The terminal keeps the line until the program reads it.
   const bool written =
       write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
-  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome};
+  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome,
+                                  StateHome(configHome)};
   CliResult result = written ? Run(CliArgv(args), env, timeout, false, {}, terminal) : CliResult{};
   close(master);
   return result;
@@ -223,7 +231,7 @@ CliResult RunCliAsNobody(const std::vector<std::string>& args, const std::string
   const ReachableCopy program;
   std::vector<std::string> argv = {program.Path()};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Run(argv, {"XDG_CONFIG_HOME=" + configHome}, timeout, true);
+  return Run(argv, {"XDG_CONFIG_HOME=" + configHome, StateHome(configHome)}, timeout, true);
 }
 
 std::string PortListing(const std::string& out, const std::string& port) {

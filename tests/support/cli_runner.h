@@ -17,7 +17,8 @@ struct CliResult {
 };
 
 // Starts lumora-cli (kCliPath) with args (stdin empty, not a terminal) and
-// XDG_CONFIG_HOME set to configHome, so no user's lumora.json is read. Kills
+// XDG_CONFIG_HOME set to configHome, so no user's lumora.json is read, and
+// XDG_STATE_HOME to configHome/state (where a run keeps its journal). Kills
 // it after timeout.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& configHome,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
