@@ -14,11 +14,10 @@
 // Order of a run: RunStarted; per item ItemStarted, then ProgressChanged for
 // every block the display asks for, then ItemEnded; ItemEnded also for a row
 // the run passes over with a result of its own (not supported, too long for
-// its room, confirmed by an earlier run); at the end RunFinished, the report box if the ending has one,
-// and BusyEnded. The report box comes between RunFinished and BusyEnded when
-// the run finished or was aborted (the user reads "Done!" before the
-// controls come back), after BusyEnded when it timed out or lost its port; a
-// run stopped by the user shows none.
+// its room, confirmed by an earlier run); at the end RunFinished, the report box if the ending has
+// one, and BusyEnded. The report box comes between RunFinished and BusyEnded when the run finished
+// or was aborted (the user reads "Done!" before the controls come back), after BusyEnded when it
+// timed out or lost its port; a run stopped by the user shows none.
 #include <cstdint>
 #include <string>
 

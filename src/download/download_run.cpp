@@ -191,8 +191,8 @@ void DownloadRun::PassOver(Steps& steps) {
   const RunItem& item = *PlannedItem(run_.DownIndex);
   // Counted as the cut-off run counted it, so the status reads as a whole run's.
   ++run_.DownCount;
-  steps.push_back(Notify{ItemEnd{item.row, item.name, ItemResult::kConfirmedBefore,
-                                 "confirmed by an earlier run"}});
+  steps.push_back(Notify{
+      ItemEnd{item.row, item.name, ItemResult::kConfirmedBefore, "confirmed by an earlier run"}});
 }
 
 void DownloadRun::ConfirmItem(Steps& steps) {

@@ -50,8 +50,10 @@ bool WriteRunJournal(const std::string& folder, const RunJournal& journal, std::
     err = "cannot create folder " + folder + ": " + ec.message();
     return false;
   }
-  const nlohmann::json doc = {{"port", journal.port},           {"model", journal.model},
-                              {"confirmed", journal.confirmed}, {"rows", journal.rows},
+  const nlohmann::json doc = {{"port", journal.port},
+                              {"model", journal.model},
+                              {"confirmed", journal.confirmed},
+                              {"rows", journal.rows},
                               {"written_at", journal.writtenAt}};
   // The port and model names are outside input: bytes that are not UTF-8
   // are replaced, not thrown about.
@@ -74,8 +76,8 @@ std::optional<RunJournal> ReadRunJournal(const std::string& folder, const std::s
   const auto portName = doc.find("port");
   const auto model = doc.find("model");
   const auto writtenAt = doc.find("written_at");
-  if (portName == doc.end() || !portName->is_string() || model == doc.end() || !model->is_string() ||
-      writtenAt == doc.end() || !writtenAt->is_number_integer() ||
+  if (portName == doc.end() || !portName->is_string() || model == doc.end() ||
+      !model->is_string() || writtenAt == doc.end() || !writtenAt->is_number_integer() ||
       !RowsOf(doc.value("confirmed", nlohmann::json()), journal.confirmed) ||
       !RowsOf(doc.value("rows", nlohmann::json()), journal.rows)) {
     return std::nullopt;

@@ -12,11 +12,11 @@
 namespace lumora {
 
 struct RunJournal {
-  std::string port;             // the port the run wrote through
-  std::string model;            // the display's model name from its model query
-  std::vector<int> confirmed;   // rows whose CRC matched, in row order
-  std::vector<int> rows;        // the rows the run writes (supported, with data)
-  int64_t writtenAt = 0;        // seconds since 1970 (UTC)
+  std::string port;            // the port the run wrote through
+  std::string model;           // the display's model name from its model query
+  std::vector<int> confirmed;  // rows whose CRC matched, in row order
+  std::vector<int> rows;       // the rows the run writes (supported, with data)
+  int64_t writtenAt = 0;       // seconds since 1970 (UTC)
   bool operator==(const RunJournal&) const = default;
 };
 

@@ -16,8 +16,7 @@ bool MainForm::AgreedToResumeFontRun() {
   // No starts from the first row, as a Font Download always did.
   return ShowMessageBox("The last Font Download on this port stopped after " +
                             std::to_string(journal->confirmed.size()) + " of " +
-                            std::to_string(journal->rows.size()) +
-                            " sets. Continue from there?",
+                            std::to_string(journal->rows.size()) + " sets. Continue from there?",
                         MB_ICONQUESTION_YESNO) == ID_YES;
 }
 

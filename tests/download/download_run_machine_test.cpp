@@ -4,6 +4,7 @@
 // it asks for (and the phase it then waits in).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,110 @@ TEST(RunMachineStart, ReadyLineStartsAtTheFirstRow) {
       (std::vector<std::string>{"notify run-start rows=1 bytes=300", "exchange model-query"}));
   EXPECT_TRUE(run.Began());
   EXPECT_TRUE(run.Start(PlanOf(PlanKind::kFont), setup).empty()) << "a run is under way";
+}
+
+// A run of several rows keeps a journal of the rows the display confirmed;
+// a resumed run passes over the rows an earlier run confirmed on the same
+// model, with no model query for them.
+constexpr int kCp852 = 7;  // CP852 at 0x0015E000
+constexpr const char* kModel = "HV520-MK";
+
+RunEvent ModelAnswered(const std::string& model = kModel) {
+  return ExchangeEnded{true, "OK", model};
+}
+
+// The events from the start to the model query's answer, then each item's
+// query, pause, set-up and its two blocks.
+const std::vector<RunEvent> kToModelQuery = {Opened(), Ok(), Opened()};
+const std::vector<RunEvent> kToStreaming = {Ok(), PauseElapsed{}, Ok()};
+const std::vector<RunEvent> kBothBlocks = {Block(0), Block(1)};
+
+struct JournalCase {
+  std::string name;
+  std::optional<RunSetup::ConfirmedRows> confirmedBefore;
+  std::vector<RunEvent> before;  // after the model query's answer
+  RunEvent event;
+  std::vector<std::string> steps;
+};
+
+class RunMachineJournal : public testing::TestWithParam<JournalCase> {};
+
+TEST_P(RunMachineJournal, KeepsPassesOverAndDrops) {
+  const JournalCase& c = GetParam();
+  RunSetup setup = SetupOf(PlanKind::kFont);
+  setup.confirmedBefore = c.confirmedBefore;
+  DownloadRun run;
+  run.Start(BuildRunPlan({kCp850, kCp852}, false, TestFile()), setup);
+  for (const RunEvent& e : kToModelQuery) run.Handle(e);
+  for (const RunEvent& e : c.before) run.Handle(e);
+  EXPECT_EQ(Lines(run.Handle(c.event)), c.steps);
+}
+
+std::vector<JournalCase> JournalCases() {
+  const RunSetup::ConfirmedRows cp850Before{kModel, {kCp850}};
+  const std::vector<std::string> itemOver = {"timer stop", "watch pause"};
+  const std::vector<RunEvent> firstItemSent =
+      Then(Then({ModelAnswered()}, kToStreaming), kBothBlocks);
+  return {
+      {"a run from the first row drops the old journal",
+       std::nullopt,
+       {},
+       ModelAnswered(),
+       Join(kSwitch,
+            {"journal drop", "notify run-start rows=2 bytes=600", "exchange model-query"})},
+      {"resumed on the same model: the confirmed row is passed over unqueried",
+       cp850Before,
+       {},
+       ModelAnswered(),
+       Join(kSwitch, {"notify run-start rows=2 bytes=300",
+                      "notify item-end 6 CP850 confirmed-before: confirmed by an earlier run",
+                      "exchange model-query"})},
+      {"resumed on another model: the journal is dropped and every row runs",
+       cp850Before,
+       {},
+       ModelAnswered("HV310-MK"),
+       Join(kSwitch,
+            {"journal drop", "notify run-start rows=2 bytes=600", "exchange model-query"})},
+      {"a confirmed item is kept in the journal", std::nullopt, firstItemSent, EndMatching(),
+       Join(itemOver, {"notify item-end 6 CP850 succeeded", "journal HV520-MK confirmed=6 rows=6,7",
+                       "exchange model-query"})},
+      {"a failed item leaves the journal as it is", std::nullopt, firstItemSent,
+       End(static_cast<uint16_t>(CRC16(TestFile()) ^ 1)),
+       Join(itemOver, {"notify item-end 6 CP850 failed: CRC check error", "exchange model-query"})},
+      {"resumed: the next item counts on from the passed-over row",
+       cp850Before,
+       {ModelAnswered(), Ok(), PauseElapsed{}},
+       Ok(),
+       {"watch start", "notify item-start 7 CP852 2/2 bytes=300 blocks=2", "pause 100 before-start",
+        "send 0207272727", "timer 10000"}},
+      {"resumed: the journal holds the earlier rows and the new one", cp850Before,
+       Then(Then({ModelAnswered()}, kToStreaming), kBothBlocks), EndMatching(),
+       Join(itemOver, {"notify item-end 7 CP852 succeeded",
+                       "journal HV520-MK confirmed=6,7 rows=6,7", "exchange model-query"})},
+      {"every row handled: the journal is dropped",
+       cp850Before,
+       Then(Then(Then({ModelAnswered()}, kToStreaming), kBothBlocks), {EndMatching()}),
+       Ok(),
+       {"send 02070400002580 traced", "watch stop", "pause 100 before-close", "close",
+        "journal drop", "notify run-end done 1/0", "message 64 Done! [Succeed 1 / Failed 0]",
+        "notify busy-end"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, RunMachineJournal, testing::ValuesIn(JournalCases()), CaseName());
+
+// One row to write keeps no journal: a single download leaves that of a font
+// run cut off on the same port alone.
+TEST(RunMachineStart, OneRowKeepsNoJournal) {
+  DownloadRun run;
+  run.Start(PlanOf(PlanKind::kFont), SetupOf(PlanKind::kFont));
+  for (const RunEvent& e : kToModelQuery) run.Handle(e);
+  std::vector<std::string> lines = Lines(run.Handle(ModelAnswered()));
+  for (const RunEvent& e : Then(kToStreaming, kBothBlocks)) run.Handle(e);
+  const std::vector<std::string> more = Lines(run.Handle(EndMatching()));
+  lines.insert(lines.end(), more.begin(), more.end());
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.rfind("journal", 0), std::string::npos) << line;
 }
 
 TEST(RunMachineStart, FontRunsTimeOutWithTheirReportText) {
