@@ -53,8 +53,8 @@ TEST(JournalFile, PortsThatDifferInPunctuationOnlyGetFilesOfTheirOwn) {
   EXPECT_NE(JournalPath("/s", "COM1"), JournalPath("/s", "COM1:"));
 }
 
-constexpr int64_t kWritten = 1'800'000'000;
-constexpr const char* kPort = "/dev/ttyUSB0";
+constexpr int64_t kJournalWrittenAt = 1'800'000'000;
+constexpr const char* kJournalPort = "/dev/ttyUSB0";
 
 // What ReadRunJournal makes of a journal, each case changing one thing.
 struct UseCase {
@@ -68,7 +68,7 @@ class JournalUse : public ::testing::TestWithParam<UseCase> {};
 
 TEST_P(JournalUse, OnlyOfThisPortAndAtMostADayOld) {
   const testing::TempDir dir;
-  const RunJournal written{kPort, "HV520-MK", {1, 3}, {1, 3, 4}, kWritten};
+  const RunJournal written{kJournalPort, "HV520-MK", {1, 3}, {1, 3, 4}, kJournalWrittenAt};
   std::string err;
   ASSERT_TRUE(WriteRunJournal(dir.File("state/lumora"), written, err)) << err;
   const std::optional<RunJournal> read =
@@ -79,24 +79,26 @@ TEST_P(JournalUse, OnlyOfThisPortAndAtMostADayOld) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JournalUse,
-    ::testing::ValuesIn(std::vector<UseCase>{
-        {"same port at once", kPort, kWritten, true},
-        {"same port a day later", kPort, kWritten + kJournalLifetimeSeconds, true},
-        {"more than a day old", kPort, kWritten + kJournalLifetimeSeconds + 1, false},
-        {"from the future", kPort, kWritten - 1, false},
-        {"another port", "/dev/ttyUSB1", kWritten, false},
-    }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, JournalUse,
+                         ::testing::ValuesIn(std::vector<UseCase>{
+                             {"same port at once", kJournalPort, kJournalWrittenAt, true},
+                             {"same port a day later", kJournalPort,
+                              kJournalWrittenAt + kJournalLifetimeSeconds, true},
+                             {"more than a day old", kJournalPort,
+                              kJournalWrittenAt + kJournalLifetimeSeconds + 1, false},
+                             {"from the future", kJournalPort, kJournalWrittenAt - 1, false},
+                             {"another port", "/dev/ttyUSB1", kJournalWrittenAt, false},
+                         }),
+                         CaseName());
 
 // A file of one port's name copied under another's is not that port's.
 TEST(JournalUse, AJournalNamingAnotherPortIsNotUsed) {
   const testing::TempDir dir;
   std::string err;
-  ASSERT_TRUE(WriteRunJournal(dir.path(), {"/dev/ttyA", "HV520-MK", {1}, {1, 3}, kWritten}, err));
+  ASSERT_TRUE(
+      WriteRunJournal(dir.path(), {"/dev/ttyA", "HV520-MK", {1}, {1, 3}, kJournalWrittenAt}, err));
   fs::rename(JournalPath(dir.path(), "/dev/ttyA"), JournalPath(dir.path(), "/dev/ttyB"));
-  EXPECT_FALSE(ReadRunJournal(dir.path(), "/dev/ttyB", kWritten));
+  EXPECT_FALSE(ReadRunJournal(dir.path(), "/dev/ttyB", kJournalWrittenAt));
 }
 
 TEST(JournalUse, DamagedOrDroppedJournalIsNotUsed) {
@@ -104,14 +106,15 @@ TEST(JournalUse, DamagedOrDroppedJournalIsNotUsed) {
   for (const std::string text : {"", "{", "[]", R"({"port": "/dev/ttyUSB0"})",
                                  R"({"port": "/dev/ttyUSB0", "model": "M", "confirmed": ["1"],
                                      "rows": [1], "written_at": 1800000000})"}) {
-    std::ofstream(JournalPath(dir.path(), kPort)) << text;
-    EXPECT_FALSE(ReadRunJournal(dir.path(), kPort, kWritten)) << text;
+    std::ofstream(JournalPath(dir.path(), kJournalPort)) << text;
+    EXPECT_FALSE(ReadRunJournal(dir.path(), kJournalPort, kJournalWrittenAt)) << text;
   }
   std::string err;
-  ASSERT_TRUE(WriteRunJournal(dir.path(), {kPort, "M", {1}, {1, 3}, kWritten}, err));
-  ASSERT_TRUE(ReadRunJournal(dir.path(), kPort, kWritten));
-  DropRunJournal(dir.path(), kPort);
-  EXPECT_FALSE(ReadRunJournal(dir.path(), kPort, kWritten));
+  ASSERT_TRUE(
+      WriteRunJournal(dir.path(), {kJournalPort, "M", {1}, {1, 3}, kJournalWrittenAt}, err));
+  ASSERT_TRUE(ReadRunJournal(dir.path(), kJournalPort, kJournalWrittenAt));
+  DropRunJournal(dir.path(), kJournalPort);
+  EXPECT_FALSE(ReadRunJournal(dir.path(), kJournalPort, kJournalWrittenAt));
 }
 
 }  // namespace
