@@ -92,11 +92,13 @@ void MainForm::RunStarted(const RunOverview& run) {
   itemBytes_ = 0;
   StartProgress("", 100, 1);
   actBtnDisableExecute();
+  NoteRunForRetry();
 }
 
 void MainForm::ItemStarted(const ItemStart& item) {
   runPassedBytes_ += itemBytes_;
   itemBytes_ = item.itemBytes;
+  NoteItemStartForRetry(item);
   SetProgressMax(ProgressMaximum(item.itemBytes));
   ShowStatusTexts(ItemStatusText(item), ItemCountText(item));
 }
@@ -120,8 +122,9 @@ void MainForm::ShowRunTimeLeft(const BlockProgress& progress) {
 }
 
 void MainForm::ItemEnded(const ItemEnd& item) {
+  NoteItemEndForRetry(item);
   if (const std::optional<RunLogLine> line = ItemLogLine(item)) {
-    ShowLogOnRichEdit(line->text, line->failed);
+    ShowLogOnRichEdit(line->text + RetryTriesSuffix(item.row), line->failed);
   }
 }
 
@@ -153,6 +156,7 @@ void MainForm::DisplayRestarted() {
 void MainForm::BusyEnded() {
   actBtnEnableExecute();
   StopProgress();
+  OfferRetry();
 }
 
 void MainForm::RestartReplyTimer(int intervalMs) {

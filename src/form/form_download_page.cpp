@@ -69,10 +69,12 @@ void MainForm::btn_CharacterSetDownSingleClick() {
     return;
   }
   if (!AgreedToWriteChosenFile(row, chosen)) return;
+  RememberRunForRetry(chosen);
   LogOpenFailure(engine_->DownloadChosen({row}, std::move(chosen)));
 }
 
 void MainForm::btn_CharacterSetDownAllClick() {
+  RememberRunForRetry(std::nullopt);
   LogOpenFailure(engine_->DownloadAllFonts(AgreedToResumeFontRun()));
 }
 

@@ -22,6 +22,7 @@
 #include "form/form_state.h"
 #include "form/form_view.h"
 #include "form/glass_picture.h"
+#include "form/run_retry_book.h"
 #include "serial/serial_context.h"
 #include "settings/display_info.h"
 #include "settings/settings_controls.h"
@@ -239,6 +240,18 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void DisplayRestarted();
   int runBaud_ = 0;                    // SelectedBaud when the run started
   std::optional<int> displayOwnBaud_;  // set while a run left the display at 115200
+
+  // Failed items tried again (form_run_retry.cpp): the run's rows noted as
+  // it goes, and after "Done!" with failed items the question whether to
+  // run them again.
+  void RememberRunForRetry(std::optional<ChosenFile> file);
+  void NoteRunForRetry();
+  void NoteItemStartForRetry(const ItemStart& item);
+  void NoteItemEndForRetry(const ItemEnd& item);
+  std::string RetryTriesSuffix(int row) const;
+  void OfferRetry();
+  void AskToRetry();
+  RunRetryBook retry_;
 };
 
 }  // namespace lumora

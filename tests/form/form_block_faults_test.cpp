@@ -51,7 +51,11 @@ TEST(FormBlockFaultsTest, ItemFailedByTheToolIsLoggedAndCounted) {
       return !s.rig.form->Engine().RunActive() && s.rig[ControlId::PageControl1].enabled;
     }));
 
-    EXPECT_EQ(s.rig.view.LastText(), "Done! [Succeed 0 / Failed 1]");
+    // "Done!", then the offer to try the item again (answered "No").
+    const auto& boxes = s.rig.view.messages;
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].text, "Done! [Succeed 0 / Failed 1]");
+    EXPECT_EQ(boxes.back().text, "1 items failed. Try them again?");
     const auto& log = s.rig.view.drawn.Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(TextToUtf8(log[0].text), c.line);
