@@ -40,6 +40,8 @@ DisplayStanding BringBack(CliContext& ctx) {
   return standing;
 }
 
+}  // namespace
+
 DisplayStanding StandingAfter(CliContext& ctx, RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::kTimedOut:
@@ -63,8 +65,6 @@ DisplayStanding StandingAfter(CliContext& ctx, RunOutcome outcome) {
       return ReadDisplayStanding(ctx.serial, ctx.serial.SelectedBaud);
   }
 }
-
-}  // namespace
 
 void EndWithDisplayStanding(CliContext& ctx, RunOutcome outcome) {
   ctx.messages->Note(StandingLine(StandingAfter(ctx, outcome)));

@@ -24,6 +24,9 @@ inline constexpr std::chrono::milliseconds kPortBackWait{10000};
 // back the display did not take), else reads its version at the chosen
 // speed; then the standing line.
 void EndWithDisplayStanding(CliContext& ctx, RunOutcome outcome);
+// The same without the line: where the display stands after outcome (a
+// retry asks before it runs again).
+DisplayStanding StandingAfter(CliContext& ctx, RunOutcome outcome);
 
 // The firmware version before a firmware write; nothing when the display
 // does not answer.

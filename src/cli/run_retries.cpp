@@ -7,10 +7,10 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
+#include "cli/display_standing_report.h"
 #include "cli/interrupt_watch.h"
 #include "cli/terminal_messages.h"
 #include "common/string_list.h"
-#include "download/display_recovery.h"
 #include "download/flash_catalogue.h"
 #include "download/run_texts.h"
 
@@ -74,19 +74,6 @@ class FinalResults {
   std::map<int, ItemResult> results_;
 };
 
-// The display a run left at the transfer speed is brought back before the
-// retry: its next run starts with the device check at the chosen speed.
-// False when it could not be (the port did not come back, the display does
-// not answer): a retry could not start either.
-bool BringBackForRetry(CliContext& ctx) {
-  const DisplayStanding standing =
-      BringDisplayBack(ctx.serial, ctx.serial.SelectedBaud,
-                       [&ctx](const std::string& step) { ctx.messages->Note(step); });
-  if (standing.answered) return true;
-  ctx.messages->Note("not tried again: " + StandingLine(standing));
-  return false;
-}
-
 std::string RowNames(const std::vector<int>& rows) {
   std::vector<std::string> names;
   for (const int row : rows) names.emplace_back(DownFiles(row).DownName);
@@ -137,9 +124,15 @@ RetriesEnd RunRetries(CliContext& ctx, DownloadEngine& engine, CliDownloadHost& 
     const std::vector<int> rows = RowsToTryAgain(engine.Run(), last, host);
     if (rows.empty()) break;
     end.ran = true;
-    if ((last == RunOutcome::kTimedOut || last == RunOutcome::kPortLost) &&
-        !BringBackForRetry(ctx)) {
-      break;
+    // The display a run left at the transfer speed is brought back first
+    // (a lost port once it is back): the retry starts with the device check
+    // at the chosen speed, which it could not pass otherwise.
+    if (last == RunOutcome::kTimedOut || last == RunOutcome::kPortLost) {
+      if (DisplayStanding standing = StandingAfter(ctx, last); !standing.answered) {
+        ctx.messages->Note("not tried again: the display did not come back");
+        end.notBack = std::move(standing);
+        break;
+      }
     }
     ctx.messages->Note("trying again (retry " + std::to_string(retry) + " of " +
                        std::to_string(options.retries) + ", paced): " + RowNames(rows));

@@ -6,9 +6,11 @@
 // ended.
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "common/tool_settings.h"
+#include "download/display_recovery.h"
 #include "download/download_engine.h"
 
 namespace CLI {
@@ -49,6 +51,9 @@ struct RetriesEnd {
   // A signal ended a retry's preparation before the display's speed was
   // changed (a stop during a retry's run shows as the engine's outcome).
   bool stoppedBeforeSwitch = false;
+  // The display a run left at the transfer speed did not come back, so the
+  // retries ended: where it stands (nothing more is to be tried on it).
+  std::optional<DisplayStanding> notBack;
 };
 
 // Tries again, up to options.retries times, the rows of the run that just

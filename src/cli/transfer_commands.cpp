@@ -127,6 +127,10 @@ int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
     if (engine.Outcome() == RunOutcome::kStopped) {
       return ended(stoppedInRun(), RunOutcome::kStopped);
     }
+    if (retried.notBack) {  // asked already: not brought back a second time
+      ctx.messages->Note(StandingLine(*retried.notBack));
+      return kExitFailure;
+    }
     return ended(retried.allGood ? kExitOk : kExitFailure, engine.Outcome());
   }
   const DownloadRunState& run = engine.Run();

@@ -12,6 +12,7 @@
 #include "cli_fixture.h"
 #include "common/hex.h"
 #include "display/display_commands.h"
+#include "port_that_comes_back.h"
 #include "pty_number_hold.h"
 #include "transfer/transfer_frames.h"
 
@@ -130,23 +131,12 @@ TEST(CliRecovery, TimeOutEndsWithTheDisplayBackAtTheChosenSpeed) {
 // a link to the port that points at a display again, as a cable plugged in
 // again): the display, still at 115200, is brought back.
 TEST(CliRecovery, LostPortThatComesBackEndsWithTheDisplayBack) {
-  SimProcess lost({"--exit-after-blocks", "3", "--no-traffic"});
-  const PtyNumberHold holdLost(lost.PortPath());
-  SimProcess back;
-  SerialContext toBack;
-  toBack.SelectedPort = back.PortPath();
-  ASSERT_TRUE(SendRawBytes(toBack, SpeedSwitchFrame(115200)));
-  ASSERT_TRUE(back.WaitForState([](const json& s) { return s["baud"] == 115200; }));
-  const std::string link = back.TempDir() + "/port";
-  ASSERT_EQ(::symlink(lost.PortPath().c_str(), link.c_str()), 0);
+  PortThatComesBack port({"--exit-after-blocks", "3", "--no-traffic"});
+  const std::string& link = port.Link();
+  SimProcess& back = port.Back();
 
-  const CliResult result =
-      RunCliWhile({"--port", link, "fonts", "--only", "CP850"}, back.TempDir(), [&](pid_t) {
-        EXPECT_GE(lost.WaitExit(std::chrono::seconds(20)), 0);
-        const std::string moved = link + ".new";
-        EXPECT_EQ(::symlink(back.PortPath().c_str(), moved.c_str()), 0);
-        EXPECT_EQ(::rename(moved.c_str(), link.c_str()), 0);
-      });
+  const CliResult result = RunCliWhile({"--port", link, "fonts", "--only", "CP850"}, back.TempDir(),
+                                       [&](pid_t) { port.ComeBackOnceLost(); });
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_NE(result.err.find("Transfer stopped: the serial port " + link + " was lost ("),
             std::string::npos)

@@ -10,6 +10,8 @@
 
 #include "case_names.h"
 #include "cli_fixture.h"
+#include "port_that_comes_back.h"
+#include "pty_number_hold.h"
 
 namespace lumora::clitest {
 namespace {
@@ -162,18 +164,44 @@ TEST(CliRetries, ATimeOutIsRetriedOnceTheDisplayIsBack) {
   EXPECT_EQ(state["flash"][0]["len"], 2560);
 }
 
-// A port that is gone after the run (the display vanished with it) ends
-// the retries: nothing is sent, and the command says where things stand.
+// A port that does not come back after the run (the display vanished with
+// it) ends the retries: nothing is sent, and the command says where things
+// stand, once.
 TEST(CliRetries, APortThatDoesNotComeBackEndsTheRetries) {
   RetryRig rig({"--exit-after-blocks", "3"});
+  const PtyNumberHold hold(rig.sim().PortPath());
   const CliResult r = rig.Run({"flash", "cp850", rig.File(2560), "--force", "--retries", "3"});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   EXPECT_NE(r.err.find("was lost"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(kPrefix + "not tried again: The display on " + rig.sim().PortPath() +
-                       " was not asked: the port did not open"),
+  const std::string port = rig.sim().PortPath();
+  const std::string end = kPrefix + port + " did not come back within 10 s; nothing was sent\n" +
+                          kPrefix + "not tried again: the display did not come back\n" + kPrefix +
+                          "The display on " + port + " was not asked: the port did not open";
+  EXPECT_NE(r.err.find(end), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("The display on " + port), r.err.rfind("The display on " + port)) << r.err;
+  EXPECT_EQ(r.err.find("trying again"), std::string::npos) << r.err;
+}
+
+// The port comes back after it was lost (here: the link the tool was given
+// now leads to a display still at 115200): the display is brought back and
+// the set written again there.
+TEST(CliRetries, ALostPortThatComesBackIsRetried) {
+  PortThatComesBack port({"--exit-after-blocks", "3", "--no-traffic"});
+  SimProcess& back = port.Back();
+  const CliResult r =
+      RunCliWhile({"--port", port.Link(), "fonts", "--only", "USA", "--retries", "1"},
+                  back.TempDir(), [&](pid_t) { port.ComeBackOnceLost(); });
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_NE(r.err.find(kPrefix + "trying again (retry 1 of 1, paced): USA\n" + kPrefix +
+                       "USA [Succeed] (2 tries)\n"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(r.err.find("trying again"), std::string::npos) << r.err;
+  ASSERT_TRUE(back.WaitForState([](const json& s) { return s["tty"]["open"] == false; }));
+  const json state = back.State();
+  EXPECT_EQ(state["restarts"], 1);
+  EXPECT_EQ(FrameCount(state, "start_download"), 1u);
+  ASSERT_EQ(state["flash"].size(), 1u);
+  EXPECT_EQ(state["flash"][0]["addr"], "004C9000");
 }
 
 }  // namespace
