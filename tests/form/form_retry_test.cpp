@@ -29,7 +29,7 @@ struct RetryCase {
   std::string lastLogLine;
 };
 
-class FormRetry : public testing::TestWithParam<RetryCase> {};
+class FormRetry : public ::testing::TestWithParam<RetryCase> {};
 
 TEST_P(FormRetry, FailedItemsAreOfferedAgain) {
   const RetryCase& c = GetParam();
@@ -70,21 +70,21 @@ TEST_P(FormRetry, FailedItemsAreOfferedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormRetry,
-                         testing::Values(RetryCase{"yes writes the item again",
-                                                   {"--wrong-crc", "--faulty-items", "1"},
-                                                   {ID_YES},
-                                                   2,
-                                                   "CP850 [Succeed] (2 tries)"},
-                                         RetryCase{"no sends nothing more",
-                                                   {"--wrong-crc", "--faulty-items", "1"},
-                                                   {ID_NO},
-                                                   1,
-                                                   "CP850 [Failed]:CRC check error"},
-                                         RetryCase{"a fault that stays is offered again",
-                                                   {"--wrong-crc"},
-                                                   {ID_YES, ID_NO},
-                                                   2,
-                                                   "CP850 [Failed]:CRC check error (2 tries)"}),
+                         ::testing::Values(RetryCase{"yes writes the item again",
+                                                     {"--wrong-crc", "--faulty-items", "1"},
+                                                     {ID_YES},
+                                                     2,
+                                                     "CP850 [Succeed] (2 tries)"},
+                                           RetryCase{"no sends nothing more",
+                                                     {"--wrong-crc", "--faulty-items", "1"},
+                                                     {ID_NO},
+                                                     1,
+                                                     "CP850 [Failed]:CRC check error"},
+                                           RetryCase{"a fault that stays is offered again",
+                                                     {"--wrong-crc"},
+                                                     {ID_YES, ID_NO},
+                                                     2,
+                                                     "CP850 [Failed]:CRC check error (2 tries)"}),
                          CaseName());
 
 }  // namespace

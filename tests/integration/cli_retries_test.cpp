@@ -61,7 +61,7 @@ struct CrcOnceCase {
   std::string err;      // the whole item log, before the line of where the display stands
 };
 
-class CrcFailsOnce : public testing::TestWithParam<CrcOnceCase> {};
+class CrcFailsOnce : public ::testing::TestWithParam<CrcOnceCase> {};
 
 // An item whose CRC fails once: with retries it is written again and
 // succeeds; without, the run ends as ever, its item failed and not sent again.
@@ -94,7 +94,7 @@ TEST_P(CrcFailsOnce, TheRetryWritesItAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrcFailsOnce,
-    testing::Values(
+    ::testing::Values(
         CrcOnceCase{
             "without retries", {}, 1, 1, kPrefix + "FAILED CP850 [Failed]:CRC check error\n"},
         CrcOnceCase{"retries 0",
