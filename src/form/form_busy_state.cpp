@@ -18,17 +18,6 @@ constexpr ControlId kBusyControls[] = {
 
 std::string Baud(int baud) { return std::to_string(baud); }
 
-// How a display left at the transfer speed is reached again, after why the
-// run left it there.
-std::string RecoveryLine(RunOutcome outcome) {
-  const std::string why = outcome == RunOutcome::kPortLost
-                              ? "The serial port was lost and the display"
-                              : "The display stopped answering and";
-  return why + " is probably still at " + Baud(kTransferBaud) + " baud: choose " +
-         Baud(kTransferBaud) +
-         " as the Baud Rate and press Restart Display to bring it back to its own speed.";
-}
-
 }  // namespace
 
 void MainForm::actBtnDisableExecute() {
@@ -131,14 +120,15 @@ void MainForm::ItemEnded(const ItemEnd& item) {
 void MainForm::RunFinished(const RunReport& report) {
   StopSecondsCounter();
   // A run that timed out or lost its port left the display at the transfer
-  // speed; say how to reach it again. Its own speed is the one the run found
-  // it at (it answered the device check there), which the settings page need
-  // not show: its settings may never have been sent.
+  // speed. Its own speed is the one the run found it at (it answered the
+  // device check there), which the settings page need not show: its
+  // settings may never have been sent.
   displayOwnBaud_.reset();
   if (report.outcome == RunOutcome::kTimedOut || report.outcome == RunOutcome::kPortLost) {
     displayOwnBaud_ = runBaud_;
-    ShowLogOnRichEdit(RecoveryLine(report.outcome), false);
   }
+  // A stopped run shows no message of its own.
+  runEnding_ = RunEnding{report.outcome, false, report.outcome == RunOutcome::kStopped};
 }
 
 void MainForm::DisplayRestarted() {
@@ -157,6 +147,8 @@ void MainForm::BusyEnded() {
   actBtnEnableExecute();
   StopProgress();
   OfferRetry();
+  if (runEnding_) runEnding_->busyOver = true;
+  EndRunOnceShown();
 }
 
 void MainForm::RestartReplyTimer(int intervalMs) {

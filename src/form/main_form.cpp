@@ -252,7 +252,9 @@ int MainForm::Box(const std::string& caption, const std::string& text, const std
 }
 
 int MainForm::ShowMessageBox(const std::string& text, int flags) {
-  return Box(kApplicationTitle, text, "", flags);
+  const int answer = Box(kApplicationTitle, text, "", flags);
+  RunMessageShown();
+  return answer;
 }
 
 void MainForm::ReportFailure(const OpResult& result) {

@@ -252,6 +252,20 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void OfferRetry();
   void AskToRetry();
   RunRetryBook retry_;
+
+  // The end of a run, once its busy state is over and its message was shown
+  // (form_display_recovery.cpp): a display left at 115200 brought back on a
+  // Yes, and the log's last line says where the display stands.
+  struct RunEnding {
+    RunOutcome outcome = RunOutcome::kNone;
+    bool busyOver = false;
+    bool messageShown = false;
+  };
+  std::optional<RunEnding> runEnding_;
+  void RunMessageShown();
+  void EndRunOnceShown();
+  void AfterRunEnded(RunOutcome outcome);
+  void BringDisplayBackNow();
 };
 
 }  // namespace lumora

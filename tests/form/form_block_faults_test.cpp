@@ -57,7 +57,7 @@ TEST(FormBlockFaultsTest, ItemFailedByTheToolIsLoggedAndCounted) {
     EXPECT_EQ(boxes[boxes.size() - 2].text, "Done! [Succeed 0 / Failed 1]");
     EXPECT_EQ(boxes.back().text, "1 items failed. Try them again?");
     const auto& log = s.rig.view.drawn.Log();
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);  // the item, then where the display stands
     EXPECT_EQ(TextToUtf8(log[0].text), c.line);
     EXPECT_TRUE(log[0].error);
   }

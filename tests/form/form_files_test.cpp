@@ -441,9 +441,11 @@ TEST(FormDownloadPageTest, RunEndsWithDoneBeforeTheControlsComeBack) {
   EXPECT_TRUE(pagesDisabled);
   ASSERT_FALSE(positions.empty());
   EXPECT_EQ(positions.back(), 4);
-  ASSERT_EQ(s.rig.view.drawn.Log().size(), 1u);
+  ASSERT_EQ(s.rig.view.drawn.Log().size(), 2u);
   EXPECT_EQ(s.rig.view.drawn.Log()[0].text, u"CP850 [Succeed]");
   EXPECT_FALSE(s.rig.view.drawn.Log()[0].error);
+  EXPECT_EQ(TextToUtf8(s.rig.view.drawn.Log()[1].text),
+            "The display on " + s.sim.PortPath() + " answers at 9600 baud, firmware version 30.");
   for (int panel = 1; panel < 4; ++panel) EXPECT_TRUE(s.rig.view.drawn.StatusPanel(panel).empty());
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::tmr1));
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
@@ -462,9 +464,13 @@ TEST(FormDownloadPageTest, StalledRunEndsWithTimeOut) {
   };
   s.rig.Click(ControlId::btn_CharacterSetDownSingle);
   ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] { return Idle(s.rig); }));
-  EXPECT_EQ(s.rig.view.LastText(), "Time Out!");
+  // Then the question whether to bring the display back (No: nothing sent).
+  const std::vector<MessageBoxRequest>& boxes = s.rig.view.messages;
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2].text, "Time Out!");
+  EXPECT_EQ(boxes[boxes.size() - 2].flags, MB_ICONERROR_OK);
+  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONQUESTION_YESNO);
   EXPECT_TRUE(idleBehindTimeOut);
-  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::timOut));
   EXPECT_FALSE(s.rig.view.TimerRunning(FormTimer::tmr1));
   EXPECT_TRUE(s.rig[ControlId::btn_RestartDisplay].enabled);

@@ -250,8 +250,10 @@ TEST(FormMessagesTest, AllFontsRunThatStallsReportsTimeOut) {
   ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
     return !s.rig.form->Engine().RunActive() && s.rig[ControlId::PageControl1].enabled;
   }));
-  EXPECT_EQ(s.rig.view.LastText(), "Download: \r\n\r\nTime Out!");
-  EXPECT_EQ(s.rig.view.LastFlags(), MB_ICONERROR_OK);
+  const std::vector<MessageBoxRequest>& boxes = s.rig.view.messages;
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2].text, "Download: \r\n\r\nTime Out!");
+  EXPECT_EQ(boxes[boxes.size() - 2].flags, MB_ICONERROR_OK);
 }
 
 TEST(FormMessagesTest, ExitClosesTheWindowAlsoWhenBusy) {

@@ -55,9 +55,12 @@ TEST_P(FormRetry, FailedItemsAreOfferedAgain) {
       EXPECT_EQ(box.flags, MB_ICONQUESTION_YESNO);
     }
   }
+  // The item's line, then where the display stands.
   const auto& log = s.rig.view.drawn.Log();
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(TextToUtf8(log.back().text), c.lastLogLine);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(TextToUtf8(log[log.size() - 2].text), c.lastLogLine);
+  EXPECT_EQ(TextToUtf8(log.back().text),
+            "The display on " + s.sim.PortPath() + " answers at 9600 baud, firmware version 30.");
   nlohmann::json state;
   ASSERT_TRUE(s.sim.WaitForState(
       [&](const nlohmann::json& st) {

@@ -60,6 +60,16 @@ class QuestionsAndLogTest : public QObject {
     form.TextEdited(ControlId::edt_Text, Utf8ToText(h.tool.service_code));
     form.ItemChosen(ControlId::PageControl1, 3);
     form.RunFinished({RunOutcome::kTimedOut, 0, 0});
+    form.BusyEnded();
+    // The run's message, then the question whether to bring the display
+    // back: Escape answers No, and the log gives the hand steps.
+    QTimer escape;
+    connect(&escape, &QTimer::timeout, this, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    escape.start(10);
+    form.ShowMessageBox("Time Out!", MB_ICONERROR_OK);
+    escape.stop();
     form.SetProgressPos(0);  // draws
     auto* log = h.Get<QTextEdit>("redt_log");
     QTRY_VERIFY(log->isVisible());

@@ -42,6 +42,7 @@
 #include "cli_runner.h"
 #include "common/hex.h"
 #include "download/flash_catalogue.h"
+#include "pty_number_hold.h"
 #include "sim_process.h"
 #include "temp_dir.h"
 
@@ -279,6 +280,10 @@ class SoakRun {
     result_.command = command_.front();
     if (result_.fault == "port-vanishes") expectMsg_ = "the serial port " + port + " was lost";
 
+    // The tool waits for a vanished port to come back: its number must not
+    // come back as another run's simulator.
+    std::optional<PtyNumberHold> vanished;
+    if (result_.fault == "port-vanishes") vanished.emplace(port);
     std::optional<PortLock> holder;
     if (result_.fault == "busy-port") {
       holder.emplace(port);
