@@ -58,6 +58,9 @@ TEST(FontRun, WritesEveryBuiltInSetToItsAddressAndTheScreenUsesThem) {
   log +=
       "lumora-cli: 74 font sets written, 0 failed; 2 of the 76 rows are not supported by this "
       "display model\n";
+  // Where the display stands after the run.
+  log += "lumora-cli: The display on " + sim.PortPath() +
+         " answers at 9600 baud, firmware version 30.\n";
   EXPECT_EQ(run.err, log);
   EXPECT_NE(run.err.find("FAILED CP437_40x40 [Failed]:not suport\n"), std::string::npos);
   EXPECT_NE(run.err.find("FAILED CP936_GBK [Failed]:not suport\n"), std::string::npos);
