@@ -225,8 +225,10 @@ void SummarizeAllFonts(CliContext& ctx, const DownloadEngine& engine) {
 }
 
 int RunFonts(CliContext& ctx, const FontsArgs& args) {
+  // A retry goes on with the journal of the run before it, so that a retry
+  // cut off can still be resumed from every set confirmed so far.
   const RetryOptions retry{args.retries, [](DownloadEngine& engine, const std::vector<int>& rows) {
-                             return engine.DownloadFonts(rows);
+                             return engine.DownloadFonts(rows, true);
                            }};
   std::optional<RunJournal> resumedFrom;
   // rows empty: every font row.

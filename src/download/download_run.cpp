@@ -167,20 +167,27 @@ std::vector<int> DownloadRun::WrittenRows() const {
 void DownloadRun::SettleJournal(Steps& steps) {
   const std::vector<int> written = WrittenRows();
   passOver_.clear();
+  confirmed_.clear();
+  journalRows_ = written;
   // Rows confirmed on another model are not known to be on this one.
-  if (setup_.confirmedBefore && setup_.confirmedBefore->model == model_ && !model_.empty()) {
+  if (setup_.confirmedBefore && !model_.empty() && setup_.confirmedBefore->model == model_) {
+    // The journal goes on with every row confirmed before, also those this
+    // run does not write (a retry of the rows a cut-off run left).
+    confirmed_ = setup_.confirmedBefore->rows;
+    std::sort(confirmed_.begin(), confirmed_.end());
     for (const int row : written) {
-      const std::vector<int>& before = setup_.confirmedBefore->rows;
-      if (std::find(before.begin(), before.end(), row) != before.end()) passOver_.push_back(row);
+      if (std::binary_search(confirmed_.begin(), confirmed_.end(), row)) passOver_.push_back(row);
     }
+    journalRows_.insert(journalRows_.end(), confirmed_.begin(), confirmed_.end());
+    std::sort(journalRows_.begin(), journalRows_.end());
+    journalRows_.erase(std::unique(journalRows_.begin(), journalRows_.end()), journalRows_.end());
   }
-  confirmed_ = passOver_;
   runBytes_ = plan_.runBytes;
   for (const int row : passOver_) runBytes_ -= static_cast<int64_t>(PlannedItem(row)->data.size());
   journaled_ = !setup_.lineReady && (written.size() > 1 || setup_.confirmedBefore);
   // A run from the first row (or for another model) starts a journal of its
   // own: the old one no longer says what the display holds.
-  if (journaled_ && passOver_.empty()) steps.push_back(DropJournal{});
+  if (journaled_ && confirmed_.empty()) steps.push_back(DropJournal{});
 }
 
 bool DownloadRun::PassedOver(int row) const {
@@ -198,7 +205,7 @@ void DownloadRun::PassOver(Steps& steps) {
 void DownloadRun::ConfirmItem(Steps& steps) {
   confirmed_.insert(std::upper_bound(confirmed_.begin(), confirmed_.end(), run_.DownIndex),
                     run_.DownIndex);
-  if (journaled_) steps.push_back(KeepJournal{model_, confirmed_, WrittenRows()});
+  if (journaled_) steps.push_back(KeepJournal{model_, confirmed_, journalRows_});
 }
 
 void DownloadRun::NextDownload(Steps& steps) {

@@ -122,9 +122,10 @@ class DownloadRun {
   bool stoppedBeforeSwitch_ = false;
   std::string model_;
   bool journaled_ = false;
-  std::vector<int> passOver_;   // rows confirmed by an earlier run, passed over
-  std::vector<int> confirmed_;  // every row confirmed so far, passed over or written
-  int64_t runBytes_ = 0;        // the plan's bytes less those passed over
+  std::vector<int> passOver_;     // rows confirmed by an earlier run, passed over
+  std::vector<int> confirmed_;    // every row confirmed so far, passed over or written
+  std::vector<int> journalRows_;  // the rows the journal counts: this run's and earlier
+  int64_t runBytes_ = 0;          // the plan's bytes less those passed over
 };
 
 }  // namespace lumora

@@ -509,6 +509,7 @@ TEST(RunMachineStart, ReadyLineStartsAtTheFirstRow) {
 // a resumed run passes over the rows an earlier run confirmed on the same
 // model, with no model query for them.
 constexpr int kCp852 = 7;  // CP852 at 0x0015E000
+constexpr int kCp857 = 8;  // CP857 at 0x000E1000
 constexpr const char* kModel = "HV520-MK";
 
 RunEvent ModelAnswered(const std::string& model = kModel) {
@@ -527,6 +528,7 @@ struct JournalCase {
   std::vector<RunEvent> before;  // after the model query's answer
   RunEvent event;
   std::vector<std::string> steps;
+  std::vector<int> rows = {kCp850, kCp852};
 };
 
 class RunMachineJournal : public testing::TestWithParam<JournalCase> {};
@@ -536,7 +538,7 @@ TEST_P(RunMachineJournal, KeepsPassesOverAndDrops) {
   RunSetup setup = SetupOf(PlanKind::kFont);
   setup.confirmedBefore = c.confirmedBefore;
   DownloadRun run;
-  run.Start(BuildRunPlan({kCp850, kCp852}, false, TestFile()), setup);
+  run.Start(BuildRunPlan(c.rows, false, TestFile()), setup);
   for (const RunEvent& e : kToModelQuery) run.Handle(e);
   for (const RunEvent& e : c.before) run.Handle(e);
   EXPECT_EQ(Lines(run.Handle(c.event)), c.steps);
@@ -583,6 +585,13 @@ std::vector<JournalCase> JournalCases() {
        Then(Then({ModelAnswered()}, kToStreaming), kBothBlocks), EndMatching(),
        Join(itemOver, {"notify item-end 7 CP852 succeeded",
                        "journal HV520-MK confirmed=6,7 rows=6,7", "exchange model-query"})},
+      {"a retry of the rows left carries the earlier confirmed rows on",
+       cp850Before,
+       Then(Then({ModelAnswered()}, kToStreaming), kBothBlocks),
+       EndMatching(),
+       Join(itemOver, {"notify item-end 7 CP852 succeeded",
+                       "journal HV520-MK confirmed=6,7 rows=6,7,8", "exchange model-query"}),
+       {kCp852, kCp857}},
       {"every row handled: the journal is dropped",
        cp850Before,
        Then(Then(Then({ModelAnswered()}, kToStreaming), kBothBlocks), {EndMatching()}),
