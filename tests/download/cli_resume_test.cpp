@@ -97,6 +97,22 @@ TEST_F(CliResume, KilledFontRunResumesAndWritesOnlyTheRest) {
   EXPECT_FALSE(Journal()) << "a completed run drops its journal";
 }
 
+// A state folder that cannot be made costs only the resume: the run goes on
+// and says so at its end.
+TEST_F(CliResume, JournalThatCannotBeKeptLeavesTheRunAlone) {
+  StartSim();
+  std::ofstream(sim_->TempDir() + "/state") << "a file where the folder would be";
+  const CliResult r =
+      clitest::RunCli(Args({kSets[0], kSets[1]}, false), sim_->TempDir(), std::chrono::seconds(60));
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Done! [Succeed 2 / Failed 0]"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("the run's journal could not be kept, so it cannot be resumed: cannot "
+                       "create folder " +
+                       JournalFolder()),
+            std::string::npos)
+      << r.err;
+}
+
 // A journal that is not this display's or not this port's: every set runs.
 struct OtherJournalCase {
   std::string name;
