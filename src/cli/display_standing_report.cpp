@@ -79,18 +79,8 @@ std::optional<int> FirmwareVersionBefore(CliContext& ctx) {
 void ReportFirmwareVersions(CliContext& ctx, std::optional<int> before,
                             const DownloadEngine& engine) {
   if (engine.Outcome() != RunOutcome::kDone || engine.Run().Statistics_S != 1) return;
-  const std::string was = before ? std::to_string(*before) : "unknown";
-  ctx.messages->Note("Waiting up to " + Seconds(kFirmwareBackWait) +
-                     " for the display to start its new firmware");
-  const DisplayStanding after =
-      WaitForDisplayStanding(ctx.serial, ctx.serial.SelectedBaud, kFirmwareBackWait);
-  if (!after.answered) {
-    ctx.messages->Note("Firmware version before the write: " + was +
-                       "; the display did not answer after it");
-    return;
-  }
-  ctx.messages->Note("Firmware version before the write: " + was +
-                     ", after it: " + std::to_string(after.version));
+  AwaitNewFirmware(ctx.serial, ctx.serial.SelectedBaud, before,
+                   [&ctx](const std::string& line) { ctx.messages->Note(line); });
 }
 
 }  // namespace lumora

@@ -112,6 +112,21 @@ DisplayStanding BringDisplayBack(SerialContext& ctx, int userBaud,
   return WaitForDisplayStanding(ctx, userBaud, kDisplayBackWait);
 }
 
+DisplayStanding AwaitNewFirmware(SerialContext& ctx, int baud, std::optional<int> before,
+                                 const std::function<void(const std::string&)>& step) {
+  const auto say = [&step](const std::string& text) {
+    if (step) step(text);
+  };
+  say("Waiting up to " + std::to_string(kFirmwareBackWait.count() / 1000) +
+      " s for the display to start its new firmware");
+  const DisplayStanding after = WaitForDisplayStanding(ctx, baud, kFirmwareBackWait);
+  const std::string was =
+      "Firmware version before the write: " + (before ? std::to_string(*before) : "unknown");
+  say(after.answered ? was + ", after it: " + std::to_string(after.version)
+                     : was + "; the display did not answer after it");
+  return after;
+}
+
 std::string StandingLine(const DisplayStanding& standing) {
   const std::string on = standing.port.empty() ? "" : " on " + standing.port;
   if (standing.answered) {

@@ -5,6 +5,7 @@
 // user's speed says whether it came back.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "serial/serial_context.h"
@@ -43,6 +44,13 @@ DisplayStanding WaitForDisplayStanding(SerialContext& ctx, int baud,
 // log and the command line's notes). Sends nothing when the port cannot be
 // opened.
 DisplayStanding BringDisplayBack(SerialContext& ctx, int userBaud,
+                                 const std::function<void(const std::string&)>& step);
+
+// After a firmware write: waits for the display to start the new firmware
+// (kFirmwareBackWait at most, version reads at baud). step(text) gets the
+// line before the wait and then the versions before (the version read
+// before the write; none when it did not answer) and after it.
+DisplayStanding AwaitNewFirmware(SerialContext& ctx, int baud, std::optional<int> before,
                                  const std::function<void(const std::string&)>& step);
 
 // The one line that says where the display stands, for the end of every

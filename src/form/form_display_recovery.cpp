@@ -2,8 +2,10 @@
 // back when the person agrees, and the log's last line saying where the
 // display stands.
 #include <string>
+#include <utility>
 
 #include "download/display_recovery.h"
+#include "download/flash_catalogue.h"
 #include "form/main_form.h"
 
 namespace lumora {
@@ -41,6 +43,11 @@ void MainForm::EndRunOnceShown() {
 }
 
 void MainForm::AfterRunEnded(RunOutcome outcome) {
+  const std::optional<std::optional<int>> firmwareBefore = std::exchange(firmwareBefore_, {});
+  if (firmwareBefore && outcome == RunOutcome::kDone && engine_->Run().Statistics_S == 1) {
+    ShowNewFirmware(*firmwareBefore);
+    return;
+  }
   if (outcome != RunOutcome::kTimedOut && outcome != RunOutcome::kPortLost) {
     ShowLogOnRichEdit(StandingLine(ReadDisplayStanding(serial_, serial_.SelectedBaud)), false);
     return;
@@ -62,6 +69,26 @@ void MainForm::BringDisplayBackNow() {
   });
   if (standing.answered) displayOwnBaud_.reset();
   ShowLogOnRichEdit(StandingLine(standing), !standing.answered);
+  StopProgress();
+  actBtnEnableExecute();
+}
+
+void MainForm::ReadFirmwareBefore(int row) {
+  firmwareBefore_.reset();
+  if (row != kFirmwareRow) return;
+  const DisplayStanding before = ReadDisplayStanding(serial_, serial_.SelectedBaud);
+  firmwareBefore_ = before.answered ? std::optional<int>(before.version) : std::nullopt;
+}
+
+void MainForm::ShowNewFirmware(std::optional<int> before) {
+  actBtnDisableExecute();
+  StartProgress("Waiting for the new firmware", 100, 0);
+  const DisplayStanding after =
+      AwaitNewFirmware(serial_, serial_.SelectedBaud, before, [this](const std::string& line) {
+        ShowLogOnRichEdit(line, false);
+        PaintNow();
+      });
+  ShowLogOnRichEdit(StandingLine(after), !after.answered);
   StopProgress();
   actBtnEnableExecute();
 }

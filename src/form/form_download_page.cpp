@@ -70,6 +70,7 @@ void MainForm::btn_CharacterSetDownSingleClick() {
   }
   if (!AgreedToWriteChosenFile(row, chosen)) return;
   RememberRunForRetry(chosen);
+  ReadFirmwareBefore(row);
   LogOpenFailure(engine_->DownloadChosen({row}, std::move(chosen)));
 }
 

@@ -266,6 +266,11 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void EndRunOnceShown();
   void AfterRunEnded(RunOutcome outcome);
   void BringDisplayBackNow();
+  // A firmware write: the version before it, and after it the wait for the
+  // display to start the new firmware and both versions in the log.
+  void ReadFirmwareBefore(int row);
+  void ShowNewFirmware(std::optional<int> before);
+  std::optional<std::optional<int>> firmwareBefore_;  // set while a firmware run is under way
 };
 
 }  // namespace lumora

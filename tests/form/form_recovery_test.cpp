@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "download/flash_catalogue.h"
 #include "form_rig.h"
 #include "pty_number_hold.h"
 #include "test_files.h"
@@ -27,6 +29,16 @@ void StartCp850Run(SimFormRig& s, int size) {
   ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
     return !s.rig.form->Engine().RunActive() && s.rig[ControlId::PageControl1].enabled;
   }));
+}
+
+// The log's last count lines, oldest first.
+std::vector<std::string> LastLogLines(const SimFormRig& s, size_t count) {
+  const auto& log = s.rig.view.drawn.Log();
+  std::vector<std::string> lines;
+  for (size_t at = log.size() > count ? log.size() - count : 0; at < log.size(); ++at) {
+    lines.push_back(TextToUtf8(log[at].text));
+  }
+  return lines;
 }
 
 std::string LastLogLine(const SimFormRig& s) {
@@ -68,14 +80,13 @@ TEST(FormRecoveryTest, YesAfterTimeOutBringsTheDisplayBack) {
       [](const nlohmann::json& st) { return st["restarts"] == 1 && st["baud"] == 19200; },
       std::chrono::seconds(5), &state))
       << state.dump();
+  EXPECT_EQ(
+      LastLogLines(s, 3),
+      (std::vector<std::string>{
+          "Restarting the display at 115200 baud: it takes its own speed again",
+          "Waiting for the display to answer at 19200 baud",
+          "The display on " + s.sim.PortPath() + " answers at 19200 baud, firmware version 30."}));
   const auto& log = s.rig.view.drawn.Log();
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(TextToUtf8(log[log.size() - 3].text),
-            "Restarting the display at 115200 baud: it takes its own speed again");
-  EXPECT_EQ(TextToUtf8(log[log.size() - 2].text),
-            "Waiting for the display to answer at 19200 baud");
-  EXPECT_EQ(LastLogLine(s),
-            "The display on " + s.sim.PortPath() + " answers at 19200 baud, firmware version 30.");
   EXPECT_FALSE(log.back().error);
   EXPECT_TRUE(busyWhileBringing);
   EXPECT_TRUE(s.rig[ControlId::PageControl1].enabled);
@@ -133,6 +144,28 @@ TEST(FormRecoveryTest, YesAfterALostPortThatIsStillGoneSendsNothing) {
             0u)
       << LastLogLine(s);
   EXPECT_TRUE(log.back().error);
+}
+
+// A firmware write: the window waits for the display to start the new
+// firmware (here 1 s without an answer) and logs both versions.
+TEST(FormRecoveryTest, FirmwareWriteLogsTheVersionsBeforeAndAfter) {
+  SimFormRig s({"--firmware-brings", "31", "--firmware-start-ms", "1000"});
+  const std::string path = s.sim.TempDir() + "/fw.bin";
+  WriteTestFile(path, std::string(3000, 'f'));
+  s.rig.Choose(ControlId::cbbCharset, kFirmwareRow - 1);
+  s.rig.view.fileNames.push_back(path);
+  s.rig.Click(ControlId::btn_CharacterSetSelectFile);
+  s.rig.view.answers.push_back(ID_YES);  // the firmware's question
+  s.rig.Click(ControlId::btn_CharacterSetDownSingle);
+  ASSERT_TRUE(s.rig.view.Pump(*s.rig.form, [&] {
+    return !s.rig.form->Engine().RunActive() && s.rig[ControlId::PageControl1].enabled;
+  }));
+  ASSERT_EQ(s.rig.view.LastText(), "Done! [Succeed 1 / Failed 0]");
+  EXPECT_EQ(LastLogLines(s, 3), (std::vector<std::string>{
+                                    "Waiting up to 30 s for the display to start its new firmware",
+                                    "Firmware version before the write: 30, after it: 31",
+                                    "The display on " + s.sim.PortPath() +
+                                        " answers at 9600 baud, firmware version 31."}));
 }
 
 // A run that ended as it should left the display at its own speed: a restart
