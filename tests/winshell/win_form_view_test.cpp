@@ -213,9 +213,14 @@ TEST_F(WinFormViewTest, CtrlTabFromEveryPagePassesTheHiddenPageBy) {
   EXPECT_EQ(PagesCycledFrom(view_, 3, true), (std::vector<int>{2, 1, 0, 3}));
 }
 
+// The longest line a run writes: the hand steps after a No to bringing the
+// display back.
 TEST_F(WinFormViewTest, TheRecoveryLineWrapsInTheLog) {
   MainForm& form = view_.Form();
-  form.RunFinished({RunOutcome::kTimedOut, 0, 0});
+  form.ShowLogOnRichEdit(
+      "The display stopped answering and is probably still at 115200 baud: choose 115200 as the "
+      "Baud Rate and press Restart Display to bring it back to its own speed.",
+      false);
   view_.Draw(form.State());
   HWND log = view_.Controls().Window(ControlId::redt_log);
   EXPECT_GT(SendMessageW(log, EM_GETLINECOUNT, 0, 0), 1);
