@@ -304,13 +304,18 @@ TEST(WineSettings, WrongDateCheckAnswerStopsBeforeTheBlock) {
 
 // ---- Flashing ----------------------------------------------------------------
 
+// A good flash of CP850: its log line, then where the display stands.
+constexpr const char* kCp850WrittenAndStanding =
+    "lumora-cli: CP850 [Succeed]\n"
+    "lumora-cli: The display on COM9 answers at 9600 baud, firmware version 30.\n";
+
 TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
   WineComPort port({"--state-bytes"});
   port.UseToolSettings(kFastTransfer);
   const Bytes data = Pattern(10240);
   const CliResult r = port.Cli({"flash", "cp850", WriteFile(port, "f.bin", data), "--force"});
   EXPECT_EQ(r.exitCode, 0) << Describe(r);
-  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n");
+  EXPECT_EQ(r.err, kCp850WrittenAndStanding);
   EXPECT_TRUE(Contains(r.out, "Done! [Succeed 1 / Failed 0]\n")) << r.out;
   json state;
   EXPECT_TRUE(port.sim().WaitForState(
@@ -330,7 +335,7 @@ TEST(WineFlash, FileNamedFromTheRootIsTheFile) {
   WriteFile(port, "f.bin", data);
   const CliResult r = port.Cli({"flash", "cp850", port.sim().TempDir() + "/f.bin", "--force"});
   EXPECT_EQ(r.exitCode, 0) << Describe(r);
-  EXPECT_EQ(r.err, "lumora-cli: CP850 [Succeed]\n");
+  EXPECT_EQ(r.err, kCp850WrittenAndStanding);
   json state;
   EXPECT_TRUE(port.sim().WaitForState([](const json& s) { return s["flash"].size() == 1; },
                                       seconds(5), &state));
