@@ -1,8 +1,8 @@
 #include "download/display_recovery.h"
 
-#include <thread>
-
+#include "common/clock.h"
 #include "common/shell_word.h"
+#include "common/stop_signal.h"
 #include "common/trace.h"
 #include "display/display_commands.h"
 #include "display/display_frames.h"
@@ -56,7 +56,7 @@ OpResult RestartAtTransferSpeed(SerialContext& ctx) {
   TraceSent(frame);
   std::string errStr;
   SendComm(ctx.DisplayPort, frame, errStr);
-  std::this_thread::sleep_for(kAfterRestartPause);
+  SleepMs(static_cast<int>(kAfterRestartPause.count()));
   DisconnectDisplay(ctx);
   return OpResult::Success();
 }
@@ -82,12 +82,15 @@ DisplayStanding ReadDisplayStanding(SerialContext& ctx, int baud) {
 
 DisplayStanding WaitForDisplayStanding(SerialContext& ctx, int baud,
                                        std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
+  const auto deadline = CurrentClock().Now() + bound;
   for (;;) {
     DisplayStanding standing = ReadDisplayStanding(ctx, baud);
     if (standing.answered || !standing.openError.empty()) return standing;
-    if (std::chrono::steady_clock::now() + kReadAgainPause >= deadline) return standing;
-    std::this_thread::sleep_for(kReadAgainPause);
+    if (CurrentClock().Now() + kReadAgainPause >= deadline) return standing;
+    // A stop ends the wait at once, as it ends every wait of a transfer.
+    if (!PauseUnlessStopped(static_cast<int>(kReadAgainPause.count()), ctx.StopRequested)) {
+      return standing;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <ostream>
+#include <thread>
 
 #include "case_names.h"
 #include "cli_fixture.h"
@@ -46,6 +47,34 @@ TEST(CliWaitLimits, EndlessBytesAfterTheSwitchEndTheFirmwareWakeAtItsLimit) {
   // loaded machine, far below the old hang.
   EXPECT_LT(took, std::chrono::seconds(25));
   ExpectBackAndClosed(display, 9600);
+}
+
+// After a firmware write the tool waits for the new firmware to answer; a
+// signal ends that wait too, instead of its 30 s bound.
+TEST(CliWaitLimits, SignalEndsTheWaitForTheNewFirmware) {
+  CliOnSim display({"--firmware-brings", "31", "--firmware-start-ms", "60000"});
+  const std::string file = display.TempFile("fw.bin");
+  WriteTestFile(file, std::string(700, 'f'));
+  bool written = false;
+  steady_clock::time_point signalled;
+  const CliResult result =
+      RunCliWhile({"--port", display.sim().PortPath(), "--yes", "flash", "firmware", file},
+                  display.sim().TempDir(), [&](pid_t pid) {
+                    written = display.sim().WaitForState(
+                        [](const json& s) {
+                          for (const auto& item : s["flash"]) {
+                            if (item["firmware"] == true) return true;
+                          }
+                          return false;
+                        },
+                        std::chrono::seconds(20));
+                    // Into the wait: the version is asked every 300 ms once the port is closed.
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    signalled = steady_clock::now();
+                    kill(pid, SIGINT);
+                  });
+  ASSERT_TRUE(written) << Describe(result);
+  EXPECT_LT(steady_clock::now() - signalled, std::chrono::seconds(4)) << Describe(result);
 }
 
 struct StageCase {
