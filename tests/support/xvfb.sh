@@ -7,13 +7,16 @@
 # NAME names the script in that message.
 start_xvfb() {
   local dir=$1 name=$2 number=
-  rm -f "$dir/display"
+  # Made before the server starts: its redirection opens the file in the
+  # background, perhaps after the first look below (which, under set -e,
+  # would end the caller).
+  : >"$dir/display"
   # A screen with room for the window and its preview strip.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" </dev/null \
     >"$dir/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 300); do
-    number=$(cat "$dir/display")
+    number=$(cat "$dir/display" 2>/dev/null || true)
     [ -n "$number" ] && break
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
