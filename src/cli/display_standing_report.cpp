@@ -1,10 +1,9 @@
 #include "cli/display_standing_report.h"
 
-#include <thread>
-
 #include "cli/cli_context.h"
-#include "cli/interrupt_watch.h"
 #include "cli/terminal_messages.h"
+#include "common/clock.h"
+#include "common/stop_signal.h"
 #include "download/download_engine.h"
 #include "serial/port_connection.h"
 
@@ -17,18 +16,19 @@ std::string Seconds(std::chrono::milliseconds bound) {
   return std::to_string(bound.count() / 1000) + " s";
 }
 
-// A lost port is back once it opens again; a signal ends the wait.
+// A lost port is back once it opens again; a stop ends the wait, as it ends
+// every wait of a transfer.
 bool WaitForPortBack(CliContext& ctx) {
-  const auto deadline = std::chrono::steady_clock::now() + kPortBackWait;
+  const auto deadline = CurrentClock().Now() + kPortBackWait;
   for (;;) {
     if (ConnectDisplay(ctx.serial, ctx.serial.SelectedPort, ctx.serial.SelectedBaud)) {
       DisconnectDisplay(ctx.serial);
       return true;
     }
-    if (InterruptWatch::Requested() != 0 || std::chrono::steady_clock::now() >= deadline) {
+    if (CurrentClock().Now() >= deadline ||
+        !PauseUnlessStopped(static_cast<int>(kPortLookPause.count()), ctx.serial.StopRequested)) {
       return false;
     }
-    std::this_thread::sleep_for(kPortLookPause);
   }
 }
 

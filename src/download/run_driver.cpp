@@ -134,14 +134,10 @@ RunEvent RunDriver::RunExchange(const Exchange& exchange) {
 }
 
 RunEvent RunDriver::OpenTransfer(const OpenPortStep& open) {
-  PortOpened opened;
-  if (!ctx_.TransferPort) {
-    OpResult result = OpenTransferPort(ctx_, ctx_.SelectedPort, ctx_.SelectedBaud);
-    opened = {result.ok, std::move(result.error)};
-    openFailure_ = std::move(result.openFailure);
-  }
-  if (opened.ok && open.hold) HoldTransferPort(ctx_, ctx_.SelectedPort);
-  return opened;
+  OpResult result = EnsureTransferPort(ctx_);
+  openFailure_ = std::move(result.openFailure);
+  if (result.ok && open.hold) HoldTransferPort(ctx_, ctx_.SelectedPort);
+  return PortOpened{result.ok, std::move(result.error)};
 }
 
 void RunDriver::Keep(const KeepJournal& journal) {

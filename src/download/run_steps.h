@@ -107,8 +107,8 @@ using Step = std::variant<Pause, Send, Exchange, OpenPortStep, ClosePortStep, Se
 using Steps = std::vector<Step>;
 
 // One line per step, bytes in upper-case hex: "send 0207042700 traced",
-// "pause 100 before-item", "notify item-end CP850 succeeded". For tests and
-// the debug trace.
+// "pause 100 before-item", "notify item-end CP850 succeeded". The machine's
+// tests compare these lines; nothing in a run writes them.
 std::string StepText(const Step& step);
 
 }  // namespace lumora
