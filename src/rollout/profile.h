@@ -46,7 +46,7 @@ struct Profile {
   // The basic-settings block, when the profile sets it: from its inline
   // members or the settings file it names, with the welcome lines put in.
   std::optional<TDisplayInfo> settings;
-  std::string settingsFile;  // whole path of the settings file, when named
+  std::string settingsFile;           // whole path of the settings file, when named
   std::optional<int> brightnessItem;  // an item of the brightness list
   std::optional<ProfileCharset> charset;
   ProfileFonts fonts = ProfileFonts::kNone;
