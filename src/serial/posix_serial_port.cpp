@@ -20,6 +20,20 @@ void Signal(int eventFd) { ::eventfd_write(eventFd, 1); }
 
 bool IsWouldBlock(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
 
+// Closes fd, one descriptor of the device; when it is the last (no other
+// port or hold shares exclusive), first puts back what the open changed.
+void CloseDescriptor(int fd, const std::shared_ptr<ExclusiveUse>& exclusive,
+                     const PosixSysCalls& sys) {
+  if (exclusive.use_count() == 1) {
+    LeaveLowLatency(fd, exclusive->lowLatency, sys);
+    // The exclusive flag would otherwise outlive this handle on some drivers
+    // and refuse the next open; the flock ends with the last descriptor of
+    // the open device (a hold's keeps it).
+    ::ioctl(fd, TIOCNXCL);
+  }
+  sys.close(fd);
+}
+
 }  // namespace
 
 PosixSerialPort::PosixSerialPort(int fd, std::string path, PosixSysCalls sys,
@@ -32,11 +46,7 @@ PosixSerialPort::PosixSerialPort(int fd, std::string path, PosixSysCalls sys,
 
 PosixSerialPort::~PosixSerialPort() {
   waits_.CloseAndWaitGone();
-  // The exclusive flag would otherwise outlive this handle on some drivers
-  // and refuse the next open; the flock ends with the last descriptor of the
-  // open device (a hold's keeps it).
-  if (exclusive_.use_count() == 1) ::ioctl(fd_, TIOCNXCL);
-  ::close(fd_);
+  CloseDescriptor(fd_, exclusive_, sys_);
 }
 
 std::string PosixSerialPort::Failure(const char* action, const std::string& detail) const {
@@ -234,7 +244,8 @@ OpResult SetUpPort(int fd, const std::string& path, int baud, PosixSysCalls sys,
   if (!SetRaw8N1(t, baud)) {
     // Before the exclusive flag: it belongs to the terminal, not to fd, so it
     // would outlive this close while anyone else has the terminal open.
-    ::close(fd);
+    if (exclusive.use_count() == 1) LeaveLowLatency(fd, exclusive->lowLatency, sys);
+    sys.close(fd);
     return OpenFailed(kOpenFailed,
                       {EINVAL, "Unsupported speed: " + std::to_string(baud) + " baud"});
   }
@@ -251,10 +262,7 @@ class PosixPortHold final : public PortHold {
   PosixPortHold(int fd, std::string path, PosixSysCalls sys,
                 std::shared_ptr<ExclusiveUse> exclusive)
       : fd_(fd), path_(std::move(path)), sys_(std::move(sys)), exclusive_(std::move(exclusive)) {}
-  ~PosixPortHold() override {
-    if (exclusive_.use_count() == 1) ::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-  }
+  ~PosixPortHold() override { CloseDescriptor(fd_, exclusive_, sys_); }
   PosixPortHold(const PosixPortHold&) = delete;
   PosixPortHold& operator=(const PosixPortHold&) = delete;
 
@@ -284,17 +292,20 @@ OpResult OpenPosixSerialPort(const std::string& path, int baud, CommHandle& hand
   const int fd = sys.open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return OpenFailed(kOpenFailed, ErrnoError(errno));
   if (!::isatty(fd)) {
-    ::close(fd);
+    sys.close(fd);
     return OpenFailed(kOpenFailed, {ENOTTY, "Not a serial device"});
   }
   // TIOCEXCL alone does not hold against root; the lock does, between every
   // program that takes it (this one among them).
   if (sys.flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int code = IsWouldBlock(errno) ? EBUSY : errno;
-    ::close(fd);
+    sys.close(fd);
     return OpenFailed(kOpenFailed, ErrnoError(code));
   }
-  return SetUpPort(fd, path, baud, std::move(sys), nullptr, handle);
+  // Only once the device is this program's: another's port is left alone.
+  auto exclusive = std::make_shared<ExclusiveUse>();
+  exclusive->lowLatency = EnterLowLatency(fd, path, sys);
+  return SetUpPort(fd, path, baud, std::move(sys), std::move(exclusive), handle);
 }
 
 std::string PosixDevicePath(const std::string& portName) {

@@ -3,54 +3,24 @@
 // raw 8-N-1, non-blocking, with the system calls of its open, its speed
 // changes and its use routed through PosixSysCalls so tests can inject EINTR,
 // short writes and failures that a pseudo-terminal will not produce.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/types.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "serial/posix_low_latency.h"
+#include "serial/posix_sys_calls.h"
 #include "serial/receive_waits.h"
 #include "serial/serial_backend.h"
 #include "serial/serial_port.h"
 
 namespace lumora {
 
-// The system calls of an open port. Each member defaults to the real call; a
-// test replaces some of them. Failing calls set errno as the real ones do.
-struct PosixSysCalls {
-  std::function<int(const char*, int)> open = [](const char* path, int flags) {
-    return ::open(path, flags);
-  };
-  std::function<int(int, int)> flock = [](int fd, int operation) { return ::flock(fd, operation); };
-  std::function<int(int, int, const termios*)> tcsetattr =
-      [](int fd, int actions, const termios* t) { return ::tcsetattr(fd, actions, t); };
-  std::function<ssize_t(int, const void*, size_t)> write =
-      [](int fd, const void* data, size_t count) { return ::write(fd, data, count); };
-  std::function<ssize_t(int, void*, size_t)> read = [](int fd, void* data, size_t count) {
-    return ::read(fd, data, count);
-  };
-  std::function<int(pollfd*, nfds_t, int)> poll = [](pollfd* fds, nfds_t count, int timeoutMs) {
-    return ::poll(fds, count, timeoutMs);
-  };
-  // ioctl requests that take an int* (FIONREAD, TIOCOUTQ).
-  std::function<int(int, unsigned long, int*)> ioctlInt =
-      [](int fd, unsigned long request, int* value) { return ::ioctl(fd, request, value); };
-  std::function<int(int)> tcdrain = [](int fd) { return ::tcdrain(fd); };
-  std::function<std::chrono::steady_clock::time_point()> now = [] {
-    return std::chrono::steady_clock::now();
-  };
-};
-
 // Shared by a port and the holds taken on it (and the ports opened again
-// through them): the device's exclusive flag ends with the last of them.
-struct ExclusiveUse {};
+// through them): the device's exclusive flag, and the low latency the first
+// open set, end with the last of them.
+struct ExclusiveUse {
+  LowLatencyChanges lowLatency;
+};
 
 class PosixSerialPort final : public SerialPort {
  public:
@@ -97,8 +67,9 @@ class PosixSerialPort final : public SerialPort {
 };
 
 // Opens path as a serial port: O_RDWR|O_NOCTTY|O_NONBLOCK|O_CLOEXEC, exclusive
-// through flock (which also holds against root) and TIOCEXCL, raw 8-N-1 at
-// baud with every other setting kept. Only terminals are accepted, so a wrong
+// through flock (which also holds against root) and TIOCEXCL, low latency
+// where the driver allows it (put back when the device is let go), raw 8-N-1
+// at baud with every other setting kept. Only terminals are accepted, so a wrong
 // name can never make the tool write into an ordinary file. Success with
 // handle set, or a failed open (kOpenFailed) with the system's reason.
 OpResult OpenPosixSerialPort(const std::string& path, int baud, CommHandle& handle,
