@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "cli/brightness_choice.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
@@ -14,6 +13,7 @@
 #include "common/hex.h"
 #include "display/display_commands.h"
 #include "display/screen_actions.h"
+#include "settings/brightness_choice.h"
 #include "settings/catalogue.h"
 #include "settings/display_info_sync.h"
 #include "settings/settings_json.h"

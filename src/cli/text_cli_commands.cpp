@@ -7,7 +7,6 @@
 #include <ostream>
 #include <vector>
 
-#include "cli/brightness_choice.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
@@ -17,6 +16,7 @@
 #include "display/screen_actions.h"
 #include "display/text_warnings.h"
 #include "fonts/glass_preview.h"
+#include "settings/brightness_choice.h"
 #include "settings/catalogue.h"
 
 namespace lumora {

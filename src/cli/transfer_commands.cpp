@@ -30,21 +30,6 @@
 namespace lumora {
 namespace {
 
-// The row of a DownName (exactly, else ignoring case); 0 if none.
-int RowNamed(const std::string& item) {
-  if (const int row = FindDownRow(item)) return row;
-  for (int row = 1; row <= kDownFileCount; ++row) {
-    const std::string name = DownFiles(row).DownName;
-    if (name.size() == item.size() &&
-        std::equal(name.begin(), name.end(), item.begin(), [](unsigned char a, unsigned char b) {
-          return std::tolower(a) == std::tolower(b);
-        })) {
-      return row;
-    }
-  }
-  return 0;
-}
-
 // A row number 1..93 or a DownName; 0 if none.
 int ParseItem(const std::string& item) {
   if (!item.empty() &&
@@ -52,13 +37,7 @@ int ParseItem(const std::string& item) {
     const long row = item.size() > 3 ? 0 : std::stol(item);
     return row >= 1 && row <= kDownFileCount ? static_cast<int>(row) : 0;
   }
-  return RowNamed(item);
-}
-
-// A font row the display takes and the program carries an image for.
-bool IsBuiltInFontSet(int row) {
-  return row >= kFirstFontRow && row <= kLastFontRow && IsDownRowSupported(row) &&
-         BuiltInFontImageSize(DownFiles(row).DownName) > 0;
+  return FindDownRowAnyCase(item);
 }
 
 // Lets every wait of the transfer exchanges see a signal for as long as it
@@ -248,14 +227,10 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
   }
   std::vector<int> rows;
   for (const std::string& name : args.only) {
-    const int row = RowNamed(name);
+    const int row = FindDownRowAnyCase(name);
     if (!IsBuiltInFontSet(row)) {
-      std::vector<std::string> builtIn;
-      for (int r = kFirstFontRow; r <= kLastFontRow; ++r) {
-        if (IsBuiltInFontSet(r)) builtIn.emplace_back(DownFiles(r).DownName);
-      }
-      return ReportUsageError(
-          ctx, "unknown font set \"" + name + "\": the built-in sets are " + JoinStrings(builtIn));
+      return ReportUsageError(ctx, "unknown font set \"" + name + "\": the built-in sets are " +
+                                       JoinStrings(BuiltInFontSetNames()));
     }
     rows.push_back(row);
   }

@@ -1,8 +1,11 @@
 #include "download/flash_catalogue.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lumora {
 
@@ -157,6 +160,20 @@ std::string FlashRoomProblem(int row, uint64_t length) {
 int FindDownRow(const std::string& name) {
   for (int row = 1; row <= kDownFileCount; ++row) {
     if (name == kDownFiles[static_cast<size_t>(row - 1)].DownName) return row;
+  }
+  return 0;
+}
+
+int FindDownRowAnyCase(const std::string& name) {
+  if (const int row = FindDownRow(name)) return row;
+  for (int row = 1; row <= kDownFileCount; ++row) {
+    const std::string_view known = kDownFiles[static_cast<size_t>(row - 1)].DownName;
+    if (known.size() == name.size() &&
+        std::equal(known.begin(), known.end(), name.begin(), [](unsigned char a, unsigned char b) {
+          return std::tolower(a) == std::tolower(b);
+        })) {
+      return row;
+    }
   }
   return 0;
 }

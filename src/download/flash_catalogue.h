@@ -36,6 +36,9 @@ bool RowTakesChosenFile(int row);
 uint32_t FlashAddress(int row);
 // The row whose DownName equals name exactly, or 0.
 int FindDownRow(const std::string& name);
+// The row of a DownName as a person types it: exactly, else ignoring ASCII
+// letter case; 0 if none.
+int FindDownRowAnyCase(const std::string& name);
 
 // The room of row's item in the display's flash: the distance from its address
 // to the next higher address in the catalogue, so that nothing longer is

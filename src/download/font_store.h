@@ -3,6 +3,7 @@
 // row's DownName.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 
@@ -13,5 +14,10 @@ namespace lumora {
 Bytes BuiltInFontImage(const std::string& downName);
 // Its length in bytes, without copying it; 0 when there is none.
 size_t BuiltInFontImageSize(const std::string& downName);
+// A font row (1..76) the display takes and the program carries an image for.
+bool IsBuiltInFontSet(int row);
+// The names of those rows, in row order, for messages that say what may be
+// chosen.
+std::vector<std::string> BuiltInFontSetNames();
 
 }  // namespace lumora

@@ -1,4 +1,4 @@
-#include "cli/brightness_choice.h"
+#include "settings/brightness_choice.h"
 
 #include <string_view>
 
