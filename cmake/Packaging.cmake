@@ -68,6 +68,34 @@ if(LUMORA_GZIP)
   install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${lumora_doc_dir})
 endif()
 
+# Linux: the udev rule that readies USB-serial adapters when they are
+# plugged in (in udev's own folder, where lintian expects a package's rules),
+# and the window's AppStream metainfo, whose releases come from the Debian
+# changelog at build time; with their documentation.
+set(LUMORA_HOMEPAGE "https://lumora.example.org/")
+set(LUMORA_SCREENSHOTS_URL "https://lumora.example.org/screenshots" CACHE STRING
+    "Where the pictures of docs/screenshots are published, for the metainfo")
+if(NOT WIN32)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/udev/70-lumora.rules DESTINATION lib/udev/rules.d)
+  set(lumora_metainfo ${CMAKE_BINARY_DIR}/metainfo/io.github.lumora.Lumora.metainfo.xml)
+  set(lumora_metainfo_in ${CMAKE_SOURCE_DIR}/data/metainfo/io.github.lumora.Lumora.metainfo.xml.in)
+  add_custom_command(
+    OUTPUT ${lumora_metainfo}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/metainfo
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/make-metainfo.sh ${lumora_metainfo_in}
+            ${CMAKE_SOURCE_DIR}/data/changelog ${LUMORA_HOMEPAGE} ${LUMORA_SCREENSHOTS_URL}
+            ${lumora_metainfo}
+    DEPENDS ${lumora_metainfo_in} ${CMAKE_SOURCE_DIR}/data/changelog
+            ${CMAKE_SOURCE_DIR}/scripts/make-metainfo.sh
+    COMMENT "AppStream metainfo with the releases of the changelog"
+    VERBATIM)
+  add_custom_target(metainfo ALL DEPENDS ${lumora_metainfo})
+  install(FILES ${lumora_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/linux-setup.md DESTINATION ${lumora_doc_dir})
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+      ${CMAKE_SOURCE_DIR}/packaging/debian/postinst ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -87,7 +115,7 @@ The package holds the window (lumora), the command line for scripts
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumora.example.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LUMORA_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

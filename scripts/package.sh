@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release and makes the Debian package dist/lumora_<version>_amd64.deb,
-# then checks it: the files it must hold, lintian (no errors) and the desktop
-# entry. Usage: scripts/package.sh   (builds the release preset in build-release)
+# then checks it: the files it must hold, lintian (no errors, no warnings),
+# the desktop entry, the AppStream metainfo and the maintainer scripts that
+# have udev read the package's rule. Usage: scripts/package.sh   (builds the release preset in build-release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=build-release
@@ -24,7 +25,10 @@ for path in /usr/bin/lumora /usr/bin/lumora-cli /usr/bin/lumora-sim \
             /usr/share/man/man1/lumora.1.gz /usr/share/man/man1/lumora-cli.1.gz \
             /usr/share/man/man1/lumora-sim.1.gz \
             /usr/share/bash-completion/completions/lumora-cli \
-            /usr/share/doc/lumora/copyright /usr/share/doc/lumora/changelog.gz; do
+            /usr/share/doc/lumora/copyright /usr/share/doc/lumora/changelog.gz \
+            /usr/lib/udev/rules.d/70-lumora.rules \
+            /usr/share/metainfo/io.github.lumora.Lumora.metainfo.xml \
+            /usr/share/doc/lumora/linux-setup.md; do
   grep -qx -- "$path" <<< "$contents" || { echo "package.sh: missing $path" >&2; failed=1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -34,10 +38,21 @@ for lib in libqt6widgets6 libicu libssl libpng; do
 done
 
 desktop-file-validate data/lumora.desktop || failed=1
+# The metainfo and the maintainer scripts as the package holds them.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked/root"
+dpkg-deb -e "$deb" "$unpacked/control"
+appstreamcli validate --no-net --strict "$unpacked/root/usr/share/metainfo/io.github.lumora.Lumora.metainfo.xml" ||
+  { echo "package.sh: appstreamcli rejects the metainfo" >&2; failed=1; }
+for script in postinst postrm; do
+  grep -q 'udevadm control --reload-rules' "$unpacked/control/$script" 2>/dev/null ||
+    { echo "package.sh: $script does not have udev read its rules again" >&2; failed=1; }
+done
 echo "== lintian"
 lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
 printf '%s\n' "$lintian_out"
-if grep -q '^E:' <<< "$lintian_out"; then echo "package.sh: lintian reports errors" >&2; failed=1; fi
+if grep -q '^[EW]:' <<< "$lintian_out"; then echo "package.sh: lintian reports errors or warnings" >&2; failed=1; fi
 
 [ "$failed" -eq 0 ] || exit 1
 echo "package.sh: $deb checked"
