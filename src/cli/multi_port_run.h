@@ -1,6 +1,12 @@
 #pragma once
 // One command on several displays at once (--port given more than once).
 #include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "cli/port_lines.h"
+#include "cli/terminal_messages.h"
 
 namespace lumora {
 
@@ -13,5 +19,47 @@ struct CliContext;
 // every run returned 0, else 1.
 int RunOnEachPort(const CliContext& ctx, bool terminal, int columns,
                   const std::function<int(CliContext&)>& run);
+
+// The pieces of a run on one port among others, for a command that starts
+// such runs itself.
+
+// The choices of ctx for a run on port alone; the connection handles stay
+// with each run.
+void CopyChoices(const CliContext& ctx, const std::string& port, CliContext& own);
+
+// The stdout, stderr and message boxes of the run of port index of lines.
+// Several runs cannot share the keyboard: a question is answered by --yes or
+// "No".
+class PortRunOutput {
+ public:
+  PortRunOutput(PortLines& lines, size_t index, bool assumeYes);
+  std::ostream& out() { return *out_; }
+  std::ostream& err() { return *err_; }
+  TerminalMessageBoxes& messages() { return *messages_; }
+  // Passes on what the run left on an unfinished line.
+  void End();
+
+ private:
+  PortLineBuf outBuf_;
+  PortLineBuf errBuf_;
+  std::unique_ptr<std::ostream> out_;
+  std::unique_ptr<std::ostream> err_;
+  std::unique_ptr<TerminalMessageBoxes> messages_;
+};
+
+// While it lives with trace set, the frames traced on a thread go to the
+// stderr that thread named with TraceTo.
+class PortRunTrace {
+ public:
+  explicit PortRunTrace(bool trace);
+  ~PortRunTrace();
+  PortRunTrace(const PortRunTrace&) = delete;
+  PortRunTrace& operator=(const PortRunTrace&) = delete;
+  // The stderr of the run on the calling thread; nullptr when it ends.
+  static void TraceTo(std::ostream* err);
+
+ private:
+  bool trace_;
+};
 
 }  // namespace lumora

@@ -39,6 +39,13 @@ std::string PortLines::Prefixed(size_t index, const std::string& text) const {
   return ports_[index] + ": " + text;
 }
 
+size_t PortLines::AddPort(const std::string& port) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ports_.push_back(port);
+  inProgress_.emplace_back();
+  return ports_.size() - 1;
+}
+
 void PortLines::Finished(size_t index, bool error, const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   EraseBlock();

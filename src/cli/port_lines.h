@@ -19,6 +19,9 @@ class PortLines {
   PortLines(std::ostream& out, std::ostream& err, bool terminal, int columns,
             std::vector<std::string> ports);
 
+  // A port whose run starts after the others (a display plugged in later);
+  // its index.
+  size_t AddPort(const std::string& port);
   // A finished line of port index on err (error) or out.
   void Finished(size_t index, bool error, const std::string& text);
   // The line in progress of port index (empty: none).
@@ -37,7 +40,7 @@ class PortLines {
   std::ostream& err_;
   const bool terminal_;
   const size_t columns_;
-  const std::vector<std::string> ports_;
+  std::vector<std::string> ports_;
   std::vector<std::string> inProgress_;
   size_t drawnLines_ = 0;  // lines of the block now on the terminal
 };
