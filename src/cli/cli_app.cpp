@@ -11,6 +11,9 @@
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
 #include "cli/cli_usage.h"
+#include "cli/event_sink.h"
+#include "cli/json_events.h"
+#include "cli/log_file.h"
 #include "cli/multi_port_run.h"
 #include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
@@ -25,7 +28,14 @@
 namespace lumora {
 namespace {
 
-void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
+// The global options that choose how the output goes.
+struct OutputOptions {
+  bool json = false;
+  bool quiet = false;
+  std::string logPath;
+};
+
+void AddGlobalOptions(CLI::App& app, CliContext& ctx, OutputOptions& output) {
   // One value each time: "--port A fonts" must not take "fonts" as a port.
   app.add_option("--port", ctx.ports,
                  "Serial port of the display (see 'ports'; default: $LUMORA_PORT); more than "
@@ -47,6 +57,15 @@ void AddGlobalOptions(CLI::App& app, CliContext& ctx) {
       ->type_name("FILE");
   app.add_flag("--trace", ctx.trace, "Show the frames sent and received on stderr");
   app.add_flag("--yes", ctx.assumeYes, "Answer Yes to every question");
+  app.add_flag("--json", output.json,
+               "Write events as JSON lines on stdout, and nothing else there (see "
+               "docs/json-events.md); messages for people go to stderr");
+  app.add_flag("--quiet", output.quiet,
+               "Show no messages: only a command's results (or the events of --json) and the "
+               "exit code");
+  app.add_option("--log", output.logPath,
+                 "Append the messages, each with its time (and with --trace every frame), to FILE")
+      ->type_name("FILE");
   app.set_version_flag("--version", GetPackageVersionText());
 }
 
@@ -97,8 +116,8 @@ int RunChosenCommand(CliContext& ctx) {
     return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
   }
   if (ctx.trace) {
-    std::ostream& err = ctx.messages->err();
-    SetTraceSink([&err](const std::string& text) { err << text << '\n' << std::flush; });
+    TerminalMessageBoxes* messages = ctx.messages;
+    SetTraceSink([messages](const std::string& text) { messages->Trace(text); });
   }
   const int code = RunGuarded(ctx);
   SetTraceSink({});
@@ -115,7 +134,23 @@ std::string RepeatedPort(const std::vector<std::string>& ports) {
   return {};
 }
 
-int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
+// Whether the words ask for --json and --quiet, known before the command line
+// is parsed so that its own errors already go out as the user asked.
+OutputOptions OutputAskedFor(int argc, const char* const* argv) {
+  OutputOptions asked;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;  // what follows is a command's own words
+    asked.json = asked.json || word == "--json";
+    asked.quiet = asked.quiet || word == "--quiet";
+  }
+  return asked;
+}
+
+// helpOrVersion: the run only printed --help or --version, which stay text.
+int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& rawOut,
+              std::ostream& rawErr, EventSink& events, LogFile& log, bool& helpOrVersion) {
+  OutputOptions output;
   CLI::App app{"Tests and sets up VFD customer displays on a serial port.", "lumora-cli"};
   // Our options are the "--" forms only: on Windows the library would also
   // read "/x" as an option, and a text or path starting with "/" must be taken
@@ -124,7 +159,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   app.require_subcommand(1);
   // Global options may also follow the command ("lumora-cli clear --port X").
   app.fallthrough();
-  AddGlobalOptions(app, ctx);
+  AddGlobalOptions(app, ctx, output);
   RegisterInfoCommands(app, ctx);
   RegisterDisplayCommands(app, ctx);
   RegisterSettingsCommands(app, ctx);
@@ -133,10 +168,19 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version
-    return app.exit(e, ctx.messages->out(), ctx.messages->err());
+    helpOrVersion = true;
+    return app.exit(e, rawOut, rawErr);
   } catch (const CLI::ParseError& e) {
     return ReportUsageError(
         ctx, ExplainParseError(app, e, std::vector<std::string>(argv + 1, argv + argc)));
+  }
+  ctx.messages->SetOutput({output.json ? &events : nullptr, output.quiet, nullptr});
+  // Before anything is sent: a run whose log cannot be kept is not started.
+  if (!output.logPath.empty()) {
+    if (const OpResult opened = log.Open(output.logPath); !opened.ok) {
+      return ReportUsageError(ctx, opened.error);
+    }
+    ctx.messages->SetOutput({output.json ? &events : nullptr, output.quiet, &log});
   }
   if (const std::string repeated = RepeatedPort(ctx.ports); !repeated.empty()) {
     return ReportUsageError(ctx, "--port " + repeated + " is given more than once");
@@ -146,7 +190,9 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx) {
   if (!ctx.baudText.empty() && !ctx.autoBaud) {
     ctx.serial.SelectedBaud = BaudRates[FindBaudRateByName(ctx.baudText)].BitsPerSecond;
   }
-  ctx.progressInPlace = &ctx.messages->out() == &std::cout && StdoutIsTerminal();
+  if (ctx.ports.size() == 1 && ctx.needsPort) ctx.messages->SetPort(ctx.ports.front());
+  // With --json the progress goes to stderr as plain lines.
+  ctx.progressInPlace = !output.json && &rawOut == &std::cout && StdoutIsTerminal();
   ctx.messages->SetAssumeYes(ctx.assumeYes);
   ctx.serial.LanguageId = SystemLanguageId();
   return RunChosenCommand(ctx);
@@ -174,17 +220,28 @@ void SetPortCommand(CLI::App* sub, CliContext& ctx, std::function<int(CliContext
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
            std::istream& in, bool interactive) {
-  TerminalMessageBoxes messages(out, err, in, interactive, false);
+  EventSink events(out);
+  LogFile log;  // outlives every message of the run
+  const OutputOptions asked = OutputAskedFor(argc, argv);
+  TerminalMessageBoxes messages(out, err, in, interactive, false,
+                                {asked.json ? &events : nullptr, asked.quiet, nullptr});
   CliContext ctx;
   ctx.messages = &messages;
+  bool helpOrVersion = false;
+  int code = kExitFailure;
   try {
-    return RunParsed(argc, argv, ctx);
+    code = RunParsed(argc, argv, ctx, out, err, events, log, helpOrVersion);
   } catch (const std::exception& e) {
-    err << "lumora-cli: " << e.what() << '\n';
+    messages.SetPort({});
+    messages.Note(e.what(), MessageLevel::kError);
   } catch (...) {
-    err << "lumora-cli: unexpected error\n";
+    messages.SetPort({});
+    messages.Note("unexpected error", MessageLevel::kError);
   }
-  return kExitFailure;
+  // The last line of --json: how the program ends.
+  messages.SetPort({});
+  if (!helpOrVersion) messages.Emit("result", {{"exit_code", code}});
+  return code;
 }
 
 }  // namespace lumora

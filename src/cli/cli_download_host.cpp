@@ -110,11 +110,11 @@ void CliDownloadHost::RunFinished(const RunReport& report) {
   // A run the user stopped ends with the note of what was done to the line.
   if (itemsWritten_ > 0 && report.outcome != RunOutcome::kStopped) {
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    ctx_.messages->out() << kMessagePrefix << "total: wrote " << runBytes_ << " bytes in "
-                         << itemsWritten_ << (itemsWritten_ == 1 ? " item" : " items") << " in "
-                         << FixedText(seconds, 2) << " s ("
-                         << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
-                         << std::flush;
+    ctx_.messages->info() << kMessagePrefix << "total: wrote " << runBytes_ << " bytes in "
+                          << itemsWritten_ << (itemsWritten_ == 1 ? " item" : " items") << " in "
+                          << FixedText(seconds, 2) << " s ("
+                          << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
+                          << std::flush;
   }
   itemsWritten_ = 0;
   runBytes_ = 0;
@@ -174,7 +174,7 @@ void CliDownloadHost::Draw(bool force) {
   AddThroughput(fields);
   AddRunProgress(fields);
   fields.elapsed = std::to_string(seconds) + "s";
-  std::ostream& out = ctx_.messages->out();
+  std::ostream& out = ctx_.messages->info();
   if (!terminal_) {
     out << PlainProgressLine(fields) << '\n' << std::flush;
     return;
@@ -187,7 +187,7 @@ void CliDownloadHost::Draw(bool force) {
 void CliDownloadHost::FinishItemLine() {
   if (item_.empty()) return;
   Draw(true);
-  if (lineShown_) ctx_.messages->out() << '\n' << std::flush;
+  if (lineShown_) ctx_.messages->info() << '\n' << std::flush;
   lineShown_ = false;
   runDoneBytes_ += itemBytes_;
   // What went to the display: an item that ended early did not get it all.
@@ -195,10 +195,10 @@ void CliDownloadHost::FinishItemLine() {
   if (written > 0 && itemEnded_) {
     // Timed to the last block: the display's own check after it is not writing.
     const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();
-    ctx_.messages->out() << kMessagePrefix << "wrote " << written << " bytes in "
-                         << FixedText(seconds, 2) << " s (" << FixedText(Rate(written, seconds), 1)
-                         << " kB/s)\n"
-                         << std::flush;
+    ctx_.messages->info() << kMessagePrefix << "wrote " << written << " bytes in "
+                          << FixedText(seconds, 2) << " s (" << FixedText(Rate(written, seconds), 1)
+                          << " kB/s)\n"
+                          << std::flush;
     runBytes_ += written;
     ++itemsWritten_;
   }

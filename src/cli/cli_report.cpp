@@ -77,7 +77,7 @@ void ExplainWayBack(CliContext& ctx) {
 }
 
 int ReportUsageError(CliContext& ctx, const std::string& message) {
-  ctx.messages->Note(message);
+  ctx.messages->Note(message, MessageLevel::kError);
   for (const char* line : kShortUsage) ctx.messages->Note(line);
   return kExitUsage;
 }

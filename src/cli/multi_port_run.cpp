@@ -22,8 +22,8 @@ struct PortRun {
   double seconds = 0;
 };
 
-// The stderr of the port whose run is on this thread: where its trace goes.
-thread_local std::ostream* tPortErr = nullptr;
+// The messages of the port whose run is on this thread: where its trace goes.
+thread_local TerminalMessageBoxes* tPortMessages = nullptr;
 
 void PrintSummary(std::ostream& out, const std::vector<std::string>& ports,
                   const std::vector<PortRun>& runs) {
@@ -53,12 +53,13 @@ void CopyChoices(const CliContext& ctx, const std::string& port, CliContext& own
   own.linesNamePort = true;
 }
 
-PortRunOutput::PortRunOutput(PortLines& lines, size_t index, bool assumeYes)
+PortRunOutput::PortRunOutput(PortLines& lines, size_t index, const TerminalMessageBoxes& parent,
+                             const std::string& port)
     : outBuf_(lines, index, false),
       errBuf_(lines, index, true),
       out_(std::make_unique<std::ostream>(&outBuf_)),
       err_(std::make_unique<std::ostream>(&errBuf_)),
-      messages_(std::make_unique<TerminalMessageBoxes>(*out_, *err_, std::cin, false, assumeYes)) {}
+      messages_(parent.ForPort(*out_, *err_, port)) {}
 
 void PortRunOutput::End() {
   outBuf_.End();
@@ -68,7 +69,7 @@ void PortRunOutput::End() {
 PortRunTrace::PortRunTrace(bool trace) : trace_(trace) {
   if (!trace_) return;
   SetTraceSink([](const std::string& text) {
-    if (tPortErr != nullptr) *tPortErr << text << '\n' << std::flush;
+    if (tPortMessages != nullptr) tPortMessages->Trace(text);
   });
 }
 
@@ -76,14 +77,14 @@ PortRunTrace::~PortRunTrace() {
   if (trace_) SetTraceSink({});
 }
 
-void PortRunTrace::TraceTo(std::ostream* err) { tPortErr = err; }
+void PortRunTrace::TraceTo(TerminalMessageBoxes* messages) { tPortMessages = messages; }
 
 int RunOnEachPort(const CliContext& ctx, bool terminal, int columns,
                   const std::function<int(CliContext&)>& run) {
   PortLines lines(ctx.messages->out(), ctx.messages->err(), terminal, columns, ctx.ports);
   std::vector<PortRun> runs(ctx.ports.size());
   for (size_t i = 0; i < runs.size(); ++i) {
-    runs[i].output = std::make_unique<PortRunOutput>(lines, i, ctx.assumeYes);
+    runs[i].output = std::make_unique<PortRunOutput>(lines, i, *ctx.messages, ctx.ports[i]);
   }
   const PortRunTrace trace(ctx.trace);
   std::vector<std::thread> threads;
@@ -94,7 +95,7 @@ int RunOnEachPort(const CliContext& ctx, bool terminal, int columns,
       CopyChoices(ctx, port, own);
       own.messages = &r.output->messages();
       own.progressInPlace = terminal;
-      PortRunTrace::TraceTo(&r.output->err());
+      PortRunTrace::TraceTo(&r.output->messages());
       r.code = run(own);
       r.output->End();
       PortRunTrace::TraceTo(nullptr);
@@ -103,7 +104,12 @@ int RunOnEachPort(const CliContext& ctx, bool terminal, int columns,
   }
   for (std::thread& thread : threads) thread.join();
   lines.Close();
-  PrintSummary(ctx.messages->out(), ctx.ports, runs);
+  PrintSummary(ctx.messages->info(), ctx.ports, runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    ctx.messages->Emit(
+        "port_end",
+        {{"port", ctx.ports[i]}, {"exit_code", runs[i].code}, {"seconds", runs[i].seconds}});
+  }
   const bool allOk =
       std::all_of(runs.begin(), runs.end(), [](const PortRun& r) { return r.code == kExitOk; });
   return allOk ? kExitOk : kExitFailure;

@@ -27,12 +27,14 @@ int RunOnEachPort(const CliContext& ctx, bool terminal, int columns,
 // with each run.
 void CopyChoices(const CliContext& ctx, const std::string& port, CliContext& own);
 
-// The stdout, stderr and message boxes of the run of port index of lines.
-// Several runs cannot share the keyboard: a question is answered by --yes or
-// "No".
+// The stdout, stderr and message boxes of the run of port index of lines,
+// with the output choices of parent (--json, --quiet, --log) and every event
+// naming port. Several runs cannot share the keyboard: a question is answered
+// by --yes or "No".
 class PortRunOutput {
  public:
-  PortRunOutput(PortLines& lines, size_t index, bool assumeYes);
+  PortRunOutput(PortLines& lines, size_t index, const TerminalMessageBoxes& parent,
+                const std::string& port);
   std::ostream& out() { return *out_; }
   std::ostream& err() { return *err_; }
   TerminalMessageBoxes& messages() { return *messages_; }
@@ -48,15 +50,15 @@ class PortRunOutput {
 };
 
 // While it lives with trace set, the frames traced on a thread go to the
-// stderr that thread named with TraceTo.
+// messages (stderr and log) that thread named with TraceTo.
 class PortRunTrace {
  public:
   explicit PortRunTrace(bool trace);
   ~PortRunTrace();
   PortRunTrace(const PortRunTrace&) = delete;
   PortRunTrace& operator=(const PortRunTrace&) = delete;
-  // The stderr of the run on the calling thread; nullptr when it ends.
-  static void TraceTo(std::ostream* err);
+  // The messages of the run on the calling thread; nullptr when it ends.
+  static void TraceTo(TerminalMessageBoxes* messages);
 
  private:
   bool trace_;

@@ -150,7 +150,7 @@ RetriesEnd RunRetries(CliContext& ctx, DownloadEngine& engine, CliDownloadHost& 
     finals.Take(engine.Run(), engine.Outcome(), host);
   }
   if (end.ran && !end.stoppedBeforeSwitch) {
-    ctx.messages->out() << kMessagePrefix << finals.Line(host) << '\n' << std::flush;
+    ctx.messages->Info(finals.Line(host));
   }
   end.allGood = finals.AllGood();
   return end;
