@@ -9,6 +9,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
+#include "cli/command_steps.h"
 #include "cli/terminal_messages.h"
 #include "common/hex.h"
 #include "display/display_commands.h"
@@ -64,19 +65,12 @@ int RunPattern(CliContext& ctx, const std::string& firstCode) {
 
 // ---- brightness ----------------------------------------------------------
 
-// As the window does it: the record takes the brightness item through
-// DisplayInfoChange, then its level goes to the display.
 int RunBrightness(CliContext& ctx, const std::string& percent) {
   const int item = BrightnessItemOf(percent);
   if (item < 0) {
     return ReportUsageError(ctx, "the brightness must be " + JoinChoices(BrightnessPercents()));
   }
-  TDisplayInfo info;
-  SettingsControls controls;
-  LoadDefaultSettings(info, controls);
-  controls.rg_brightness = item;
-  DisplayInfoChange(info, controls);
-  return Outcome(ctx, SetBrightness(ctx.serial, info.back_light_set));
+  return SetBrightnessItem(ctx, item).code;
 }
 
 // ---- charset -------------------------------------------------------------
@@ -116,19 +110,8 @@ int RunCharset(CliContext& ctx, const CharsetArgs& args) {
     return ReportUsageError(ctx, "The character set \"" + args.interChar +
                                      "\" has no code page of its own; choose one with --codepage");
   }
-  const TCodePages& page = CodePages[codePageRow];
-  const CharacterSetChoice choice{static_cast<uint8_t>(InterChars[interRow].InterCharNo),
-                                  static_cast<uint8_t>(page.CodePageNoOld),
-                                  static_cast<uint8_t>(page.CodePageNoNew)};
   const int firmwareChoice = args.firmware == "old" ? kFirmwareBelow30 : kFirmwareFrom30;
-  CharacterSetOutcome outcome;
-  if (const OpResult sent = SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome); !sent) {
-    return ReportFailure(ctx, sent);
-  }
-  if (outcome.version < 0) WarnVersionUnread(ctx, outcome.numbering);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
-  ctx.messages->ShowMessageBox(kCharacterSetSuccessText, MB_ICONINFORMATION_OK);
-  return kExitOk;
+  return SendCharsetRows(ctx, interRow, codePageRow, firmwareChoice).code;
 }
 
 // ---- registration --------------------------------------------------------
@@ -165,6 +148,35 @@ void AddCharsetCommand(CLI::App& app, CliContext& ctx) {
 }
 
 }  // namespace
+
+// As the window does it: the record takes the brightness item through
+// DisplayInfoChange, then its level goes to the display.
+StepEnd SetBrightnessItem(CliContext& ctx, int item) {
+  TDisplayInfo info;
+  SettingsControls controls;
+  LoadDefaultSettings(info, controls);
+  controls.rg_brightness = item;
+  DisplayInfoChange(info, controls);
+  if (const OpResult sent = SetBrightness(ctx.serial, info.back_light_set); !sent) {
+    return FailedStep(ctx, sent);
+  }
+  return {};
+}
+
+StepEnd SendCharsetRows(CliContext& ctx, int interRow, int codePageRow, int firmwareChoice) {
+  const TCodePages& page = CodePages[codePageRow];
+  const CharacterSetChoice choice{static_cast<uint8_t>(InterChars[interRow].InterCharNo),
+                                  static_cast<uint8_t>(page.CodePageNoOld),
+                                  static_cast<uint8_t>(page.CodePageNoNew)};
+  CharacterSetOutcome outcome;
+  if (const OpResult sent = SendCharacterSet(ctx.serial, choice, firmwareChoice, outcome); !sent) {
+    return FailedStep(ctx, sent);
+  }
+  if (outcome.version < 0) WarnVersionUnread(ctx, outcome.numbering);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kCharacterSetSuccessDelayMs));
+  ctx.messages->ShowMessageBox(kCharacterSetSuccessText, MB_ICONINFORMATION_OK);
+  return {};
+}
 
 void RegisterDisplayCommands(CLI::App& app, CliContext& ctx) {
   SetPortCommand(app.add_subcommand("version", "Read the display's firmware version"), ctx,

@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/command_steps.h"
 #include "cli/terminal_messages.h"
 #include "common/codepage.h"
 #include "common/text_fit.h"
@@ -143,33 +144,7 @@ int RunSettingsDownload(CliContext& ctx, const std::string& file, const WelcomeA
   if (!file.empty() && !LoadInto(ctx, state, file)) return kExitFailure;
   if (!TakeWelcome(ctx, state, welcome)) return kExitUsage;
   DisplayInfoChange(state.info, state.controls);
-  // The window cannot send such a value (its list then has no selection);
-  // the command line must not either.
-  if (const auto unlisted = FindUnlistedSetting(state.info)) {
-    return ReportFailure(
-        ctx, file + ": " + std::string(unlisted->member) + " " + std::to_string(unlisted->value) +
-                 " is no " + std::string(unlisted->kind) + " the display knows; nothing was sent");
-  }
-  const std::string overflow = WelcomeLinesOverflow(state.info.wel_mess1, state.info.wel_mess2,
-                                                    kLine1MaxLength, kLine2MaxLength);
-  if (!overflow.empty()) return ReportFailure(ctx, overflow + "; nothing was sent");
-  // A hand-edited file in UTF-8 puts bytes on the glass that show as other
-  // characters; the window asks, the command line wants --force.
-  const std::vector<int> utf8Lines = Utf8WelcomeLines(state.info.wel_mess1, state.info.wel_mess2);
-  if (!utf8Lines.empty() && !force) {
-    const std::string which = utf8Lines.size() == 1
-                                  ? "line " + std::to_string(utf8Lines[0]) + " looks"
-                                  : std::string("lines 1 and 2 look");
-    return ReportFailure(ctx, (file.empty() ? std::string() : file + ": ") + which +
-                                  " like UTF-8 text, not the display's code page; nothing was "
-                                  "sent (--force sends it anyway)");
-  }
-  if (OpResult sent = DownloadBasicSet(ctx.serial, state.info); !sent) {
-    sent.error = "Basic Setting Failed, " + sent.error;
-    return ReportFailure(ctx, sent);
-  }
-  ctx.messages->ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
-  return kExitOk;
+  return DownloadSettingsRecord(ctx, state.info, file, force).code;
 }
 
 int RunSave(CliContext& ctx, const std::string& file, const std::string& from,
@@ -194,6 +169,40 @@ void AddWelcomeOptions(CLI::App* command, WelcomeArgs& welcome) {
 }
 
 }  // namespace
+
+StepEnd DownloadSettingsRecord(CliContext& ctx, const TDisplayInfo& info, const std::string& file,
+                               bool force) {
+  const auto refused = [&ctx](const std::string& why) {
+    return FailedStep(ctx, OpResult::Failure(why));
+  };
+  // The window cannot send such a value (its list then has no selection);
+  // the command line must not either.
+  if (const auto unlisted = FindUnlistedSetting(info)) {
+    return refused(file + ": " + std::string(unlisted->member) + " " +
+                   std::to_string(unlisted->value) + " is no " + std::string(unlisted->kind) +
+                   " the display knows; nothing was sent");
+  }
+  const std::string overflow =
+      WelcomeLinesOverflow(info.wel_mess1, info.wel_mess2, kLine1MaxLength, kLine2MaxLength);
+  if (!overflow.empty()) return refused(overflow + "; nothing was sent");
+  // A hand-edited file in UTF-8 puts bytes on the glass that show as other
+  // characters; the window asks, the command line wants --force.
+  const std::vector<int> utf8Lines = Utf8WelcomeLines(info.wel_mess1, info.wel_mess2);
+  if (!utf8Lines.empty() && !force) {
+    const std::string which = utf8Lines.size() == 1
+                                  ? "line " + std::to_string(utf8Lines[0]) + " looks"
+                                  : std::string("lines 1 and 2 look");
+    return refused((file.empty() ? std::string() : file + ": ") + which +
+                   " like UTF-8 text, not the display's code page; nothing was "
+                   "sent (--force sends it anyway)");
+  }
+  if (OpResult sent = DownloadBasicSet(ctx.serial, info); !sent) {
+    sent.error = "Basic Setting Failed, " + sent.error;
+    return FailedStep(ctx, sent);
+  }
+  ctx.messages->ShowMessageBox("Done !", MB_ICONINFORMATION_OK);
+  return {};
+}
 
 void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
   CLI::App* settings = app.add_subcommand("settings", "Basic settings: defaults, download, save");

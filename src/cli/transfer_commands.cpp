@@ -16,11 +16,13 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_download_host.h"
+#include "cli/command_steps.h"
 #include "cli/display_standing_report.h"
 #include "cli/interrupt_watch.h"
 #include "cli/run_resume.h"
 #include "cli/run_retries.h"
 #include "cli/terminal_messages.h"
+#include "common/display_text.h"
 #include "common/string_list.h"
 #include "download/chosen_file.h"
 #include "download/download_engine.h"
@@ -56,6 +58,40 @@ class StopOnSignal {
   SerialContext& serial_;
 };
 
+// What a run that reached its end came to, as the step's one line.
+std::string RunEndError(const DownloadEngine& engine, bool oneItem) {
+  const DownloadRunState& run = engine.Run();
+  switch (engine.Outcome()) {
+    case RunOutcome::kAborted:
+      return "an item could not be started";
+    case RunOutcome::kTimedOut:
+      return "Time Out!";
+    case RunOutcome::kPortLost:
+      return "the port was lost in the middle of an item";
+    case RunOutcome::kDone:
+      break;
+    default:
+      return "the run did not end";
+  }
+  if (run.Statistics_F > 0) {
+    return std::to_string(run.Statistics_F) + " of " +
+           std::to_string(run.Statistics_S + run.Statistics_F) + " items failed";
+  }
+  if (oneItem && run.Statistics_S != 1) return "the item was not written";
+  return {};
+}
+
+// Why a run did not start, as the step's one line (the engine showed its
+// message already).
+std::string NotStartedError(const RunStart& started) {
+  if (!started.openFailure.reason.empty()) return started.openFailure.reason;
+  if (!started.unknownModel.empty()) {
+    return "Unknown model ! (the display named itself \"" + SafeDisplayText(started.unknownModel) +
+           "\")";
+  }
+  return "the run did not start";
+}
+
 // Runs start(engine) and then the run it began; the exit code follows the
 // outcome: 0 only when the run finished and no item failed; 128 + the
 // signal's number when a signal stopped it, at whatever stage. fast: the
@@ -63,9 +99,10 @@ class StopOnSignal {
 // settings file says; the display still asks for every block, so only the
 // tool's reaction time changes. afterRun, when given, follows a run that was
 // not stopped by a signal.
-int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(DownloadEngine&)>& start,
-                bool oneItem, const RetryOptions& retry,
-                const std::function<void(const DownloadEngine&)>& afterRun = {}) {
+StepEnd RunFlashRun(CliContext& ctx, bool fast,
+                    const std::function<RunStart(DownloadEngine&)>& start, bool oneItem,
+                    const RetryOptions& retry,
+                    const std::function<void(const DownloadEngine&)>& afterRun = {}) {
   ToolSettings tool = ctx.tool;
   if (fast) tool.watch_pause_ms = 0;
   CliDownloadHost host(ctx, ctx.progressInPlace);
@@ -73,9 +110,11 @@ int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
   host.Attach(engine);
   const InterruptWatch interrupts;
   const StopOnSignal stopOnSignal(ctx.serial);
-  const auto stoppedBy = [&ctx](const std::string& what) {
+  std::string stopText;
+  const auto stoppedBy = [&ctx, &stopText](const std::string& what) {
     const int signal = InterruptWatch::Requested();
-    ctx.messages->Note(std::string("stopped by ") + InterruptSignalName(signal) + what);
+    stopText = std::string("stopped by ") + InterruptSignalName(signal) + what;
+    ctx.messages->Note(stopText);
     return kExitStoppedBase + signal;
   };
   const auto stoppedBeforeSwitch = [&] {
@@ -88,34 +127,42 @@ int RunFlashRun(CliContext& ctx, bool fast, const std::function<RunStart(Downloa
                      ctx.serial.SelectedPort + " was closed");
   };
   // Every way out of a run that reached the display ends with where it stands.
-  const auto ended = [&ctx](int exitCode, RunOutcome outcome) {
-    EndWithDisplayStanding(ctx, outcome);
-    return exitCode;
+  const auto ended = [&ctx, &stopText](int exitCode, RunOutcome outcome, std::string error) {
+    StepEnd end{exitCode, exitCode == kExitOk ? std::string() : std::move(error),
+                StandingAfter(ctx, outcome)};
+    if (!stopText.empty()) end.error = stopText;
+    ctx.messages->Note(StandingLine(*end.standing));
+    return end;
   };
   if (const RunStart started = start(engine); !started) {
-    if (started.stopped) return ended(stoppedBeforeSwitch(), RunOutcome::kAborted);
+    if (started.stopped) return ended(stoppedBeforeSwitch(), RunOutcome::kAborted, {});
     ExplainOpenFailure(ctx, started.openFailure);
     if (!started.unknownModel.empty()) ExplainUnknownModel(ctx, started.unknownModel);
-    return ended(kExitFailure, RunOutcome::kAborted);
+    return ended(kExitFailure, RunOutcome::kAborted, NotStartedError(started));
   }
   CarryRun(host, engine);
-  if (engine.Outcome() == RunOutcome::kStopped) return ended(stoppedInRun(), RunOutcome::kStopped);
+  if (engine.Outcome() == RunOutcome::kStopped) {
+    return ended(stoppedInRun(), RunOutcome::kStopped, {});
+  }
   if (afterRun) afterRun(engine);
   if (const RetriesEnd retried = RunRetries(ctx, engine, host, tool, retry); retried.ran) {
-    if (retried.stoppedBeforeSwitch) return ended(stoppedBeforeSwitch(), RunOutcome::kAborted);
+    if (retried.stoppedBeforeSwitch) {
+      return ended(stoppedBeforeSwitch(), RunOutcome::kAborted, {});
+    }
     if (engine.Outcome() == RunOutcome::kStopped) {
-      return ended(stoppedInRun(), RunOutcome::kStopped);
+      return ended(stoppedInRun(), RunOutcome::kStopped, {});
     }
     if (retried.notBack) {  // asked already: not brought back a second time
       ctx.messages->Note(StandingLine(*retried.notBack));
-      return kExitFailure;
+      return StepEnd{kExitFailure, "the display was not brought back after a retry",
+                     retried.notBack};
     }
-    return ended(retried.allGood ? kExitOk : kExitFailure, engine.Outcome());
+    return ended(retried.allGood ? kExitOk : kExitFailure, engine.Outcome(),
+                 RunEndError(engine, oneItem));
   }
-  const DownloadRunState& run = engine.Run();
-  const bool allGood = engine.Outcome() == RunOutcome::kDone && run.Statistics_F == 0 &&
-                       (!oneItem || run.Statistics_S == 1);
-  return ended(allGood ? kExitOk : kExitFailure, engine.Outcome());
+  std::string error = RunEndError(engine, oneItem);
+  const bool allGood = engine.Outcome() == RunOutcome::kDone && error.empty();
+  return ended(allGood ? kExitOk : kExitFailure, engine.Outcome(), std::move(error));
 }
 
 struct FlashArgs {
@@ -158,19 +205,9 @@ int RunFlash(CliContext& ctx, const FlashArgs& args) {
     ctx.messages->Note("Nothing was sent.");
     return kExitFailure;
   }
-  // A retry writes the same bytes again.
-  const RetryOptions retry{args.retries,
-                           [&chosen](DownloadEngine& engine, const std::vector<int>& rows) {
-                             return engine.DownloadChosen(rows, chosen);
-                           }};
   const std::optional<int> firmwareBefore =
       row == kFirmwareRow ? FirmwareVersionBefore(ctx) : std::nullopt;
-  return RunFlashRun(
-      ctx, args.fast, [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, chosen); },
-      true, retry,
-      [&](const DownloadEngine& engine) {
-        if (row == kFirmwareRow) ReportFirmwareVersions(ctx, firmwareBefore, engine);
-      });
+  return WriteFlashItem(ctx, row, chosen, {args.fast, args.retries}, firmwareBefore).code;
 }
 
 struct FontsArgs {
@@ -204,27 +241,6 @@ void SummarizeAllFonts(CliContext& ctx, const DownloadEngine& engine) {
 }
 
 int RunFonts(CliContext& ctx, const FontsArgs& args) {
-  // A retry goes on with the journal of the run before it, so that a retry
-  // cut off can still be resumed from every set confirmed so far.
-  const RetryOptions retry{args.retries, [](DownloadEngine& engine, const std::vector<int>& rows) {
-                             return engine.DownloadFonts(rows, true);
-                           }};
-  std::optional<RunJournal> resumedFrom;
-  // rows empty: every font row.
-  const auto start = [&](DownloadEngine& engine, const std::vector<int>& rows) {
-    if (args.resume) resumedFrom = NoteResumeStart(ctx, engine);
-    return rows.empty() ? engine.DownloadAllFonts(args.resume)
-                        : engine.DownloadFonts(rows, args.resume);
-  };
-  const auto after = [&](const DownloadEngine& engine) {
-    if (args.only.empty()) SummarizeAllFonts(ctx, engine);
-    NoteJournalAfterRun(ctx, engine, resumedFrom);
-  };
-  if (args.only.empty()) {
-    return RunFlashRun(
-        ctx, args.fast, [&](DownloadEngine& engine) { return start(engine, {}); }, false, retry,
-        after);
-  }
   std::vector<int> rows;
   for (const std::string& name : args.only) {
     const int row = FindDownRowAnyCase(name);
@@ -234,9 +250,7 @@ int RunFonts(CliContext& ctx, const FontsArgs& args) {
     }
     rows.push_back(row);
   }
-  return RunFlashRun(
-      ctx, args.fast, [&](DownloadEngine& engine) { return start(engine, rows); }, false, retry,
-      after);
+  return WriteFontSets(ctx, rows, {args.fast, args.retries}, args.resume).code;
 }
 
 int RunFormat(CliContext& ctx) {
@@ -268,6 +282,41 @@ constexpr const char* kFastHelp =
     "Answer each block request at once (receive watch pause 0 for this run)";
 
 }  // namespace
+
+StepEnd WriteFlashItem(CliContext& ctx, int row, const ChosenFile& chosen,
+                       const FlashRunOptions& options, std::optional<int> firmwareBefore) {
+  // A retry writes the same bytes again.
+  const RetryOptions retry{options.retries,
+                           [&chosen](DownloadEngine& engine, const std::vector<int>& rows) {
+                             return engine.DownloadChosen(rows, chosen);
+                           }};
+  return RunFlashRun(
+      ctx, options.fast,
+      [&](DownloadEngine& engine) { return engine.DownloadChosen({row}, chosen); }, true, retry,
+      [&](const DownloadEngine& engine) {
+        if (row == kFirmwareRow) ReportFirmwareVersions(ctx, firmwareBefore, engine);
+      });
+}
+
+StepEnd WriteFontSets(CliContext& ctx, const std::vector<int>& rows, const FlashRunOptions& options,
+                      bool resume) {
+  // A retry goes on with the journal of the run before it, so that a retry
+  // cut off can still be resumed from every set confirmed so far.
+  const RetryOptions retry{options.retries,
+                           [](DownloadEngine& engine, const std::vector<int>& retryRows) {
+                             return engine.DownloadFonts(retryRows, true);
+                           }};
+  std::optional<RunJournal> resumedFrom;
+  const auto start = [&](DownloadEngine& engine) {
+    if (resume) resumedFrom = NoteResumeStart(ctx, engine);
+    return rows.empty() ? engine.DownloadAllFonts(resume) : engine.DownloadFonts(rows, resume);
+  };
+  const auto after = [&](const DownloadEngine& engine) {
+    if (rows.empty()) SummarizeAllFonts(ctx, engine);
+    NoteJournalAfterRun(ctx, engine, resumedFrom);
+  };
+  return RunFlashRun(ctx, options.fast, start, false, retry, after);
+}
 
 void RegisterTransferCommands(CLI::App& app, CliContext& ctx) {
   auto flashArgs = std::make_shared<FlashArgs>();
