@@ -15,17 +15,19 @@ struct StepRecord {
 };
 
 struct UnitRecord {
-  std::string time;        // when the unit ended, local time, ISO 8601 with offset
-  std::string port;        // as the port listing names it
-  std::string usbIds;      // "0403:6001", empty when not a USB adapter or unknown
-  std::string usbSerial;   // the adapter's serial number, empty when unknown
-  std::string model;       // as the display named itself, empty when unread
+  std::string time;       // when the unit ended, local time, ISO 8601 with offset
+  std::string port;       // as the port listing names it
+  std::string usbIds;     // "0403:6001", empty when not a USB adapter or unknown
+  std::string usbSerial;  // the adapter's serial number, empty when unknown
+  std::string model;      // as the display named itself, empty when unread
   std::optional<int> firmwareBefore;
   std::optional<int> firmwareAfter;
   std::vector<StepRecord> steps;  // the steps run, in order; the last failed one ends them
   bool ok = false;
   double seconds = 0;
-  std::string error;  // the first failed step's error, empty when ok
+  std::string error;     // the first failed step's error, empty when ok
+  int stepsPlanned = 0;  // the steps of the unit's plan (steps holds those run)
+  std::string standing;  // where the display stands at the end (StandingLine)
 };
 
 }  // namespace lumora
