@@ -1,0 +1,243 @@
+#include "cli/apply_unit.h"
+
+#include <chrono>
+#include <functional>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "cli/cli_context.h"
+#include "cli/command_steps.h"
+#include "cli/terminal_messages.h"
+#include "common/display_text.h"
+#include "common/local_time.h"
+#include "common/string_list.h"
+#include "display/display_commands.h"
+#include "download/chosen_file.h"
+#include "download/flash_catalogue.h"
+#include "rollout/apply_plan.h"
+#include "serial/port_description.h"
+#include "settings/catalogue.h"
+#include "settings/settings_controls.h"
+#include "transfer/transfer_connection.h"
+
+namespace lumora {
+namespace {
+
+using UnitClock = std::chrono::steady_clock;
+
+double SecondsSince(UnitClock::time_point start) {
+  return std::chrono::duration<double>(UnitClock::now() - start).count();
+}
+
+std::string SecondsText(double seconds) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << seconds << " s";
+  return text.str();
+}
+
+// What the display says it is, asked at the chosen speed as a run's
+// preparation asks it. named: the name it gave, known or not.
+StepEnd ReadModel(CliContext& ctx, std::string& named) {
+  SerialContext& serial = ctx.serial;
+  if (const OpResult opened = OpenTransferPort(serial, serial.SelectedPort, serial.SelectedBaud);
+      !opened) {
+    return FailedStep(ctx, opened);
+  }
+  std::string err;
+  const bool known = DetectDevice(serial, err, named);
+  CloseTransferPort(serial);
+  if (known || !named.empty()) return {};
+  return FailedStep(ctx, OpResult::Failure(err), FailureKind::kNoAnswer);
+}
+
+// The unit's first step: the model (which must be the profile's) and the
+// firmware version before anything is written.
+StepEnd CheckDisplay(CliContext& ctx, const Profile& profile, UnitRecord& unit) {
+  std::string named;
+  StepEnd read = ReadModel(ctx, named);
+  // The display's bytes go to the ledger and the log: made safe as shown.
+  unit.model = SafeDisplayText(named);
+  if (!read.Ok()) return read;
+  if (!profile.model.empty() && named != profile.model) {
+    return FailedStep(ctx,
+                      OpResult::Failure("the display is a " + unit.model + ", the profile is for " +
+                                        profile.model + "; nothing was written"));
+  }
+  int version = -1;
+  // A display that names itself yet keeps its version to itself is still
+  // set up; the firmware step then writes the profile's firmware.
+  if (ReadFirmwareVersion(ctx.serial, version)) unit.firmwareBefore = version;
+  return {};
+}
+
+StepEnd WriteFirmware(CliContext& ctx, const Profile& profile, const UnitRecord& unit) {
+  ChosenFile chosen;
+  if (const std::string refused = ReadChosenFile({kFirmwareRow}, profile.firmware->file, chosen);
+      !refused.empty()) {
+    return FailedStep(ctx, OpResult::Failure(refused));
+  }
+  return WriteFlashItem(ctx, kFirmwareRow, chosen, {}, unit.firmwareBefore);
+}
+
+StepEnd SendCharset(CliContext& ctx, const ProfileCharset& charset) {
+  int codePageRow = charset.codePageRow;
+  if (codePageRow < 0) {  // the character set's own, as the group chooses it
+    SettingsControls controls;
+    controls.SelectInterChar(charset.interCharRow);
+    codePageRow = controls.rg_Down_CodePage;
+  }
+  if (charset.interCharRow < 0 || codePageRow < 0) {
+    return FailedStep(ctx, OpResult::Failure("the profile's character set has no code page"));
+  }
+  return SendCharsetRows(ctx, charset.interCharRow, codePageRow, charset.numberingIfUnread);
+}
+
+StepEnd DownloadSettings(CliContext& ctx, const Profile& profile) {
+  const std::string& from = profile.settingsFile.empty() ? profile.path : profile.settingsFile;
+  StepEnd sent = DownloadSettingsRecord(ctx, *profile.settings, from, false);
+  if (!sent.Ok()) return sent;
+  // The display takes the block's speed at once; the steps after it speak
+  // at that speed.
+  const int32_t row = IndexOfBaudRate(profile.settings->Baud_Rate);
+  if (row >= 0 && BaudRates[row].BitsPerSecond != ctx.serial.SelectedBaud) {
+    ctx.serial.SelectedBaud = BaudRates[row].BitsPerSecond;
+    ctx.messages->Note("the display now listens at " + std::to_string(ctx.serial.SelectedBaud) +
+                       " baud, as the settings say");
+  }
+  return sent;
+}
+
+// The version once the display is back (after a restart it takes a moment
+// to answer); the firmware a profile brings must be the one running.
+StepEnd ReadVersionAfter(CliContext& ctx, const Profile& profile, UnitRecord& unit) {
+  const DisplayStanding standing =
+      WaitForDisplayStanding(ctx.serial, ctx.serial.SelectedBaud, kDisplayBackWait);
+  StepEnd end;
+  end.standing = standing;
+  if (!standing.answered) {
+    end.code = kExitFailure;
+    end.error = standing.openError.empty() ? "the display did not answer its version query"
+                                           : standing.openError;
+    ctx.messages->ShowMessageBox(end.error, MB_ICONERROR_OK);
+    return end;
+  }
+  unit.firmwareAfter = standing.version;
+  if (profile.firmware && standing.version != profile.firmware->version) {
+    end.code = kExitFailure;
+    end.error = "the display runs firmware version " + std::to_string(standing.version) +
+                ", the profile's is " + std::to_string(profile.firmware->version);
+    ctx.messages->ShowMessageBox(end.error, MB_ICONERROR_OK);
+  }
+  return end;
+}
+
+StepEnd RunStep(CliContext& ctx, const Profile& profile, const PlanStep& step, UnitRecord& unit) {
+  switch (step.kind) {
+    case StepKind::kFirmware:
+      return WriteFirmware(ctx, profile, unit);
+    case StepKind::kFonts:
+      return WriteFontSets(
+          ctx, profile.fonts == ProfileFonts::kAll ? std::vector<int>{} : profile.fontRows, {},
+          false);
+    case StepKind::kCharset:
+      return SendCharset(ctx, *profile.charset);
+    case StepKind::kSettings:
+      return DownloadSettings(ctx, profile);
+    case StepKind::kBrightness:
+      return SetBrightnessItem(ctx, *profile.brightnessItem);
+    case StepKind::kRestart:
+      if (const OpResult sent = RestartDisplay(ctx.serial); !sent) return FailedStep(ctx, sent);
+      return {};
+    case StepKind::kVersionRead:
+      return ReadVersionAfter(ctx, profile, unit);
+  }
+  return FailedStep(ctx, OpResult::Failure("unknown step " + step.name));
+}
+
+// Runs fn as the step named name of unit; false when it failed. standing:
+// where the step left the display, when it says.
+bool Step(UnitRecord& unit, const std::string& name, std::optional<DisplayStanding>& standing,
+          const std::function<StepEnd()>& fn) {
+  const auto started = UnitClock::now();
+  const StepEnd end = fn();
+  unit.steps.push_back(StepRecord{name, end.Ok(), SecondsSince(started), end.error});
+  standing = end.standing;
+  if (!end.Ok()) unit.error = end.error.empty() ? name + " failed" : end.error;
+  return end.Ok();
+}
+
+}  // namespace
+
+bool ConfirmProfileFirmware(CliContext& ctx, const Profile& profile) {
+  if (!profile.firmware) return true;
+  const std::string& file = profile.firmware->file;
+  ChosenFile chosen;
+  if (const std::string refused = ReadChosenFile({kFirmwareRow}, file, chosen); !refused.empty()) {
+    ReportFailure(ctx, refused);
+    return false;
+  }
+  if (chosen.data.empty()) {  // a run would pass over it without a word
+    ReportFailure(ctx, "Cannot use " + file + ": the file is empty");
+    return false;
+  }
+  // A watch asks before any display is plugged in.
+  const std::string where =
+      ctx.ports.empty() ? std::string("every port plugged in") : JoinStrings(ctx.ports);
+  ctx.messages->Note("the firmware is written only to a display that runs another version than " +
+                     std::to_string(profile.firmware->version));
+  if (ctx.messages->ShowMessageBox(FirmwareQuestion(file, chosen.data.size(), where),
+                                   MB_ICONQUESTION_YESNO) != ID_YES) {
+    ctx.messages->Note("Nothing was sent.");
+    return false;
+  }
+  return true;
+}
+
+UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
+  const auto started = UnitClock::now();
+  UnitRecord unit;
+  unit.port = portCtx.serial.SelectedPort;
+  const PortDescription description = DescribePort(unit.port);
+  if (description.usb) {
+    unit.usbIds = description.usbId;
+    unit.usbSerial = description.serial;
+  }
+  std::optional<DisplayStanding> standing;
+  bool ok = Step(unit, "model", standing, [&] { return CheckDisplay(portCtx, profile, unit); });
+  std::vector<PlanStep> plan;
+  if (ok) {
+    plan = PlanOf(profile, unit.firmwareBefore);
+    for (const PlanStep& step : plan) {
+      ok = Step(unit, step.name, standing, [&] { return RunStep(portCtx, profile, step, unit); });
+      if (!ok) break;
+    }
+  }
+  unit.stepsPlanned = static_cast<int>(plan.size()) + 1;
+  unit.ok = ok;
+  // The last step said where the display stands when it was a transfer run
+  // or the version read; after any other, it is asked.
+  if (!standing) standing = ReadDisplayStanding(portCtx.serial, portCtx.serial.SelectedBaud);
+  unit.standing = StandingLine(*standing);
+  unit.seconds = SecondsSince(started);
+  unit.time = IsoLocalTime(std::chrono::system_clock::now());
+  const std::string line = UnitLine(unit, !portCtx.linesNamePort);
+  portCtx.messages->LogResult(line);
+  portCtx.messages->out() << line << '\n' << std::flush;
+  return unit;
+}
+
+std::string UnitLine(const UnitRecord& unit, bool withPort) {
+  std::string line = withPort ? unit.port + ": " : std::string();
+  const size_t run = unit.steps.size();
+  if (unit.ok) {
+    line += "ok, " + std::to_string(run) + (run == 1 ? " step, " : " steps, ");
+  } else {
+    const std::string at = run == 0 ? std::string("start") : unit.steps.back().name;
+    line += "failed at " + at + " (" + unit.error + ") after " + std::to_string(run) + " of " +
+            std::to_string(unit.stepsPlanned) + " steps, ";
+  }
+  return line + SecondsText(unit.seconds) + "; " + unit.standing;
+}
+
+}  // namespace lumora
