@@ -13,7 +13,33 @@ std::string Printable(std::string text) {
   return text;
 }
 
+// The last maxChars characters of UTF-8 text (a character: a lead byte and
+// the continuation bytes after it).
+std::string LastCharacters(const std::string& text, size_t maxChars) {
+  size_t chars = 0;
+  size_t at = text.size();
+  while (at > 0) {
+    size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (++chars > maxChars) break;
+    at = start;
+  }
+  return text.substr(at);
+}
+
 }  // namespace
+
+PortGlassLines GlassLinesOfPort(const std::string& port, const PortDescription& d) {
+  std::string adapter;
+  if (d.simulator) {
+    adapter = "lumora-sim";
+  } else if (d.usb) {
+    adapter = d.product.empty() ? d.vendor : d.product;
+    if (!d.serial.empty()) adapter += (adapter.empty() ? "" : " ") + d.serial;
+  }
+  return {LastCharacters(Printable(port), kGlassLineChars),
+          LastCharacters(Printable(adapter), kGlassLineChars)};
+}
 
 std::string PortDescriptionText(const PortDescription& d) {
   if (d.simulator) return "lumora-sim (simulated display)";

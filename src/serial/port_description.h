@@ -3,6 +3,7 @@
 // simulated display, a USB adapter (its IDs, maker, product and serial number
 // and the system's stable name for it), or a built-in UART; on Windows also
 // the name Device Manager shows for it.
+#include <cstddef>
 #include <string>
 
 namespace lumora {
@@ -29,5 +30,19 @@ PortDescription DescribePort(const std::string& path);
 // 0403:6001 FTDI, serial A50285BI", "Communications Port (COM1), (Standard
 // port types)"); empty when nothing is known.
 std::string PortDescriptionText(const PortDescription& description);
+
+// What names a port on its own display's glass (two lines of 20 characters):
+// line 1 the port's name; line 2 the adapter, as its product (else its maker)
+// and its serial number, "lumora-sim" for a simulator, empty when nothing is
+// known. Control characters become "?". A longer text keeps its last
+// characters: names of one kind differ at their end ("/dev/ttyUSB10",
+// "COM12"), and the serial number, which tells identical adapters apart, ends
+// line 2.
+inline constexpr size_t kGlassLineChars = 20;
+struct PortGlassLines {
+  std::string line1;  // UTF-8, at most kGlassLineChars characters
+  std::string line2;
+};
+PortGlassLines GlassLinesOfPort(const std::string& port, const PortDescription& description);
 
 }  // namespace lumora
