@@ -15,6 +15,7 @@
 #include "cli/json_events.h"
 #include "cli/log_file.h"
 #include "cli/multi_port_run.h"
+#include "cli/port_selection.h"
 #include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
@@ -38,8 +39,9 @@ struct OutputOptions {
 void AddGlobalOptions(CLI::App& app, CliContext& ctx, OutputOptions& output) {
   // One value each time: "--port A fonts" must not take "fonts" as a port.
   app.add_option("--port", ctx.ports,
-                 "Serial port of the display (see 'ports'; default: $LUMORA_PORT); more than "
-                 "once: the command runs on each display at once")
+                 "Serial port of the display (see 'ports'; default: $LUMORA_PORT), or its USB "
+                 "adapter: usb:VID:PID[:SERIAL], serial:SERIAL, /dev/serial/by-id/NAME; more "
+                 "than once: the command runs on each display at once")
       ->type_name("NAME")
       ->allow_extra_args(false)
       ->envname("LUMORA_PORT");
@@ -165,6 +167,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
   RegisterSettingsCommands(app, ctx);
   RegisterTransferCommands(app, ctx);
   RegisterSpeedCommands(app, ctx);
+  RegisterIdentifyCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version
@@ -182,6 +185,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
     }
     ctx.messages->SetOutput({output.json ? &events : nullptr, output.quiet, &log});
   }
+  if (const int settled = SettlePorts(ctx); settled != kExitOk) return settled;
   if (const std::string repeated = RepeatedPort(ctx.ports); !repeated.empty()) {
     return ReportUsageError(ctx, "--port " + repeated + " is given more than once");
   }

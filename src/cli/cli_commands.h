@@ -17,5 +17,7 @@ void RegisterDisplayCommands(CLI::App& app, CliContext& ctx);
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 // settings defaults | download | save
 void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);
+// identify: each port's name on its own display
+void RegisterIdentifyCommand(CLI::App& app, CliContext& ctx);
 
 }  // namespace lumora

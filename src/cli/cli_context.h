@@ -42,6 +42,8 @@ struct CliContext {
   std::vector<std::string> ports;
   // The command handles every --port itself (ports), instead of a run per port.
   bool oneRunForAllPorts = false;
+  // Without --port the command runs on every port the listing has (identify).
+  bool everyListedPort = false;
   // The progress line is redrawn in place (stdout is a terminal).
   bool progressInPlace = false;
   ToolSettings tool;  // lumora.json, or the file of --config
