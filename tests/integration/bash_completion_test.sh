@@ -61,6 +61,13 @@ sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$sim_dir"' EXIT
 for _ in $(seq 100); do [ -s "$sim_dir/out" ] || ! kill -0 "$sim" 2>/dev/null && break; sleep 0.1; done
 port=$(head -n1 "$sim_dir/out")
+cat > "$sim_dir/ports-with-usb" << EOF
+#!/bin/sh
+[ "\$1" = ports ] || exec "$program" "\$@"
+echo '/dev/ttyS0    built-in serial port'
+echo '/dev/ttyUSB0  USB 0403:6001 FTDI FT232R USB UART, serial A50285BI, /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0'
+EOF
+chmod +x "$sim_dir/ports-with-usb"
 
 # run_checks: every check, counted in failures.
 run_checks() {
@@ -81,6 +88,14 @@ run_checks() {
     echo "FAIL: lumora-sim gave no port: $(cat "$sim_dir/err")"
     failures=$((failures + 1))
   fi
+  # A USB adapter's selectors beside its name, from what 'ports' says of it
+  # (a stand-in program answers 'ports' with a machine that has one).
+  local tool=$program
+  program=$sim_dir/ports-with-usb
+  expect "lumora-cli --port " /dev/ttyUSB0 usb:0403:6001 usb:0403:6001:A50285BI serial:A50285BI \
+    /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 /dev/ttyS0 '!serial:port' \
+    '!usb:'
+  program=$tool
   # Commands and options still come from the help.
   expect "lumora-cli fl" flash
   expect "lumora-cli charset --f" --firmware
