@@ -34,10 +34,11 @@ if [ ! -f "$host/CMakeCache.txt" ]; then
 fi
 cmake --build "$host" -j"$jobs" --target font-images codepage-table windows-icon
 images=$host/src/fonts/font_images.bin
+extra=$host/src/fonts/extra_glyphs.bin
 codepages=$host/tests/common/codepage_table.txt
 icon=$host/src/winshell/lumora.ico
 
-cmake --preset windows -S "$root" -B "$out" -DLUMORA_FONT_IMAGES="$images" \
+cmake --preset windows -S "$root" -B "$out" -DLUMORA_FONT_IMAGES="$images" -DLUMORA_EXTRA_GLYPHS="$extra" \
   -DLUMORA_CODEPAGE_REFERENCE="$codepages" -DLUMORA_WINDOWS_ICON="$icon" "${launcher[@]}" "$@" \
   >"$out/configure.log" 2>&1 || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out" -j"$jobs"

@@ -165,6 +165,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
   RegisterInfoCommands(app, ctx);
   RegisterDisplayCommands(app, ctx);
   RegisterSettingsCommands(app, ctx);
+  RegisterGlyphCommands(app, ctx);
   RegisterTransferCommands(app, ctx);
   RegisterSpeedCommands(app, ctx);
   RegisterIdentifyCommand(app, ctx);

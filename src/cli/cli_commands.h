@@ -19,5 +19,7 @@ void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);
 // identify: each port's name on its own display
 void RegisterIdentifyCommand(CLI::App& app, CliContext& ctx);
+// glyph list | cells
+void RegisterGlyphCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace lumora

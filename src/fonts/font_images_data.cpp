@@ -1,5 +1,6 @@
-// Embeds the font images rendered at build time (LUMORA_FONT_IMAGES_FILE, the
-// output of lumora-fontgen) into the program's read-only data as they are.
+// Embeds the font images and the extra glyphs rendered at build time
+// (LUMORA_FONT_IMAGES_FILE, LUMORA_EXTRA_GLYPHS_FILE: the output of
+// lumora-fontgen) into the program's read-only data as they are.
 // The assembler includes the file directly, which keeps several megabytes of
 // data out of the compiler. A PE file's read-only section is .rdata, and its
 // assembler has no section stack: nothing else is in this file, so there
@@ -19,4 +20,11 @@ asm(LUMORA_RODATA_OPEN
     ".incbin \"" LUMORA_FONT_IMAGES_FILE
     "\"\n"
     ".globl lumora_font_images_end\n"
-    "lumora_font_images_end:\n" LUMORA_RODATA_CLOSE);
+    "lumora_font_images_end:\n"
+    ".balign 16\n"
+    ".globl lumora_extra_glyphs_begin\n"
+    "lumora_extra_glyphs_begin:\n"
+    ".incbin \"" LUMORA_EXTRA_GLYPHS_FILE
+    "\"\n"
+    ".globl lumora_extra_glyphs_end\n"
+    "lumora_extra_glyphs_end:\n" LUMORA_RODATA_CLOSE);

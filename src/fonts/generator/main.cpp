@@ -1,7 +1,8 @@
 // lumora-fontgen: renders the built-in font images from outline fonts.
 //
 //   lumora-fontgen --font FIRST.ttf [--font NEXT.ttf ...] --output IMAGES.bin
-//                  [--split DIR] [--sheet SHEET.png --sets CP437,CP866] [--verbose]
+//                  [--split DIR] [--sheet SHEET.png --sets CP437,CP866]
+//                  [--extra-glyphs EXTRA.bin] [--verbose]
 //
 // --font     the font chain, first font first (each character comes from the
 //            first font that has it)
@@ -9,6 +10,8 @@
 //            build embeds into the programs
 // --split    also each image alone, as DIR/<row name>.bin
 // --sheet    a picture of the sets named by --sets, for checking them by eye
+// --extra-glyphs  the currency signs the fonts have, in both cells: the
+//            extra glyph file the build embeds beside the images
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +20,7 @@
 #include "common/file_io.h"
 #include "fonts/font_sets.h"
 #include "fonts/generator/contact_sheet.h"
+#include "fonts/generator/extra_glyph_renderer.h"
 #include "fonts/generator/font_chain.h"
 #include "fonts/generator/glyph_set_renderer.h"
 
@@ -30,12 +34,14 @@ struct Options {
   std::string splitDir;
   std::string sheet;
   std::vector<std::string> sheetSets;
+  std::string extraGlyphs;
   bool verbose = false;
 };
 
 constexpr const char* kUsage =
     "usage: lumora-fontgen --font FILE [--font FILE ...] [--output FILE] [--split DIR]\n"
-    "                      [--sheet FILE.png --sets NAME[,NAME...]] [--verbose]\n";
+    "                      [--sheet FILE.png --sets NAME[,NAME...]] [--extra-glyphs FILE]\n"
+    "                      [--verbose]\n";
 
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> items;
@@ -72,6 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& opt, std::string& err) {
       opt.sheet = value;
     } else if (arg == "--sets") {
       opt.sheetSets = SplitList(value);
+    } else if (arg == "--extra-glyphs") {
+      opt.extraGlyphs = value;
     } else {
       err = "unknown option " + arg;
       return false;
@@ -79,8 +87,9 @@ bool ParseOptions(int argc, char** argv, Options& opt, std::string& err) {
   }
   if (opt.fonts.empty())
     err = "no --font given";
-  else if (opt.output.empty() && opt.splitDir.empty() && opt.sheet.empty())
-    err = "nothing to do: give --output, --split or --sheet";
+  else if (opt.output.empty() && opt.splitDir.empty() && opt.sheet.empty() &&
+           opt.extraGlyphs.empty())
+    err = "nothing to do: give --output, --split, --sheet or --extra-glyphs";
   else if (!opt.sheet.empty() && opt.sheetSets.empty())
     err = "--sheet needs --sets";
   return err.empty();
@@ -128,6 +137,15 @@ bool WriteSheet(const Options& opt, const FontChain& chain, std::string& err) {
   return WriteContactSheet(opt.sheet, sets, err);
 }
 
+bool WriteExtraGlyphs(const Options& opt, const FontChain& chain, std::string& err) {
+  Bytes file;
+  int drawn = 0;
+  if (!RenderExtraGlyphs(chain, file, drawn, err)) return false;
+  if (!WriteFileAtomic(opt.extraGlyphs, file, err)) return false;
+  std::printf("lumora-fontgen: drew %d currency signs\n", drawn);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +159,7 @@ int main(int argc, char** argv) {
   bool ok = chain.Open(opt.fonts, err);
   if (ok && (!opt.output.empty() || !opt.splitDir.empty())) ok = WriteAllImages(opt, chain, err);
   if (ok && !opt.sheet.empty()) ok = WriteSheet(opt, chain, err);
+  if (ok && !opt.extraGlyphs.empty()) ok = WriteExtraGlyphs(opt, chain, err);
   if (!ok) {
     std::fprintf(stderr, "lumora-fontgen: %s\n", err.c_str());
     return 1;
