@@ -1,11 +1,13 @@
 #include "cli/cli_download_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
 
 #include "cli/cli_context.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
 #include "download/download_engine.h"
@@ -19,6 +21,43 @@ constexpr int kPlainStep = 10;  // percent between plain progress lines
 
 // kB/s, 1 kB being 1000 bytes.
 double Rate(int64_t bytes, double seconds) { return seconds > 0 ? bytes / seconds / 1000.0 : 0.0; }
+
+// The fewest seconds between two "progress" events of an item: a 100 kB font
+// set sends 400 blocks, and a script wants to follow, not to read each one.
+constexpr double kProgressEventSeconds = 0.5;
+
+const char* ResultName(ItemResult result) {
+  switch (result) {
+    case ItemResult::kSucceeded:
+      return "succeeded";
+    case ItemResult::kFailed:
+      return "failed";
+    case ItemResult::kUnsupported:
+      return "unsupported";
+    case ItemResult::kConfirmedBefore:
+      return "confirmed_before";
+  }
+  return "failed";
+}
+
+const char* OutcomeName(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::kDone:
+      return "done";
+    case RunOutcome::kAborted:
+      return "aborted";
+    case RunOutcome::kTimedOut:
+      return "timed_out";
+    case RunOutcome::kPortLost:
+      return "port_lost";
+    case RunOutcome::kStopped:
+      return "stopped";
+    case RunOutcome::kNone:
+    case RunOutcome::kRunning:
+      break;
+  }
+  return "none";
+}
 
 std::string FixedText(double value, int decimals) {
   std::ostringstream text;
@@ -66,6 +105,25 @@ void CliDownloadHost::ProgressChanged(const BlockProgress& progress) {
   bytesWritten_ = progress.bytesSent;
   lastBlockAt_ = Clock::now();
   Draw(false);
+  const bool last = progress.bytesSent >= itemBytes_;
+  if (last ||
+      std::chrono::duration<double>(lastBlockAt_ - lastEventAt_).count() >= kProgressEventSeconds) {
+    EmitProgress(progress.bytesSent);
+  }
+}
+
+void CliDownloadHost::EmitProgress(int64_t bytes) {
+  if (!JsonOutput(ctx_) || bytes == eventBytes_) return;
+  lastEventAt_ = Clock::now();
+  eventBytes_ = bytes;
+  const double seconds = std::chrono::duration<double>(lastEventAt_ - itemStarted_).count();
+  const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0.0;
+  EventMembers event = {{"item", itemName_},        {"row", itemRow_}, {"index", itemIndex_},
+                        {"count", itemCount_},      {"bytes", bytes},  {"of", itemBytes_},
+                        {"rate", std::round(rate)}, {"eta_s", nullptr}};
+  if (rate > 0)
+    event["eta_s"] = std::round(static_cast<double>(itemBytes_ - bytes) / rate * 10) / 10;
+  EmitEvent(ctx_, "progress", event);
 }
 
 void CliDownloadHost::ItemStarted(const ItemStart& item) {
@@ -81,6 +139,12 @@ void CliDownloadHost::ItemStarted(const ItemStart& item) {
   drawnPercent_ = -1;
   if (rowsStarted_.insert(item.row).second) ++tries_[item.row];
   Draw(true);
+  itemName_ = item.name;
+  itemRow_ = item.row;
+  itemIndex_ = item.index;
+  itemCount_ = item.count;
+  eventBytes_ = -1;
+  EmitProgress(0);
 }
 
 int CliDownloadHost::Tries(int row) const {
@@ -93,6 +157,13 @@ void CliDownloadHost::ItemEnded(const ItemEnd& item) {
   // display is unknown.
   itemEnded_ = !item.cutOff;
   rowResults_[item.row] = item.result;
+  EmitEvent(ctx_, "item_end",
+            {{"item", item.name},
+             {"row", item.row},
+             {"result", ResultName(item.result)},
+             {"reason", item.reason},
+             {"cut_off", item.cutOff},
+             {"bytes", item.row == itemRow_ && !item_.empty() ? bytesWritten_ : int64_t{0}}});
   const std::optional<RunLogLine> line = ItemLogLine(item);
   if (!line) return;
   FinishItemLine();
@@ -110,14 +181,23 @@ void CliDownloadHost::RunFinished(const RunReport& report) {
   // A run the user stopped ends with the note of what was done to the line.
   if (itemsWritten_ > 0 && report.outcome != RunOutcome::kStopped) {
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    ctx_.messages->info() << kMessagePrefix << "total: wrote " << runBytes_ << " bytes in "
-                          << itemsWritten_ << (itemsWritten_ == 1 ? " item" : " items") << " in "
-                          << FixedText(seconds, 2) << " s ("
-                          << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)\n"
-                          << std::flush;
+    std::ostringstream line;
+    line << "total: wrote " << runBytes_ << " bytes in " << itemsWritten_
+         << (itemsWritten_ == 1 ? " item" : " items") << " in " << FixedText(seconds, 2) << " s ("
+         << FixedText(Rate(runBytes_, seconds), 1) << " kB/s)";
+    ctx_.messages->Info(line.str());
   }
+  EmitEvent(
+      ctx_, "run_end",
+      {{"outcome", OutcomeName(report.outcome)},
+       {"succeeded", report.succeeded},
+       {"failed", report.failed},
+       {"bytes", runBytes_},
+       {"seconds",
+        std::round(std::chrono::duration<double>(Clock::now() - started_).count() * 100) / 100}});
   itemsWritten_ = 0;
   runBytes_ = 0;
+  itemRow_ = 0;
 }
 
 int CliDownloadHost::Percent() const {
@@ -195,10 +275,8 @@ void CliDownloadHost::FinishItemLine() {
   if (written > 0 && itemEnded_) {
     // Timed to the last block: the display's own check after it is not writing.
     const double seconds = std::chrono::duration<double>(lastBlockAt_ - itemStarted_).count();
-    ctx_.messages->info() << kMessagePrefix << "wrote " << written << " bytes in "
-                          << FixedText(seconds, 2) << " s (" << FixedText(Rate(written, seconds), 1)
-                          << " kB/s)\n"
-                          << std::flush;
+    ctx_.messages->Info("wrote " + std::to_string(written) + " bytes in " + FixedText(seconds, 2) +
+                        " s (" + FixedText(Rate(written, seconds), 1) + " kB/s)");
     runBytes_ += written;
     ++itemsWritten_;
   }

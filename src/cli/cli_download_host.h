@@ -58,6 +58,8 @@ class CliDownloadHost : public LoopDownloadHost {
   void Draw(bool force);
   // Shows the item's last state and ends its line.
   void FinishItemLine();
+  // With --json: a "progress" event of the item on the line at bytes sent.
+  void EmitProgress(int64_t bytes);
 
   CliContext& ctx_;
   const bool terminal_;
@@ -91,6 +93,13 @@ class CliDownloadHost : public LoopDownloadHost {
   std::map<int, ItemResult> rowResults_;
   std::set<int> rowsStarted_;
   std::map<int, int> tries_;
+  // The item of the "progress" events, and the last one sent.
+  std::string itemName_;
+  int itemRow_ = 0;
+  int itemIndex_ = 0;
+  int itemCount_ = 0;
+  Clock::time_point lastEventAt_;
+  int64_t eventBytes_ = -1;
 };
 
 }  // namespace lumora

@@ -10,6 +10,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
 #include "cli/command_steps.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "common/hex.h"
 #include "display/display_commands.h"
@@ -36,7 +37,7 @@ int RunVersion(CliContext& ctx) {
     const FailureKind kind = read.openFailure.failed ? FailureKind::kOther : FailureKind::kNoAnswer;
     return ReportFailure(ctx, read, kind);
   }
-  ctx.messages->out() << version << '\n';
+  ShowResult(ctx, "version", {{"version", version}}, std::to_string(version));
   return kExitOk;
 }
 

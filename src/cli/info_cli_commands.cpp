@@ -4,9 +4,11 @@
 #include <iomanip>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "display/display_commands.h"
 #include "serial/port_description.h"
@@ -42,19 +44,34 @@ int RunPorts(CliContext& ctx, bool probe) {
   if (!ListCommPorts(ports, errStr)) return ReportFailure(ctx, errStr);
   size_t width = 0;
   for (const std::string& port : ports) width = std::max(width, port.size());
-  std::ostream& out = ctx.messages->out();
   for (const std::string& port : ports) {
+    const PortDescription description = DescribePort(port);
+    EventMembers event = {{"name", port},
+                          {"kind", description.simulator ? "simulator"
+                                   : description.usb     ? "usb"
+                                   : description.uart    ? "uart"
+                                                         : "unknown"},
+                          {"description", PortDescriptionText(description)}};
+    if (description.usb) {
+      event["usb_ids"] = description.usbId;
+      event["usb_serial"] = description.serial;
+      event["by_id"] = description.byId;
+    }
     std::string line = port;
     const auto add = [&](const std::string& part) {
       if (part.empty()) return;
       line.resize(std::max(line.size(), width), ' ');
       line += (line.size() == width ? "  " : "; ") + part;
     };
-    add(PortDescriptionText(DescribePort(port)));
+    add(PortDescriptionText(description));
     const bool chosen =
         ctx.ports.empty() || std::find(ctx.ports.begin(), ctx.ports.end(), port) != ctx.ports.end();
-    if (probe && chosen) add(ProbeText(ctx, port));
-    out << line << '\n' << std::flush;
+    if (probe && chosen) {
+      const std::string probed = ProbeText(ctx, port);
+      event["probe"] = probed;
+      add(probed);
+    }
+    ShowResult(ctx, "port", event, line);
   }
   if (ports.empty()) ctx.messages->Note("No serial ports found.");
   return kExitOk;
@@ -82,8 +99,39 @@ void PrintCatalogue(std::ostream& out) {
   }
 }
 
+// The same tables as one event, each row with its numbers by name.
+EventMembers CatalogueMembers() {
+  EventMembers baudRates = EventMembers::array();
+  for (const TBaudRates& row : BaudRates) {
+    baudRates.push_back({{"name", row.BaudRateName}, {"number", row.BaudRateNo}});
+  }
+  EventMembers commandModes = EventMembers::array();
+  for (const TCommandModes& row : CommandModes) {
+    commandModes.push_back({{"name", row.CommandName}, {"number", row.CommandNo}});
+  }
+  EventMembers characterSets = EventMembers::array();
+  for (const TInterChars& row : InterChars) {
+    characterSets.push_back({{"name", row.DisplayNameEn},
+                             {"number", row.InterCharNo},
+                             {"code_page_number", row.SetCodePageNo}});
+  }
+  EventMembers codePages = EventMembers::array();
+  for (const TCodePages& row : CodePages) {
+    codePages.push_back({{"name", CodePageDisplayNameUtf8(row)},
+                         {"windows_code_page", row.CodePageName},
+                         {"number_before_30", row.CodePageNoOld},
+                         {"number_from_30", row.CodePageNoNew}});
+  }
+  return {{"baud_rates", baudRates},
+          {"command_modes", commandModes},
+          {"character_sets", characterSets},
+          {"code_pages", codePages}};
+}
+
 int RunCatalogue(CliContext& ctx) {
-  PrintCatalogue(ctx.messages->out());
+  std::ostringstream text;
+  PrintCatalogue(text);
+  ShowResult(ctx, "catalogue", CatalogueMembers(), text.str());
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/command_steps.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "common/codepage.h"
 #include "common/text_fit.h"
@@ -52,7 +53,8 @@ bool LoadInto(CliContext& ctx, SettingsState& state, const std::string& path) {
 }
 
 int RunDefaults(CliContext& ctx) {
-  ctx.messages->out() << TextToUtf8(GetDefaultSettings()) << '\n';
+  const std::string settings = TextToUtf8(GetDefaultSettings());
+  ShowResult(ctx, "settings", {{"settings", EventMembers::parse(settings)}}, settings);
   return kExitOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "display/display_commands.h"
 #include "settings/catalogue.h"
@@ -41,7 +42,8 @@ int RunDetect(CliContext& ctx) {
   OpResult lastRead;
   const SpeedSearch result = FindDisplaySpeed(ctx.serial, version, lastRead);
   if (result != SpeedSearch::kFound) return ReportNotFound(ctx, result, lastRead);
-  ctx.messages->out() << ctx.serial.SelectedBaud << '\n' << std::flush;
+  ShowResult(ctx, "speed", {{"baud", ctx.serial.SelectedBaud}, {"version", version}},
+             std::to_string(ctx.serial.SelectedBaud));
   if (ctx.serial.SelectedBaud != chosen && !ctx.autoBaud) {
     const std::string speed = std::to_string(ctx.serial.SelectedBaud);
     ctx.messages->Note("the display answers at " + speed + " baud (firmware version " +

@@ -11,6 +11,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_parse_errors.h"
 #include "cli/glass_blocks.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
 #include "display/screen_actions.h"
@@ -103,10 +104,10 @@ int ShowPreview(CliContext& ctx, const TextChoice& choice, const std::string& pn
     return kExitOk;
   }
   const int columns = StdoutIsTerminal() ? TerminalColumns() : 120;
-  for (const std::string& line : GlassBlockLines(preview.screen, GlassCellColumns(columns))) {
-    ctx.messages->out() << line << '\n';
-  }
-  ctx.messages->out() << std::flush;
+  const std::vector<std::string> lines = GlassBlockLines(preview.screen, GlassCellColumns(columns));
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  ShowResult(ctx, "preview", {{"lines", lines}}, text);
   return kExitOk;
 }
 

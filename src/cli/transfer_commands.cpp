@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "cli/command_steps.h"
 #include "cli/display_standing_report.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_events.h"
 #include "cli/run_resume.h"
 #include "cli/run_retries.h"
 #include "cli/terminal_messages.h"
@@ -267,14 +269,21 @@ int RunFormat(CliContext& ctx) {
 }
 
 int RunFlashCatalogue(CliContext& ctx) {
-  std::ostream& out = ctx.messages->out();
+  std::ostringstream out;
+  EventMembers items = EventMembers::array();
   out << "Flash items (row, name, address, usual file):\n";
   for (int row = 1; row <= kDownFileCount; ++row) {
     const TDownFiles& item = DownFiles(row);
     out << "  " << std::right << std::setw(2) << row << "  " << std::left << std::setw(16)
         << item.DownName << std::setw(12) << item.DownAddr << item.DownFile
         << (IsDownRowSupported(row) ? "" : "  (not supported)") << '\n';
+    items.push_back({{"row", row},
+                     {"name", item.DownName},
+                     {"address", item.DownAddr},
+                     {"file", item.DownFile},
+                     {"supported", IsDownRowSupported(row)}});
   }
+  ShowResult(ctx, "flash_items", {{"items", items}}, out.str());
   return kExitOk;
 }
 
