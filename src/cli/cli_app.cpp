@@ -113,7 +113,7 @@ int RunChosenCommand(CliContext& ctx) {
                                      "' needs the display's port: give --port NAME or set "
                                      "LUMORA_PORT ('lumora-cli ports' lists the ports)");
   }
-  if (!LoadSettingsOfTool(ctx)) return kExitFailure;
+  if (!ctx.readsSettingsItself && !LoadSettingsOfTool(ctx)) return kExitFailure;
   if (ctx.ports.size() > 1 && !ctx.oneRunForAllPorts) {
     return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
   }
@@ -169,6 +169,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
   RegisterTransferCommands(app, ctx);
   RegisterSpeedCommands(app, ctx);
   RegisterIdentifyCommand(app, ctx);
+  RegisterDoctorCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version

@@ -21,5 +21,7 @@ void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);
 void RegisterIdentifyCommand(CLI::App& app, CliContext& ctx);
 // glyph list | cells
 void RegisterGlyphCommands(CLI::App& app, CliContext& ctx);
+// doctor
+void RegisterDoctorCommand(CLI::App& app, CliContext& ctx);
 
 }  // namespace lumora

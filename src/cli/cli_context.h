@@ -62,6 +62,9 @@ struct CliContext {
   std::string commandName;  // as typed: "clear", "settings download"
   // A run of several ports: every line already starts with this run's port.
   bool linesNamePort = false;
+  // The command reports on the tool settings file itself (doctor), so a
+  // faulty one does not stop it before it runs.
+  bool readsSettingsItself = false;
 };
 
 // Makes fn the command run when sub is chosen on the command line.

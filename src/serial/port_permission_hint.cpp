@@ -15,13 +15,13 @@ bool Holds(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+}  // namespace
+
 std::string OctalMode(unsigned mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%03o", mode & 0777u);
   return text;
 }
-
-}  // namespace
 
 std::string PermissionHint(const PortAccess& a) {
   const bool ownerCan = ReadsAndWrites(a.mode >> 6);

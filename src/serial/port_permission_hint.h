@@ -20,6 +20,9 @@ struct PortAccess {
   std::vector<std::string> sessionGroups;  // the groups this program runs with
 };
 
+// The permission bits as ls and chmod write them: "660".
+std::string OctalMode(unsigned mode);
+
 // The hint for a user whom access was refused, a sentence or two: join the
 // port's group (dialout) when that group may read and write it; log in again
 // when the user joined it after this session began; otherwise who can open

@@ -13,14 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first line of a sysfs attribute; empty when there is none.
-std::string Attribute(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line;
-}
+std::string Attribute(const fs::path& file) { return SysfsAttribute(file.string()); }
 
 // The USB device above a tty's device: the first folder upwards that carries
 // an idVendor (the interface, and for ttyUSB the port, lie below it).
@@ -57,6 +50,14 @@ bool IsUart(const fs::path& ttyEntry) {
 }
 
 }  // namespace
+
+std::string SysfsAttribute(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
 
 PortDescription DescribeSysfsPort(const std::string& ttyClassDir, const std::string& byIdDir,
                                   const std::string& devicePath) {

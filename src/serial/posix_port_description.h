@@ -7,6 +7,10 @@
 
 namespace lumora {
 
+// The first line of a sysfs attribute (or any small file), without the
+// line end; empty when there is none.
+std::string SysfsAttribute(const std::string& file);
+
 // Describes devicePath from ttyClassDir (normally /sys/class/tty, whose
 // entry's "device" link leads to the USB device's idVendor, idProduct,
 // manufacturer, product and serial) and byIdDir (normally

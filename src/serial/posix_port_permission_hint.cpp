@@ -76,11 +76,15 @@ bool ReadPortAccess(const std::string& port, PortAccess& access) {
 
 std::string PortPermissionHint(const std::string& port, int systemError) {
   if (systemError != EACCES && systemError != EPERM) return {};
+  // Both front ends show this; doctor goes on from where the hint stops
+  // (ACLs, ModemManager, a login that predates the group).
+  const std::string doctor = " 'lumora-cli doctor' checks everything else that stands in the way.";
   PortAccess access;
   if (!ReadPortAccess(port, access)) {
-    return "Your user may not open this port: ask the administrator which group may use it.";
+    return "Your user may not open this port: ask the administrator which group may use it." +
+           doctor;
   }
-  return PermissionHint(access);
+  return PermissionHint(access) + doctor;
 }
 
 }  // namespace lumora

@@ -312,7 +312,9 @@ TEST(FormMessagesTest, PermissionErrorCarriesTheHint) {
         "Only root can open " + port +
         " (owner root, group tty, mode 620); its group may not read and write it. Run the "
         "command as root, or give your user access as root: 'sudo chown $USER " +
-        port + "' (until the port is made again; a udev rule keeps it).";
+        port +
+        "' (until the port is made again; a udev rule keeps it). 'lumora-cli doctor' checks "
+        "everything else that stands in the way.";
     if (c.inLog) {
       const auto& log = f.view.drawn.Log();
       ASSERT_GE(log.size(), 2u);

@@ -82,8 +82,11 @@ run_checks() {
   expect "lumora-cli charset --interchar " USA Russia 'Denmark\ I' '!CP866'
   expect "lumora-cli charset --interchar Russia --codepage CP86" CP860 CP866 CP866_AT '!CP437'
   expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
+  # The commands, doctor among them, and its --port.
+  expect "lumora-cli d" detect doctor
   if [ -n "$port" ]; then
     expect "lumora-cli --port " "$port"
+    expect "lumora-cli doctor --port " "$port"
   else
     echo "FAIL: lumora-sim gave no port: $(cat "$sim_dir/err")"
     failures=$((failures + 1))

@@ -106,15 +106,18 @@ TEST(CliPortErrors, PermissionDeniedHintFollowsThePortsOwnerAndMode) {
   } cases[] = {
       {20, 0660,
        "Your user may not open this port: add it to the port's group (dialout) with 'sudo "
-       "usermod -aG dialout $USER', then log in again.\n"},
+       "usermod -aG dialout $USER', then log in again. 'lumora-cli doctor' checks everything "
+       "else that stands in the way.\n"},
       {0, 0600,
        "Only root can open PORT (owner root, group root, mode 600); its group may not read and "
        "write it. Run the command as root, or give your user access as root: 'sudo chown $USER "
-       "PORT' (until the port is made again; a udev rule keeps it).\n"},
+       "PORT' (until the port is made again; a udev rule keeps it). 'lumora-cli doctor' checks "
+       "everything else that stands in the way.\n"},
       {5, 0620,
        "Only root can open PORT (owner root, group tty, mode 620); its group may not read and "
        "write it. Run the command as root, or give your user access as root: 'sudo chown $USER "
-       "PORT' (until the port is made again; a udev rule keeps it).\n"},
+       "PORT' (until the port is made again; a udev rule keeps it). 'lumora-cli doctor' checks "
+       "everything else that stands in the way.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hint);

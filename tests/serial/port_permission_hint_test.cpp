@@ -107,7 +107,9 @@ TEST(PortAccessOfAFile, ReadsOwnerGroupAndModeThroughALink) {
               "Only nobody (its owner) and root can open " + access.port +
                   " (owner nobody, group root, mode 620); its group may not read and write it. "
                   "Run the command as root, or give your user access as root: 'sudo chown $USER " +
-                  access.port + "' (until the port is made again; a udev rule keeps it).");
+                  access.port +
+                  "' (until the port is made again; a udev rule keeps it). 'lumora-cli doctor' "
+                  "checks everything else that stands in the way.");
   }
   EXPECT_FALSE(access.sessionGroups.empty());
 
