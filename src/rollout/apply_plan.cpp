@@ -95,14 +95,10 @@ std::vector<PlanStep> PlanOf(const Profile& profile, std::optional<int> displayV
   // The display takes what was written once it starts again; with nothing
   // written a restart only costs the technician time.
   if (!plan.empty()) plan.push_back({StepKind::kRestart, "restart", "start the display again"});
-  std::string expect;
-  if (profile.firmware) expect = "expect version " + std::to_string(profile.firmware->version);
-  if (!profile.model.empty()) {
-    expect += (expect.empty() ? "expect model " : ", model ") + profile.model;
-  }
-  plan.push_back(
-      {StepKind::kVersionRead, "version",
-       expect.empty() ? "read the firmware version" : "read the firmware version, " + expect});
+  plan.push_back({StepKind::kVersionRead, "version",
+                  profile.firmware ? "read the firmware version, expect " +
+                                         std::to_string(profile.firmware->version)
+                                   : "read the firmware version"});
   return plan;
 }
 

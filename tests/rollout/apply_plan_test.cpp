@@ -20,7 +20,6 @@ namespace {
 // Every member set: the plan's full length.
 Profile FullProfile() {
   Profile profile;
-  profile.model = "VFD220";
   profile.settings = TDisplayInfo{};
   profile.settings->Baud_Rate =
       static_cast<uint8_t>(BaudRates[FindBaudRateByName("9600")].BaudRateNo);
@@ -126,7 +125,7 @@ TEST(PlanLines, NumberEachStepWithWhatItSends) {
           std::string(CommandModes[IndexOfCommandMode(kCommandModeAuto)].CommandName),
       "5. brightness: 60 %",
       "6. restart: start the display again",
-      "7. version: read the firmware version, expect version 31, model VFD220",
+      "7. version: read the firmware version, expect 31",
   };
   EXPECT_EQ(PlanLines(PlanOf(FullProfile(), 28)), expected);
 }
@@ -176,7 +175,7 @@ TEST(PlanLines, SayWhatAnUnreadVersionLeavesOpen) {
       "1. firmware: vfd-31.bin, version 31 (written when the display runs another)",
       "2. fonts: every built-in set the display model takes",
       "3. restart: start the display again",
-      "4. version: read the firmware version, expect version 31",
+      "4. version: read the firmware version, expect 31",
   };
   EXPECT_EQ(PlanLines(PlanOf(profile, std::nullopt)), expected);
 }

@@ -1,0 +1,182 @@
+// The members of a profile that name what a command of their own sends:
+// the model, the brightness, the character set and code page, the font
+// sets and the firmware, each checked as that command checks it.
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "common/file_io.h"
+#include "common/string_list.h"
+#include "display/screen_actions.h"
+#include "download/flash_catalogue.h"
+#include "download/font_store.h"
+#include "rollout/profile_reading.h"
+#include "settings/brightness_choice.h"
+#include "settings/catalogue.h"
+#include "transfer/transfer_connection.h"
+
+namespace lumora {
+namespace {
+
+// The display reports its version as one byte less 14 (display_commands.h).
+constexpr int kHighestFirmwareVersion = 255 - 14;
+
+using Json = nlohmann::ordered_json;
+
+OpResult ReadFontList(ProfileReading& reading, const Json& list) {
+  std::set<int> taken;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string pointer = "/fonts/" + std::to_string(i);
+    const int row = list[i].is_string() ? FindDownRowAnyCase(list[i].get<std::string>()) : 0;
+    if (!IsBuiltInFontSet(row)) {
+      return reading.Fault(pointer, "unknown font set " + list[i].dump() +
+                                        ": the built-in sets are " +
+                                        JoinStrings(BuiltInFontSetNames()));
+    }
+    if (!taken.insert(row).second) {
+      reading.Warn(pointer, "font set " + list[i].dump() + " is named twice; it is written once");
+      continue;
+    }
+    reading.profile.fontRows.push_back(row);
+  }
+  return OpResult::Success();
+}
+
+}  // namespace
+
+OpResult ReadModelMember(ProfileReading& reading) {
+  std::string model;
+  if (OpResult read = ReadStringMember(reading, "", "model", model); !read) return read;
+  if (!IsKnownModel(model)) {
+    return reading.Fault("/model", "unknown model \"" + model +
+                                       "\": the models this tool writes to are " +
+                                       JoinStrings(ModelTable()));
+  }
+  reading.profile.model = model;
+  return OpResult::Success();
+}
+
+OpResult ReadBrightnessMember(ProfileReading& reading) {
+  const Json& value = *reading.Member("", "brightness");
+  int item = -1;
+  if (value.is_string()) item = BrightnessItemOf(value.get<std::string>());
+  if (value.is_number_integer()) item = BrightnessItemOf(std::to_string(value.get<int64_t>()));
+  if (item < 0) {
+    return reading.Fault("/brightness", "\"brightness\" is " + value.dump() +
+                                            "; it must be one of the percentages " +
+                                            JoinStrings(BrightnessPercents()));
+  }
+  reading.profile.brightnessItem = item;
+  reading.controls.rg_brightness = item;
+  return OpResult::Success();
+}
+
+OpResult ReadCharsetMember(ProfileReading& reading) {
+  const std::string at = "/charset";
+  if (OpResult members =
+          CheckObjectMembers(reading, at, {"interchar", "codepage", "firmware_if_unread"});
+      !members) {
+    return members;
+  }
+  std::string interChar;
+  std::string codePage;
+  std::string ifUnread = "new";
+  for (const auto& [name, text] : {std::pair<const char*, std::string*>{"interchar", &interChar},
+                                   {"codepage", &codePage},
+                                   {"firmware_if_unread", &ifUnread}}) {
+    if (OpResult read = ReadStringMember(reading, at, name, *text); !read) return read;
+  }
+  if (reading.Member(at, "interchar") == nullptr) {
+    return reading.Fault(at, "\"charset\" needs \"interchar\", the international character set: " +
+                                 InterCharNameList());
+  }
+  const int interRow = FindInterCharByName(interChar);
+  if (interRow < 0) {
+    return reading.Fault(at + "/interchar", "unknown character set \"" + interChar +
+                                                "\": the character sets are " +
+                                                InterCharNameList());
+  }
+  // As the character-set group does: the set brings its own code page.
+  SettingsControls chosen;
+  chosen.SelectInterChar(interRow);
+  int codePageRow = chosen.rg_Down_CodePage;
+  if (!codePage.empty()) {
+    codePageRow = FindCodePageByName(codePage);
+    if (codePageRow < 0) {
+      return reading.Fault(at + "/codepage", "unknown code page \"" + codePage +
+                                                 "\": the code pages are " + CodePageNameList());
+    }
+  }
+  if (codePageRow < 0) {
+    return reading.Fault(at, "the character set \"" + interChar +
+                                 "\" has no code page of its own; name one in \"codepage\"");
+  }
+  if (ifUnread != "new" && ifUnread != "old") {
+    return reading.Fault(at + "/firmware_if_unread",
+                         "\"firmware_if_unread\" must be \"new\" (version 30 or later) or "
+                         "\"old\" (below 30)");
+  }
+  reading.profile.charset =
+      ProfileCharset{interRow, codePageRow, ifUnread == "new" ? kFirmwareFrom30 : kFirmwareBelow30};
+  // The settings block carries the character set and code page too: it must
+  // not put back what the charset step set.
+  reading.controls.SelectInterChar(interRow);
+  reading.controls.SelectCodePage(codePageRow);
+  return OpResult::Success();
+}
+
+OpResult ReadFontsMember(ProfileReading& reading) {
+  const Json& value = *reading.Member("", "fonts");
+  if (value.is_array()) {
+    reading.profile.fonts = ProfileFonts::kList;
+    return ReadFontList(reading, value);
+  }
+  if (value == "all") {
+    reading.profile.fonts = ProfileFonts::kAll;
+    return OpResult::Success();
+  }
+  if (value == "none") {
+    reading.profile.fonts = ProfileFonts::kNone;
+    return OpResult::Success();
+  }
+  return reading.Fault("/fonts", "\"fonts\" is " + value.dump() +
+                                     "; it must be \"all\", \"none\" or a list of font set names");
+}
+
+OpResult ReadFirmwareMember(ProfileReading& reading) {
+  const std::string at = "/firmware";
+  if (OpResult members = CheckObjectMembers(reading, at, {"file", "version"}); !members) {
+    return members;
+  }
+  const Json* file = reading.Member(at, "file");
+  const Json* version = reading.Member(at, "version");
+  if (file == nullptr || version == nullptr) {
+    return reading.Fault(at,
+                         "\"firmware\" needs both \"file\" and \"version\", the version the "
+                         "display reports once it runs that file");
+  }
+  if (!file->is_string() || file->get<std::string>().empty()) {
+    return reading.Fault(at + "/file", "\"file\" must be the firmware file's name");
+  }
+  if (!version->is_number_integer() || version->get<int64_t>() < 0 ||
+      version->get<int64_t>() > kHighestFirmwareVersion) {
+    return reading.Fault(at + "/version", "\"version\" is " + version->dump() +
+                                              "; it must be a whole number from 0 to " +
+                                              std::to_string(kHighestFirmwareVersion));
+  }
+  const std::string whole = reading.WholePath(file->get<std::string>());
+  // Checked now: a missing file found at the first display would stop the
+  // rollout at the counter.
+  std::string problem = FileReadProblem(whole);
+  std::error_code ec;
+  if (problem.empty() && std::filesystem::file_size(whole, ec) == 0 && !ec) {
+    problem = "the file is empty";
+  }
+  if (!problem.empty()) {
+    return reading.Fault(at + "/file", "cannot read firmware file " + whole + ": " + problem);
+  }
+  reading.profile.firmware = ProfileFirmware{whole, static_cast<int>(version->get<int64_t>())};
+  return OpResult::Success();
+}
+
+}  // namespace lumora
