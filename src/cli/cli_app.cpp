@@ -166,6 +166,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
   RegisterDisplayCommands(app, ctx);
   RegisterSettingsCommands(app, ctx);
   RegisterGlyphCommands(app, ctx);
+  RegisterProfileCommands(app, ctx);
   RegisterTransferCommands(app, ctx);
   RegisterSpeedCommands(app, ctx);
   RegisterIdentifyCommand(app, ctx);

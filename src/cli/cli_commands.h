@@ -23,5 +23,7 @@ void RegisterIdentifyCommand(CLI::App& app, CliContext& ctx);
 void RegisterGlyphCommands(CLI::App& app, CliContext& ctx);
 // doctor
 void RegisterDoctorCommand(CLI::App& app, CliContext& ctx);
+// profile check
+void RegisterProfileCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace lumora

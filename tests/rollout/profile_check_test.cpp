@@ -1,0 +1,74 @@
+// "profile check" run as a technician runs it: the plan on stdout and exit
+// 0 for a good profile, the file's line and column on stderr and exit 1 for
+// a faulty one, exit 2 for a wrong command line, and never a byte sent.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli_fixture.h"
+#include "test_files.h"
+
+namespace lumora::clitest {
+namespace {
+
+constexpr const char* kProfile = R"({
+  "lumora_profile": 1,
+  "description": "Store 12",
+  "settings": {"Comm_No": 255, "Colour": 2},
+  "charset": {"interchar": "Russia"},
+  "brightness": 60,
+  "fonts": ["CP866", "CP437"],
+  "firmware": {"file": "fw.bin", "version": 31}
+})";
+
+TEST(ProfileCheck, PrintsThePlanAndSendsNothing) {
+  CliOnSim display;
+  WriteTestFile(display.TempFile("fw.bin"), "firmware");
+  const std::string path = display.TempFile("store.json");
+  WriteTestFile(path, kProfile);
+  // A port given by habit changes nothing: the check talks to no display.
+  const CliResult result = display.Run({"profile", "check", path});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  EXPECT_EQ(result.out, "Profile " + path +
+                            ": Store 12\n"
+                            "Plan for each display:\n"
+                            "  1. firmware: fw.bin, version 31 (written when the display runs "
+                            "another)\n"
+                            "  2. fonts: CP866, CP437 (2 sets)\n"
+                            "  3. charset: Russia, CP866 (new numbering, firmware version 31)\n"
+                            "  4. settings: inline block, 9600 baud, commands AUTO\n"
+                            "  5. brightness: 60 %\n"
+                            "  6. restart: start the display again\n"
+                            "  7. version: read the firmware version, expect 31\n");
+  EXPECT_EQ(result.err, kPrefix + "warning: " + path +
+                            ":4:32: unknown member \"Colour\" skipped\n" + kPrefix +
+                            "the profile is good; nothing was sent\n");
+  display.ExpectNothingReceived();
+}
+
+TEST(ProfileCheck, AFaultyProfileExits1WithItsPlace) {
+  CliOnSim display;
+  const std::string path = display.TempFile("store.json");
+  // The firmware file is missing: found now, not at the first display.
+  WriteTestFile(path, kProfile);
+  const CliResult result = display.Run({"profile", "check", path});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, kPrefix + path + ":8:16: cannot read firmware file " +
+                            display.TempFile("fw.bin") + ": no such file\n");
+  display.ExpectNothingReceived();
+}
+
+TEST(ProfileCheck, AWrongCommandLineExits2) {
+  CliOnSim display;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"profile", "check"},
+                                               {"profile"},
+                                               {"profile", "check", "a.json", "b.json"}}) {
+    const CliResult result = display.RunBare(args);
+    EXPECT_EQ(result.exitCode, 2) << Describe(result);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace lumora::clitest
