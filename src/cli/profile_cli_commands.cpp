@@ -3,12 +3,11 @@
 // display, and sends nothing.
 #include <CLI/CLI.hpp>
 #include <memory>
-#include <ostream>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/plan_report.h"
 #include "cli/terminal_messages.h"
-#include "rollout/apply_plan.h"
 #include "rollout/profile_reader.h"
 
 namespace lumora {
@@ -20,18 +19,9 @@ int RunProfileCheck(CliContext& ctx, const std::string& path) {
   const OpResult read = ReadProfile(path, profile, &warnings);
   for (const std::string& warning : warnings) ctx.messages->Note("warning: " + warning);
   if (!read) return ReportFailure(ctx, read);
-  std::ostream& out = ctx.messages->out();
-  out << "Profile " << path;
-  if (!profile.description.empty()) out << ": " << profile.description;
-  out << '\n';
-  if (!profile.model.empty()) out << "For the model " << profile.model << " only\n";
   // The display's version is not known here: the firmware step is kept and
   // decided when a display is applied.
-  out << "Plan for each display:\n";
-  for (const std::string& line : PlanLines(PlanOf(profile, std::nullopt))) {
-    out << "  " << line << '\n';
-  }
-  out << std::flush;
+  ShowPlan(ctx, profile, std::nullopt);
   ctx.messages->Note("the profile is good; nothing was sent");
   return kExitOk;
 }

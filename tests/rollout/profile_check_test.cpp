@@ -3,7 +3,10 @@
 // a faulty one, exit 2 for a wrong command line, and never a byte sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli_fixture.h"
 #include "test_files.h"
@@ -44,6 +47,37 @@ TEST(ProfileCheck, PrintsThePlanAndSendsNothing) {
                             ":4:32: unknown member \"Colour\" skipped\n" + kPrefix +
                             "the profile is good; nothing was sent\n");
   display.ExpectNothingReceived();
+}
+
+// With --json the plan is one event whose steps a script reads, and
+// stdout holds JSON lines alone.
+TEST(ProfileCheck, TheJsonPlanIsOneEventOfSteps) {
+  CliOnSim display;
+  WriteTestFile(display.TempFile("fw.bin"), "firmware");
+  const std::string path = display.TempFile("store.json");
+  WriteTestFile(path, kProfile);
+  const CliResult result = display.RunBare({"--json", "profile", "check", path});
+  ASSERT_EQ(result.exitCode, 0) << Describe(result);
+  std::vector<nlohmann::json> events;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    events.push_back(nlohmann::json::parse(line, nullptr, false));
+    ASSERT_FALSE(events.back().is_discarded()) << line;
+  }
+  const auto found = std::find_if(events.begin(), events.end(), [](const nlohmann::json& event) {
+    return event["event"] == "plan";
+  });
+  ASSERT_NE(found, events.end()) << result.out;
+  const nlohmann::json& plan = *found;
+  EXPECT_EQ(plan["profile"], path);
+  EXPECT_EQ(plan["description"], "Store 12");
+  std::vector<std::string> names;
+  for (const nlohmann::json& step : plan["steps"]) names.push_back(step["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"firmware", "fonts", "charset", "settings",
+                                             "brightness", "restart", "version"}));
+  EXPECT_EQ(plan["steps"][1]["detail"], "CP866, CP437 (2 sets)");
+  EXPECT_EQ(events.back()["event"], "result");
+  EXPECT_EQ(events.back()["exit_code"], 0);
 }
 
 TEST(ProfileCheck, AFaultyProfileExits1WithItsPlace) {
