@@ -10,6 +10,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "common/tool_settings.h"
 #include "serial/port_access_check.h"
@@ -86,10 +87,22 @@ const char* LevelWord(Level level) {
   return "";
 }
 
-void PrintFindings(std::ostream& out, const std::vector<DoctorFinding>& findings) {
+// Each finding as its lines for people and, with --json, a "doctor_finding"
+// event.
+void ShowFindings(CliContext& ctx, const std::vector<DoctorFinding>& findings, bool aboutAPort) {
   for (const DoctorFinding& f : findings) {
-    out << "  " << LevelWord(f.level) << ": " << f.text << '\n';
-    if (!f.fix.empty()) out << "    fix: " << f.fix << '\n';
+    std::string text = std::string("  ") + LevelWord(f.level) + ": " + f.text;
+    EventMembers members = EventMembers::object();
+    if (aboutAPort) members["port"] = f.subject;
+    members["subject"] = aboutAPort ? "port" : f.subject;
+    members["check"] = f.check;
+    members["level"] = LevelWord(f.level);
+    members["text"] = f.text;
+    if (!f.fix.empty()) {
+      members["fix"] = f.fix;
+      text += "\n    fix: " + f.fix;
+    }
+    ShowResult(ctx, "doctor_finding", members, text);
   }
 }
 
@@ -108,38 +121,37 @@ int RunDoctor(CliContext& ctx) {
   int problems = 0;
   for (const std::string& port : ports) {
     const PortFacts facts = ReadPortFacts(root, machine, port);
-    out << port << (facts.description.empty() ? "" : ": " + facts.description) << '\n';
+    ShowResult(ctx, "doctor_port", {{"port", port}, {"description", facts.description}},
+               port + (facts.description.empty() ? "" : ": " + facts.description));
     if (!machineChecks) continue;
     const std::vector<DoctorFinding> findings = CheckPort(machine, facts);
-    PrintFindings(out, findings);
+    ShowFindings(ctx, findings, true);
     problems += CountProblems(findings);
   }
   out << "This machine:\n";
+  std::vector<DoctorFinding> system;
   if (ports.empty()) {
-    PrintFindings(out, {DoctorFinding{"system", "ports", Level::kNote,
-                                      "no serial port found: plug the display's adapter in", ""}});
+    system.push_back({"system", "ports", Level::kNote,
+                      "no serial port found: plug the display's adapter in", ""});
   }
   if (machineChecks) {
-    const std::vector<DoctorFinding> findings = CheckMachine(machine);
-    PrintFindings(out, findings);
-    problems += CountProblems(findings);
+    for (DoctorFinding& f : CheckMachine(machine)) system.push_back(std::move(f));
   } else {
-    PrintFindings(out, {DoctorFinding{"system", "platform", Level::kNote,
-                                      "the checks of access, ModemManager, brltty and latency "
-                                      "concern Linux only",
-                                      ""}});
+    system.push_back({"system", "platform", Level::kNote,
+                      "the checks of access, ModemManager, brltty and latency concern Linux only",
+                      ""});
   }
+  ShowFindings(ctx, system, false);
+  problems += CountProblems(system);
   out << "Tool settings:\n";
   const std::vector<DoctorFinding> settings = CheckToolSettings(ctx);
-  PrintFindings(out, settings);
+  ShowFindings(ctx, settings, false);
   problems += CountProblems(settings);
-  if (problems == 0) {
-    out << "No problems found.\n";
-    return kExitOk;
-  }
-  out << problems << (problems == 1 ? " problem" : " problems")
-      << " found; the fix: line under each one mends it.\n";
-  return kExitFailure;
+  ShowResult(ctx, "doctor_end", {{"problems", problems}},
+             problems == 0 ? std::string("No problems found.")
+                           : std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
+                                 " found; the fix: line under each one mends it.");
+  return problems == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,31 @@ TEST(CliDoctorTest, KeysOfTheFileAreNamedNotShown) {
   for (const char* secret : {"Qw3rTy7uI9oP1aS5", "Zx8cV2bN4mL6kJ0h", "00112233445566778899"}) {
     EXPECT_FALSE(Contains(result.out + result.err, secret)) << result.out;
   }
+}
+
+// With --json each finding is an event a script can act on, and the count
+// of problems ends the report; the text goes to stderr.
+TEST(CliDoctorTest, JsonFindingsCarryTheFix) {
+  const MadeUpMachine machine;
+  machine.Write("proc/977/comm", "ModemManager\n");
+  machine.UdevRecord("G:uaccess\n");
+  const CliResult result = machine.Doctor({"--json"});
+  EXPECT_EQ(result.exitCode, 1) << Describe(result);
+  std::vector<nlohmann::json> problems;
+  nlohmann::json end;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json event = nlohmann::json::parse(line);
+    if (event["event"] == "doctor_finding" && event["level"] == "problem")
+      problems.push_back(event);
+    if (event["event"] == "doctor_end") end = event;
+  }
+  ASSERT_EQ(problems.size(), 1u) << result.out;
+  EXPECT_EQ(problems[0]["port"], "/dev/ttyUSB0");
+  EXPECT_EQ(problems[0]["check"], "modemmanager");
+  EXPECT_EQ(problems[0]["fix"].get<std::string>().rfind("sudo systemctl stop ModemManager", 0), 0u);
+  EXPECT_EQ(end["problems"], 1) << result.out;
+  EXPECT_TRUE(Contains(result.err, "    fix: sudo systemctl stop ModemManager")) << result.err;
 }
 
 struct DoctorCase {
