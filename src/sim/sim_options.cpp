@@ -47,6 +47,11 @@ void AddOptions(CLI::App& app, SimOptions& o) {
                  "PNG picture of the screen, rewritten when it changes and on SIGUSR1");
   app.add_flag("--show", o.show, "draw the screen on stderr whenever it changes");
   app.add_flag("--line-rate", o.line_rate, "bytes take their wire time at the display's speed");
+  // An FTDI driver's latency timer takes 0..255 ms.
+  app.add_option("--reply-latency", o.reply_latency_ms,
+                 "hold what the display sends as a USB adapter does: up to MS after a "
+                 "packet's first byte, or until 62 bytes fill it")
+      ->check(CLI::Range(0, 255));
   app.add_option("--baud", o.baud, "the display's own speed at start")
       ->check([](const std::string& text) -> std::string {
         try {

@@ -16,6 +16,9 @@ struct SimOptions {
   bool show = false;          // --show: draw the screen on stderr on every change
   bool line_rate = false;     // --line-rate: bytes take their wire time
   int baud = 9600;            // --baud: the display's own speed at start
+  // --reply-latency: every byte the display sends is held as a USB serial
+  // adapter's latency timer holds it (AdapterLatency), in ms; 0 for none.
+  int reply_latency_ms = 0;
   int firmware_version = 30;
   // A firmware item written: the version it brings (--firmware-brings), and
   // how long the display starts it, answering no version query

@@ -36,7 +36,11 @@ SimRunner::SimRunner(const SimOptions& options, SimDevice& device, PtyLine& line
     : options_(options),
       device_(device),
       line_(line),
-      publisher_(options_, device_, line_.SlavePath()) {}
+      publisher_(options_, device_, line_.SlavePath()) {
+  if (options_.reply_latency_ms > 0) {
+    adapter_.emplace(std::chrono::milliseconds(options_.reply_latency_ms));
+  }
+}
 
 nanoseconds SimRunner::ByteTime() const {
   const long baud = std::max(1L, device_.State().baud);
@@ -64,7 +68,7 @@ int SimRunner::Run(int stopFd, int snapshotFd) {
     if (!WriteLine(now)) return 1;
     if (ready.snapshot) publisher_.AskSnapshot();
     Publish(now, false);
-    if (device_.ExitRequested() && out_.empty()) {
+    if (device_.ExitRequested() && OutputDone()) {
       Publish(now, true);
       return 0;
     }
@@ -174,6 +178,7 @@ void SimRunner::QueueOutput(TimePoint producedAt) {
 }
 
 bool SimRunner::WriteLine(TimePoint now) {
+  if (adapter_) return WriteThroughAdapter(now);
   while (!out_.empty() && !waiting_writable_) {
     Pending& piece = out_.front();
     piece.not_before = NotBefore(piece);
@@ -197,6 +202,44 @@ bool SimRunner::WriteLine(TimePoint now) {
   return true;
 }
 
+bool SimRunner::WriteThroughAdapter(TimePoint now) {
+  while (!out_.empty() && !waiting_writable_) {
+    Pending& piece = out_.front();
+    piece.not_before = NotBefore(piece);
+    const Slice slice = NextSlice(piece);
+    if (now < slice.ready) break;
+    adapter_->FromLine(piece.data.data() + piece.sent, slice.count, slice.ready);
+    piece.sent += slice.count;
+    tx_free_ = options_.line_rate ? slice.ready : now;
+    if (piece.sent == piece.data.size()) out_.pop_front();
+  }
+  adapter_->ToComputer(now, to_computer_);
+  std::string err;
+  if (!WriteToComputer(err)) {
+    std::fprintf(stderr, "lumora-sim: %s\n", err.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SimRunner::WriteToComputer(std::string& err) {
+  while (!to_computer_.empty()) {
+    const long n = line_.Write(to_computer_.data(), to_computer_.size(), err);
+    if (n < 0) return false;
+    if (n == 0) {
+      waiting_writable_ = true;
+      return true;
+    }
+    device_.NoteSent(to_computer_.data(), static_cast<size_t>(n));
+    to_computer_.erase(0, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool SimRunner::OutputDone() const {
+  return out_.empty() && to_computer_.empty() && (!adapter_ || adapter_->Empty());
+}
+
 TimePoint SimRunner::PassedAt(TimePoint start, size_t count) const {
   return options_.line_rate ? start + ByteTime() * static_cast<long>(count) : start;
 }
@@ -218,6 +261,9 @@ std::optional<TimePoint> SimRunner::NextWake() const {
   if (!in_.empty()) consider(in_.front().due);
   if (!out_.empty() && !waiting_writable_) {
     consider(NextSlice(out_.front()).ready);
+  }
+  if (adapter_) {
+    if (const auto due = adapter_->NextDue()) consider(*due);
   }
   if (const auto publish = publisher_.NextWake()) consider(*publish);
   return wake;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/adapter_latency.h"
 #include "sim/pty_line.h"
 #include "sim/sim_device.h"
 #include "sim/sim_options.h"
@@ -60,6 +61,12 @@ class SimRunner {
   // Queues what the device has to send, made at producedAt.
   void QueueOutput(TimePoint producedAt);
   bool WriteLine(TimePoint now);
+  // WriteLine with --reply-latency: what has passed the line waits in the
+  // adapter's packets, and what they hand over goes to the pseudo-terminal.
+  bool WriteThroughAdapter(TimePoint now);
+  bool WriteToComputer(std::string& err);
+  // Nothing of the display's output is left to send.
+  bool OutputDone() const;
   std::optional<TimePoint> NextWake() const;
   // Writes the files that are due (all of them, finished, when force is set)
   // and shows the screen when it changed.
@@ -88,6 +95,8 @@ class SimRunner {
   TimePoint rx_free_{};  // when the line has finished delivering what came in
   TimePoint tx_free_{};  // when the line has finished carrying what went out
   bool waiting_writable_ = false;
+  std::optional<AdapterLatency> adapter_;  // with --reply-latency
+  Bytes to_computer_;                      // handed over by the adapter, not yet written
   uint64_t shown_screen_ = 0;
   StatePublisher publisher_;
 };

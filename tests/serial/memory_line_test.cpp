@@ -52,7 +52,7 @@ struct WaitEndCase {
   bool result;
 };
 
-class WaitForReceiveEvent : public testing::TestWithParam<WaitEndCase> {};
+class WaitForReceiveEvent : public ::testing::TestWithParam<WaitEndCase> {};
 
 TEST_P(WaitForReceiveEvent, EndsOnceAsTheEventSays) {
   MemoryLine line;
@@ -66,7 +66,7 @@ TEST_P(WaitForReceiveEvent, EndsOnceAsTheEventSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     MemoryLine, WaitForReceiveEvent,
-    testing::Values(
+    ::testing::Values(
         WaitEndCase{"BytesSent", [](MemoryLine& line, CommHandle&, StopSignal&) { line.Send("x"); },
                     true},
         WaitEndCase{"Rearm",
