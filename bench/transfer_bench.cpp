@@ -14,10 +14,19 @@
 //                  block request to the first byte of its answer
 //
 //   lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]...
-//                         [--one-cpu | --all-cpus] [--repeat N]
+//                         [--latency MS]... [--one-cpu | --all-cpus] [--repeat N]
 //
 // --repeat runs each setting N times and ends it with the shares of all runs
 // and their median: on a shared or virtual machine single runs scatter.
+//
+// --latency runs each setting once per adapter latency (lumora-sim
+// --reply-latency MS: a USB adapter's latency timer) and ends with a table of
+// the share at each latency beside the best any tool can do there: the wire
+// time plus the latency once per block request and once for the download
+// end, since the display asks for a block only after the one before it came.
+// The figures, at the watch's pause 0 (--fast):
+//   lumora-bench-transfer --pause 0 --all-cpus --latency 0 --latency 1
+//                         --latency 4 --latency 16 --repeat 3
 //
 // A 20 MB item without wire timing (sent whole, every block answered):
 //   lumora-bench-transfer --size 20971520 --no-line-rate --pause 0
@@ -68,18 +77,31 @@ struct Options {
   bool lineRate = true;
   std::vector<int> pauses = {50, 0};
   std::vector<Placement> placements = {Placement::kOneCpu, Placement::kAllCpus};
+  std::vector<int> latencies = {0};
   int repeat = 1;
 };
 
-// The item's share of the line's limit, or nullopt when the run failed.
-std::optional<double> RunOnce(const Options& options, int pauseMs, Placement placement,
-                              const std::string& file) {
+// What one run measured on the line.
+struct RunFigures {
+  double transfer = 0;  // s, from the start-download command to the download end
+  double wire = 0;      // s, the wire time of the bytes exchanged in that span
+  size_t requests = 0;  // block requests answered
+  double Share() const { return wire / transfer; }
+};
+
+// The item's figures, or nullopt when the run failed.
+std::optional<RunFigures> RunOnce(const Options& options, int pauseMs, int latencyMs,
+                                  Placement placement, const std::string& file) {
   if (!Place(placement)) {
     std::fprintf(stderr, "cannot run %s\n", PlacementName(placement).c_str());
     return std::nullopt;
   }
   std::vector<std::string> simArgs = {"--baud", "9600"};
   if (options.lineRate) simArgs.push_back("--line-rate");
+  if (latencyMs > 0) {
+    simArgs.push_back("--reply-latency");
+    simArgs.push_back(std::to_string(latencyMs));
+  }
   ChildProcess sim(kSimPath, simArgs);
   const std::string simPort = sim.ReadLine();
   if (simPort.empty()) {
@@ -116,8 +138,8 @@ std::optional<double> RunOnce(const Options& options, int pauseMs, Placement pla
 
   const double transfer = itemUs / 1e6;
   const double wire = bytes * 10.0 / kBaud;
-  std::printf("watch pause %d ms, %zu bytes%s, %s:\n", pauseMs, options.size,
-              options.lineRate ? " at 115200 baud" : " (no line rate)",
+  std::printf("watch pause %d ms, adapter latency %d ms, %zu bytes%s, %s:\n", pauseMs, latencyMs,
+              options.size, options.lineRate ? " at 115200 baud" : " (no line rate)",
               PlacementName(placement).c_str());
   for (const std::string& m : host.Messages()) std::printf("  %s\n", m.c_str());
   std::printf("  progress        %d of %d at the end, %ld steps\n", host.ProgressPos(),
@@ -138,16 +160,45 @@ std::optional<double> RunOnce(const Options& options, int pauseMs, Placement pla
       meanUs / 1e3, medianUs / 1e3, p99Us / 1e3, maxUs / 1e3, blocks);
   std::fflush(stdout);
   if (transfer <= 0) return std::nullopt;
-  return wire / transfer;
+  return RunFigures{transfer, wire, blocks};
 }
 
-void PrintShares(std::vector<double> shares) {
-  std::printf("  shares of %zu runs:", shares.size());
-  for (double share : shares) std::printf(" %.3f", share);
-  std::sort(shares.begin(), shares.end());
-  const size_t n = shares.size();
-  const double median = n % 2 ? shares[n / 2] : (shares[n / 2 - 1] + shares[n / 2]) / 2;
-  std::printf("\n  median share    %8.3f\n", median);
+// The run of median share among runs (the lower middle one of an even count).
+RunFigures MedianRun(std::vector<RunFigures> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const RunFigures& a, const RunFigures& b) { return a.Share() < b.Share(); });
+  return runs[(runs.size() - 1) / 2];
+}
+
+void PrintShares(const std::vector<RunFigures>& runs) {
+  std::printf("  shares of %zu runs:", runs.size());
+  for (const RunFigures& run : runs) std::printf(" %.3f", run.Share());
+  std::printf("\n  median share    %8.3f\n", MedianRun(runs).Share());
+  std::fflush(stdout);
+}
+
+struct LatencyRow {
+  int pauseMs;
+  int latencyMs;
+  Placement placement;
+  RunFigures run;  // the median run
+};
+
+// The share at each latency beside the best possible there, as a Markdown
+// table.
+void PrintLatencyTable(const std::vector<LatencyRow>& rows) {
+  std::printf(
+      "\n| Adapter latency | Watch pause | CPUs | Transfer time | Wire time | Share of the line | "
+      "Best possible: wire + latency per block | Its share |\n"
+      "|---|---|---|---|---|---|---|---|\n");
+  for (const LatencyRow& row : rows) {
+    // A latency for each block request and one for the download end.
+    const double best =
+        row.run.wire + row.latencyMs / 1e3 * static_cast<double>(row.run.requests + 1);
+    std::printf("| %d ms | %d ms | %s | %.2f s | %.2f s | %.3f | %.2f s | %.3f |\n", row.latencyMs,
+                row.pauseMs, PlacementName(row.placement).c_str(), row.run.transfer, row.run.wire,
+                row.run.Share(), best, row.run.wire / best);
+  }
   std::fflush(stdout);
 }
 
@@ -160,6 +211,7 @@ int main(int argc, char** argv) {
 
   Options options;
   std::vector<int> pauses;
+  std::vector<int> latencies;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--size" && i + 1 < argc) {
@@ -174,14 +226,17 @@ int main(int argc, char** argv) {
       options.repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--pause" && i + 1 < argc) {
       pauses.push_back(std::atoi(argv[++i]));
+    } else if (arg == "--latency" && i + 1 < argc) {
+      latencies.push_back(std::clamp(std::atoi(argv[++i]), 0, 255));
     } else {
       std::fprintf(stderr,
                    "usage: lumora-bench-transfer [--size BYTES] [--no-line-rate] [--pause MS]... "
-                   "[--one-cpu | --all-cpus] [--repeat N]\n");
+                   "[--latency MS]... [--one-cpu | --all-cpus] [--repeat N]\n");
       return 2;
     }
   }
   if (!pauses.empty()) options.pauses = pauses;
+  if (!latencies.empty()) options.latencies = latencies;
 
   char dir[] = "/tmp/lumora-bench-XXXXXX";
   if (!::mkdtemp(dir)) return 1;
@@ -193,17 +248,23 @@ int main(int argc, char** argv) {
         .write(data.data(), static_cast<std::streamsize>(data.size()));
   }
   bool ok = true;
+  std::vector<LatencyRow> rows;
   for (int pause : options.pauses) {
-    for (Placement placement : options.placements) {
-      std::vector<double> shares;
-      for (int run = 0; run < options.repeat; ++run) {
-        const std::optional<double> share = RunOnce(options, pause, placement, file);
-        ok = share.has_value() && ok;
-        if (share) shares.push_back(*share);
+    for (int latency : options.latencies) {
+      for (Placement placement : options.placements) {
+        std::vector<RunFigures> runs;
+        for (int run = 0; run < options.repeat; ++run) {
+          const std::optional<RunFigures> figures =
+              RunOnce(options, pause, latency, placement, file);
+          ok = figures.has_value() && ok;
+          if (figures) runs.push_back(*figures);
+        }
+        if (options.repeat > 1 && !runs.empty()) PrintShares(runs);
+        if (!runs.empty()) rows.push_back({pause, latency, placement, MedianRun(runs)});
       }
-      if (options.repeat > 1 && !shares.empty()) PrintShares(shares);
     }
   }
+  if (!latencies.empty()) PrintLatencyTable(rows);
   std::remove(file.c_str());
   ::rmdir(dir);
   return ok ? 0 : 1;
