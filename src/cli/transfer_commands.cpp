@@ -30,6 +30,7 @@
 #include "download/download_engine.h"
 #include "download/flash_catalogue.h"
 #include "download/font_store.h"
+#include "serial/latency_timer.h"
 
 namespace lumora {
 namespace {
@@ -136,6 +137,11 @@ StepEnd RunFlashRun(CliContext& ctx, bool fast,
     ctx.messages->Note(StandingLine(*end.standing));
     return end;
   };
+  // Once before the run: an adapter that holds each block request (Windows;
+  // on Linux the open lowers its timer).
+  if (const auto timer = LatencyTimerToLowerOn(ctx.serial.SelectedPort)) {
+    ctx.messages->Note(LatencyTimerNote(*timer));
+  }
   if (const RunStart started = start(engine); !started) {
     if (started.stopped) return ended(stoppedBeforeSwitch(), RunOutcome::kAborted, {});
     ExplainOpenFailure(ctx, started.openFailure);

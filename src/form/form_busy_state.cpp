@@ -5,6 +5,8 @@
 #include "download/run_estimate.h"
 #include "download/run_texts.h"
 #include "form/main_form.h"
+#include "form/window_texts.h"
+#include "serial/latency_timer.h"
 
 namespace lumora {
 namespace {
@@ -80,6 +82,10 @@ void MainForm::RunStarted(const RunOverview& run) {
   runPassedBytes_ = 0;
   itemBytes_ = 0;
   StartProgress("", 100, 1);
+  // After the log's clearing, so the run's log starts with it.
+  if (const auto timer = LatencyTimerToLowerOn(serial_.SelectedPort)) {
+    ShowLogOnRichEdit(LatencyTimerNoteText(*timer, serial_.LanguageId), false);
+  }
   actBtnDisableExecute();
   NoteRunForRetry();
 }

@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 #include "form/control_table.h"
+#include "serial/latency_timer.h"
 
 namespace lumora {
 namespace {
@@ -186,6 +187,17 @@ const WindowQuestion kStopRunAndExitQuestion = {"正在传输。停止传输并�
 
 const char* QuestionText(const WindowQuestion& question, uint32_t languageId) {
   return UsesChineseTexts(languageId) ? question.zh : question.en;
+}
+
+std::string LatencyTimerNoteText(unsigned timerMs, uint32_t languageId) {
+  // The steps as Windows names them in Chinese; FTDI's own dialog at the end
+  // is in English on every system.
+  if (UsesChineseTexts(languageId)) {
+    return "注意：此端口的 FTDI 适配器将收到的数据保留 " + std::to_string(timerMs) +
+           " 毫秒，每次传输都因此变慢。降低方法：设备管理器，该端口的属性，端口设置，高级，"
+           "Latency Timer (msec)：1。";
+  }
+  return LatencyTimerNote(timerMs);
 }
 
 }  // namespace lumora

@@ -5,6 +5,7 @@
 // controls it does not name keep the form's English caption in both languages.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "common/bytes.h"
 #include "form/control_id.h"
@@ -69,5 +70,9 @@ struct WindowQuestion {
 // Asked when the window is to close while a transfer runs.
 extern const WindowQuestion kStopRunAndExitQuestion;
 const char* QuestionText(const WindowQuestion& question, uint32_t languageId);
+
+// The log's first line of a transfer run on a port whose FTDI adapter holds
+// received bytes for timerMs (serial/latency_timer.h): how to lower it.
+std::string LatencyTimerNoteText(unsigned timerMs, uint32_t languageId);
 
 }  // namespace lumora
