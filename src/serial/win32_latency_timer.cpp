@@ -17,26 +17,26 @@ namespace {
 
 constexpr const wchar_t* kFtdiBus = L"SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS";
 // Longer than any key name or port name Windows keeps.
-constexpr DWORD kNameChars = 256;
+constexpr DWORD kRegistryTextChars = 256;
 
 // A key closed when it goes out of scope.
-class Key {
+class RegistryKey {
  public:
-  Key(HKEY parent, const std::wstring& path) {
+  RegistryKey(HKEY parent, const std::wstring& path) {
     if (::RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
   }
-  ~Key() {
+  ~RegistryKey() {
     if (key_) ::RegCloseKey(key_);
   }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
   HKEY get() const { return key_; }
   explicit operator bool() const { return key_ != nullptr; }
 
   // The name of subkey index; nullopt once there are no more (or on error).
   std::optional<std::wstring> SubkeyName(DWORD index) const {
-    wchar_t name[kNameChars];
-    DWORD chars = kNameChars;
+    wchar_t name[kRegistryTextChars];
+    DWORD chars = kRegistryTextChars;
     if (::RegEnumKeyExW(key_, index, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
         ERROR_SUCCESS) {
       return std::nullopt;
@@ -44,7 +44,7 @@ class Key {
     return std::wstring(name, chars);
   }
   std::wstring Text(const wchar_t* value) const {
-    wchar_t buffer[kNameChars] = {};
+    wchar_t buffer[kRegistryTextChars] = {};
     DWORD type = 0;
     DWORD bytes = sizeof(buffer) - sizeof(wchar_t);  // room for a zero the value may lack
     if (::RegQueryValueExW(key_, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes) !=
@@ -79,13 +79,13 @@ bool SamePort(const std::wstring& a, const std::wstring& b) {
 
 std::optional<unsigned> LatencyTimerToLowerOn(const std::string& portName) {
   const std::wstring port = Utf8ToWide(portName);
-  const Key bus(HKEY_LOCAL_MACHINE, kFtdiBus);
+  const RegistryKey bus(HKEY_LOCAL_MACHINE, kFtdiBus);
   if (!bus) return std::nullopt;  // no FTDI driver installed
   for (DWORD d = 0; const std::optional<std::wstring> device = bus.SubkeyName(d); ++d) {
-    const Key deviceKey(bus.get(), *device);
+    const RegistryKey deviceKey(bus.get(), *device);
     if (!deviceKey) continue;
     for (DWORD i = 0; const std::optional<std::wstring> instance = deviceKey.SubkeyName(i); ++i) {
-      const Key parameters(deviceKey.get(), *instance + L"\\Device Parameters");
+      const RegistryKey parameters(deviceKey.get(), *instance + L"\\Device Parameters");
       if (!parameters || !SamePort(parameters.Text(L"PortName"), port)) continue;
       return LatencyTimerToLower(UsbIdFromHardwareId(WideToUtf8(*device)),
                                  parameters.Number(L"LatencyTimer"));

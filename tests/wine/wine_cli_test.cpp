@@ -326,6 +326,45 @@ TEST(WineFlash, FlashPassesTheDeviceCheckAndWritesTheFile) {
   EXPECT_EQ(state["flash"][0]["hex"], BytesToHex(data));
 }
 
+// An FTDI adapter's driver entry (Enum\FTDIBUS, as FTDI's driver makes it)
+// with its latency timer: at the driver's 16 ms the run starts with the note
+// on how to lower it, once; lowered, or another port's, it says nothing. (No
+// entry at all: the test above.)
+TEST(WineFlash, FtdiAdapterAtItsDefaultLatencyTimerGetsTheNoteOnce) {
+  const std::string key =
+      R"(HKLM\System\CurrentControlSet\Enum\FTDIBUS\VID_0403+PID_6001+A50285BIA\0000)";
+  const std::string note =
+      "lumora-cli: Note: the port's FTDI adapter holds received bytes for 16 ms, which slows "
+      "every transfer. To lower it: Device Manager, the port's Properties, Port Settings, "
+      "Advanced, Latency Timer (msec): 1.\n";
+  const struct {
+    const char* name;
+    const char* portName;
+    const char* timerMs;
+    bool noted;
+  } cases[] = {
+      {"driver's default", "COM9", "16", true},
+      {"lowered", "COM9", "1", false},
+      {"another port's", "COM7", "16", false},
+  };
+  WineComPort port;
+  port.UseToolSettings(kFastTransfer);
+  for (const auto& c : cases) {
+    const std::string parameters = key + R"(\Device Parameters)";
+    for (const std::vector<std::string>& add :
+         {std::vector<std::string>{"add", parameters, "/v", "PortName", "/d", c.portName, "/f"},
+          {"add", parameters, "/v", "LatencyTimer", "/t", "REG_DWORD", "/d", c.timerMs, "/f"}}) {
+      const CliResult reg = RunReg(add);
+      ASSERT_EQ(reg.exitCode, 0) << Describe(reg);
+    }
+    const CliResult r =
+        port.Cli({"flash", "cp850", WriteFile(port, "f.bin", Pattern(2048)), "--force"});
+    RunReg({"delete", key, "/f"});
+    EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << Describe(r);
+    EXPECT_EQ(r.err, (c.noted ? note : std::string()) + kCp850WrittenAndStanding) << c.name;
+  }
+}
+
 // A path from the root without a drive, as a script written for Linux gives
 // it: the file (on the current drive), not an option.
 TEST(WineFlash, FileNamedFromTheRootIsTheFile) {
