@@ -59,6 +59,8 @@ endif()
 # Debian's copyright and changelog files.
 set(lumora_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/lumora)
 install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${lumora_doc_dir})
+# The members of a rollout profile, which the man page points to.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/profile.md DESTINATION ${lumora_doc_dir})
 if(LUMORA_GZIP)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
