@@ -19,7 +19,7 @@ void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);
 // identify: each port's name on its own display
 void RegisterIdentifyCommand(CLI::App& app, CliContext& ctx);
-// glyph list | cells
+// glyph list | cells | put | remove
 void RegisterGlyphCommands(CLI::App& app, CliContext& ctx);
 // doctor
 void RegisterDoctorCommand(CLI::App& app, CliContext& ctx);

@@ -1,7 +1,11 @@
 // glyph list, glyph cells: the currency signs the program carries and the
-// cells of a code page that a sign can take.
+// cells of a code page that a sign can take; glyph put, glyph remove: a sign
+// written into the code page's font sets on the display and recorded in the
+// tool settings, so that every later "Font Download" writes it too.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -9,11 +13,16 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/command_steps.h"
 #include "cli/terminal_messages.h"
 #include "common/bytes.h"
 #include "common/codepage.h"
 #include "common/hex.h"
+#include "download/flash_catalogue.h"
+#include "download/font_signs.h"
+#include "download/font_store.h"
 #include "fonts/extra_glyphs.h"
+#include "fonts/font_sets.h"
 #include "fonts/free_cells.h"
 #include "settings/catalogue.h"
 
@@ -81,8 +90,7 @@ int RunGlyphCells(CliContext& ctx, const std::string& codePageName) {
   int exitCode = kExitOk;
   const int row = CodePageRowOf(ctx, codePageName, exitCode);
   if (row < 0) return exitCode;
-  const std::vector<FreeCell> cells =
-      FreeCellsOf(CodePages[static_cast<size_t>(row)].CodePageName);
+  const std::vector<FreeCell> cells = FreeCellsOf(CodePages[static_cast<size_t>(row)].CodePageName);
   std::ostream& out = ctx.messages->out();
   bool rareShown = false;
   out << "Cells of " << codePageName << " that lose nothing the code page defines:\n";
@@ -95,6 +103,140 @@ int RunGlyphCells(CliContext& ctx, const std::string& codePageName) {
   }
   out << std::flush;
   return kExitOk;
+}
+
+struct PutArgs {
+  std::string sign;
+  std::string cell;  // two hex digits
+  std::string codePage;
+  bool fast = false;
+};
+
+// The font rows of a Windows code page that the display takes and the
+// program holds built-in images for: its large and mini sets.
+std::vector<int> FontRowsOf(int codePage) {
+  std::vector<int> rows;
+  for (const FontSetRow& set : FontSetRows()) {
+    if (set.kind == FontSetKind::kCodePage && set.codePage == codePage &&
+        IsBuiltInFontSet(set.row)) {
+      rows.push_back(set.row);
+    }
+  }
+  return rows;
+}
+
+std::string CellsHint(const std::string& page) {
+  return "'lumora-cli glyph cells --codepage " + page + "' lists the cells a sign can take";
+}
+
+// Writes the code page's sets with glyphs in force and, once they are on the
+// display, records glyphs in the tool settings.
+int WriteAndRecord(CliContext& ctx, int codePage, const GlyphCells& glyphs, bool fast,
+                   const std::string& done) {
+  ctx.tool.glyphs = glyphs;
+  const StepEnd written = WriteFontSets(ctx, FontRowsOf(codePage), {fast, 0}, false);
+  if (!written.Ok()) {
+    ctx.messages->Note("The tool settings were left as they were.");
+    return written.code;
+  }
+  const std::string path = ctx.configPath.empty() ? DefaultToolSettingsPath() : ctx.configPath;
+  if (std::string err; !SaveToolSettingsGlyphs(path, glyphs, err)) {
+    return ReportFailure(ctx,
+                         "The sets are on the display, yet the tool settings could not "
+                         "record them, so a later Font Download would write the sets "
+                         "without them: " +
+                             err);
+  }
+  ctx.messages->Note(done);
+  return kExitOk;
+}
+
+// The catalogue row of a code page named on the command line, or nullptr
+// after the usage error has been reported.
+const TCodePages* CodePageNamed(CliContext& ctx, const std::string& name, int& exitCode) {
+  const int row = CodePageRowOf(ctx, name, exitCode);
+  return row < 0 ? nullptr : &CodePages[static_cast<size_t>(row)];
+}
+
+std::string NameOf(const TCodePages& page) { return TextToUtf8(Text(page.DisplayName)); }
+
+int RunGlyphPut(CliContext& ctx, const PutArgs& args) {
+  int exitCode = kExitOk;
+  const TCodePages* found = CodePageNamed(ctx, args.codePage, exitCode);
+  if (found == nullptr) return exitCode;
+  const TCodePages& page = *found;
+  const std::string pageName = NameOf(page);
+  const char32_t sign = SignOfKey(args.sign);
+  if (sign == 0 || !FindExtraGlyph(sign)) {
+    return ReportUsageError(ctx, "No built-in glyph for \"" + args.sign +
+                                     "\"; 'lumora-cli glyph list' names the signs");
+  }
+  if (PageHas(page.CodePageName, sign)) {
+    const Bytes at = TextToCodePage(Utf8ToText(args.sign), page.CodePageName);
+    return ReportUsageError(ctx,
+                            pageName + " has \"" + args.sign + "\" already, at " + BytesToHex(at));
+  }
+  const bool hex = args.cell.size() == 2 &&
+                   args.cell.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  const std::vector<FreeCell> cells = FreeCellsOf(page.CodePageName);
+  const auto free = std::find_if(cells.begin(), cells.end(), [&](const FreeCell& c) {
+    return hex && c.code == HexToInt(args.cell);
+  });
+  if (free == cells.end()) {
+    return ReportUsageError(ctx, "\"" + args.cell + "\" is no cell of " + pageName +
+                                     " that a sign can take without losing a character; " +
+                                     CellsHint(pageName));
+  }
+  if (FontRowsOf(page.CodePageName).empty()) {
+    return ReportFailure(ctx, pageName + " has no font set this display model takes");
+  }
+  GlyphCells glyphs = ctx.tool.glyphs;
+  std::map<std::string, uint8_t>& signs = glyphs[pageName];
+  // A cell shows one sign, and a sign needs one cell.
+  std::erase_if(signs, [&](const auto& entry) { return entry.second == free->code; });
+  signs[args.sign] = free->code;
+  return WriteAndRecord(ctx, page.CodePageName, glyphs, args.fast,
+                        "\"" + args.sign + "\" is in cell " + IntToHexDigits(free->code, 2) +
+                            " of " + pageName + " on the display and in the tool settings");
+}
+
+int RunGlyphRemove(CliContext& ctx, const PutArgs& args) {
+  int exitCode = kExitOk;
+  const TCodePages* found = CodePageNamed(ctx, args.codePage, exitCode);
+  if (found == nullptr) return exitCode;
+  const TCodePages& page = *found;
+  const std::string pageName = NameOf(page);
+  GlyphCells glyphs = ctx.tool.glyphs;
+  const auto signs = glyphs.find(pageName);
+  if (signs == glyphs.end() || signs->second.erase(args.sign) == 0) {
+    return ReportUsageError(ctx, "No sign \"" + args.sign + "\" is put into " + pageName);
+  }
+  if (signs->second.empty()) glyphs.erase(signs);
+  return WriteAndRecord(ctx, page.CodePageName, glyphs, args.fast,
+                        "\"" + args.sign + "\" is out of " + pageName +
+                            ": the display has the sets as they are built in again" +
+                            (glyphs.count(pageName) ? ", with the page's other signs" : ""));
+}
+
+void AddPutCommands(CLI::App& glyph, CliContext& ctx) {
+  auto put = std::make_shared<PutArgs>();
+  CLI::App* sub = glyph.add_subcommand(
+      "put", "Write the code page's font sets with SIGN in CELL and record it (see 'glyph cells')");
+  sub->add_option("SIGN", put->sign, "The sign, as in 'glyph list'")->required();
+  sub->add_option("CELL", put->cell, "The cell, two hex digits")->required();
+  sub->add_option("--codepage", put->codePage, "The code page (see 'catalogue')")
+      ->type_name("NAME")
+      ->required();
+  sub->add_flag("--fast", put->fast, "Answer each block request at once");
+  SetPortCommand(sub, ctx, [put](CliContext& c) { return RunGlyphPut(c, *put); });
+
+  auto remove = std::make_shared<PutArgs>();
+  sub = glyph.add_subcommand("remove",
+                             "Write the code page's font sets without SIGN and drop its record");
+  sub->add_option("SIGN", remove->sign, "The sign put in with 'glyph put'")->required();
+  sub->add_option("--codepage", remove->codePage, "The code page")->type_name("NAME")->required();
+  sub->add_flag("--fast", remove->fast, "Answer each block request at once");
+  SetPortCommand(sub, ctx, [remove](CliContext& c) { return RunGlyphRemove(c, *remove); });
 }
 
 }  // namespace
@@ -115,6 +257,7 @@ void RegisterGlyphCommands(CLI::App& app, CliContext& ctx) {
       ->type_name("NAME")
       ->required();
   SetCommand(cells, ctx, [cellsPage](CliContext& c) { return RunGlyphCells(c, *cellsPage); });
+  AddPutCommands(*glyph, ctx);
 }
 
 }  // namespace lumora

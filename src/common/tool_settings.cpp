@@ -83,13 +83,54 @@ std::string ReadMs(const nlohmann::json& doc, const char* name, int low, int hig
   return {};
 }
 
+// One character of UTF-8: a lead byte and as many continuation bytes as it
+// announces.
+bool IsOneCharacter(const std::string& s) {
+  if (s.empty()) return false;
+  const auto lead = static_cast<unsigned char>(s[0]);
+  const size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
+  if (length == 0 || s.size() != length) return false;
+  for (size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+std::string ReadGlyphs(const nlohmann::json& doc, GlyphCells& out) {
+  const auto it = doc.find("glyphs");
+  if (it == doc.end()) return {};
+  const std::string shape =
+      "\"glyphs\" must map code pages to signs and cells, as {\"CP866\": {\"\u20BD\": \"FF\"}}";
+  if (!it->is_object()) return shape;
+  GlyphCells read;
+  for (const auto& [page, signs] : it->items()) {
+    if (!signs.is_object()) return shape;
+    for (const auto& [sign, cell] : signs.items()) {
+      if (!IsOneCharacter(sign) || !cell.is_string()) return shape;
+      const std::string hex = cell.get<std::string>();
+      if (hex.size() != 2 || !IsHexText(hex) || HexToInt(hex) < 0x20) {
+        return "\"glyphs\": the cell of \"" + sign + "\" in " + page +
+               " must be two hex digits from 20 to FF";
+      }
+      read[page][sign] = static_cast<uint8_t>(HexToInt(hex));
+    }
+  }
+  out = std::move(read);
+  return {};
+}
+
 std::string ReadAll(const nlohmann::json& doc, ToolSettings& s) {
   if (!doc.is_object()) return "the settings must be a JSON object";
   for (std::string reason :
        {ReadText(doc, "service_code", s.service_code),
         ReadKey(doc, "challenge_key", s.challenge_key), ReadKey(doc, "answer_key", s.answer_key),
         ReadIv(doc, s.iv), ReadMs(doc, "watch_pause_ms", 0, kMaxWatchPauseMs, s.watch_pause_ms),
-        ReadMs(doc, "reply_timeout_ms", 1, kMaxReplyTimeoutMs, s.reply_timeout_ms)}) {
+        ReadMs(doc, "reply_timeout_ms", 1, kMaxReplyTimeoutMs, s.reply_timeout_ms),
+        ReadGlyphs(doc, s.glyphs)}) {
     if (!reason.empty()) return reason;
   }
   return {};
@@ -146,6 +187,41 @@ bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::stri
   // A half-valid file is not trusted in part: every value stays at its default.
   err = path + ": " + reason;
   return false;
+}
+
+}  // namespace lumora
+
+namespace lumora {
+
+bool SaveToolSettingsGlyphs(const std::string& path, const GlyphCells& glyphs, std::string& err) {
+  nlohmann::json doc = nlohmann::json::object();
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    Bytes text;
+    std::string cannotRead;
+    if (!ReadUserFile(path, kMaxToolSettingsFileSize, text, cannotRead)) {
+      err = path + ": " + cannotRead;
+      return false;
+    }
+    doc = nlohmann::json::parse(text, nullptr, false);
+    ToolSettings check = DefaultToolSettings();
+    if (doc.is_discarded() || !ReadAll(doc, check).empty()) {
+      err = path + ": not a valid tool settings file; it was left as it is";
+      return false;
+    }
+  }
+  if (glyphs.empty()) {
+    doc.erase("glyphs");
+  } else {
+    nlohmann::json member = nlohmann::json::object();
+    for (const auto& [page, signs] : glyphs) {
+      for (const auto& [sign, cell] : signs) member[page][sign] = IntToHexDigits(cell, 2);
+    }
+    doc["glyphs"] = member;
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  return WriteFileAtomic(path, doc.dump(2) + "\n", err);
 }
 
 }  // namespace lumora

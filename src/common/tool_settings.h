@@ -3,11 +3,16 @@
 // configuration folder ($XDG_CONFIG_HOME/lumora or ~/.config/lumora on Linux,
 // %APPDATA%\Lumora on Windows). A missing file or member takes the default.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "common/bytes.h"
 
 namespace lumora {
+
+// The signs put into code pages' fonts ("glyphs"): code page name ("CP866")
+// -> sign (one character, UTF-8) -> the cell (a byte 20h-FFh) that shows it.
+using GlyphCells = std::map<std::string, std::map<std::string, uint8_t>>;
 
 struct ToolSettings {
   std::string service_code;      // "service_code": reveals the Download File page
@@ -16,6 +21,7 @@ struct ToolSettings {
   Bytes iv;                      // "iv": 32 hex digits in the file, 16 bytes here
   int watch_pause_ms = 50;       // "watch_pause_ms": receive watch pause before each wait
   int reply_timeout_ms = 10000;  // "reply_timeout_ms": the transfer reply timer (tests shorten it)
+  GlyphCells glyphs;             // "glyphs": {"CP866": {"₽": "FF"}}
 };
 
 ToolSettings DefaultToolSettings();
@@ -27,5 +33,10 @@ std::string DefaultToolSettingsPath();
 // A tool settings file is a few lines; a larger one is refused unread.
 inline constexpr std::uintmax_t kMaxToolSettingsFileSize = 1024 * 1024;
 bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::string& err);
+// Writes glyphs as the "glyphs" member of the file at path (none: the member
+// is dropped), keeping every other member as it is; makes the file and its
+// folder when there is none. A file that is not a valid settings text is
+// refused, never replaced.
+bool SaveToolSettingsGlyphs(const std::string& path, const GlyphCells& glyphs, std::string& err);
 
 }  // namespace lumora

@@ -110,7 +110,7 @@ RunStart DownloadEngine::DownloadFonts(const std::vector<int>& rows, bool resume
     return {};
   }
   // Only this command sets the report text; the others leave it as it is.
-  return Begin(BuildRunPlan(rows, true, {}), false, "Download: \r\n\r\n", resume);
+  return Begin(BuildRunPlan(rows, true, {}, settings_.glyphs), false, "Download: \r\n\r\n", resume);
 }
 
 OpResult DownloadEngine::FormatStorage() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/tool_settings.h"
 
 namespace lumora {
 
@@ -31,10 +32,15 @@ struct RunPlan {
   int64_t runBytes = 0;        // the bytes of every supported item with data
   // The chosen file's bytes, which items' data point into.
   std::shared_ptr<const Bytes> chosenData;
+  // Font sets made for this run (signs put into their cells), which items'
+  // data point into.
+  std::vector<std::shared_ptr<const Bytes>> madeSets;
 };
 
 // The plan of rows (each 1..93): fonts from the built-in images when
 // charSetAll, otherwise the chosen file's bytes for the rows that take one.
-RunPlan BuildRunPlan(std::vector<int> rows, bool charSetAll, Bytes chosenData);
+// A code-page set whose code page has signs in glyphs is written with them.
+RunPlan BuildRunPlan(std::vector<int> rows, bool charSetAll, Bytes chosenData,
+                     const GlyphCells& glyphs = {});
 
 }  // namespace lumora

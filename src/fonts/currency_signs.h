@@ -25,8 +25,8 @@ const CurrencySign* FindCurrencySign(char32_t sign);
 // record per row of CurrencySigns(), in its order: a byte that is 1 when the
 // fonts could draw the sign (0: the glyphs are blank), its large glyph, then
 // its mini glyph, each in the glyph format of the font sets.
-inline constexpr size_t kExtraGlyphRecordSize =
-    1 + static_cast<size_t>(kLargeCell.BytesPerGlyph()) +
-    static_cast<size_t>(kMiniCell.BytesPerGlyph());
+inline constexpr size_t kExtraGlyphRecordSize = 1 +
+                                                static_cast<size_t>(kLargeCell.BytesPerGlyph()) +
+                                                static_cast<size_t>(kMiniCell.BytesPerGlyph());
 
 }  // namespace lumora

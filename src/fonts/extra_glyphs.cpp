@@ -12,8 +12,9 @@ namespace lumora {
 namespace {
 
 std::string_view AllRecords() {
-  const std::string_view all{reinterpret_cast<const char*>(lumora_extra_glyphs_begin),
-                             static_cast<size_t>(lumora_extra_glyphs_end - lumora_extra_glyphs_begin)};
+  const std::string_view all{
+      reinterpret_cast<const char*>(lumora_extra_glyphs_begin),
+      static_cast<size_t>(lumora_extra_glyphs_end - lumora_extra_glyphs_begin)};
   // A file made for another table would put glyphs under the wrong signs.
   return all.size() == CurrencySigns().size() * kExtraGlyphRecordSize ? all : std::string_view{};
 }
@@ -31,8 +32,8 @@ std::vector<ExtraGlyph> ExtraGlyphs() {
     const std::string_view record = all.substr(offset, kExtraGlyphRecordSize);
     offset += kExtraGlyphRecordSize;
     if (record[0] != '\1') continue;
-    glyphs.push_back({row.sign, row.name, record.substr(1, largeSize),
-                      record.substr(1 + largeSize, miniSize)});
+    glyphs.push_back(
+        {row.sign, row.name, record.substr(1, largeSize), record.substr(1 + largeSize, miniSize)});
   }
   return glyphs;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/file_io.h"
 #include "common/hex.h"
 #include "temp_dir.h"
 
@@ -85,6 +86,9 @@ TEST_F(LoadToolSettingsTest, ReadsEveryMemberAndDefaultsTheMissingOnes) {
   EXPECT_EQ(s.watch_pause_ms, 50);
 }
 
+const std::string kGlyphsShape =
+    "\"glyphs\" must map code pages to signs and cells, as {\"CP866\": {\"₽\": \"FF\"}}";
+
 TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
   const struct {
     const char* name;
@@ -112,6 +116,11 @@ TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
        "\"reply_timeout_ms\" must be 1 to 3600000 milliseconds"},
       {"fractional timeout", R"({"reply_timeout_ms": 2.5})",
        "\"reply_timeout_ms\" must be a whole number of milliseconds (1 to 3600000)"},
+      {"glyphs not an object", R"({"glyphs": ["CP866"]})", kGlyphsShape},
+      {"glyph sign of two characters", R"({"glyphs": {"CP866": {"RUB": "FF"}}})", kGlyphsShape},
+      {"glyph cell not a text", R"({"glyphs": {"CP866": {"₽": 255}}})", kGlyphsShape},
+      {"glyph cell of a command byte", R"({"glyphs": {"CP866": {"₽": "1F"}}})",
+       "\"glyphs\": the cell of \"₽\" in CP866 must be two hex digits from 20 to FF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +133,30 @@ TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
     EXPECT_EQ(s.service_code, "2950375");
     EXPECT_EQ(s.challenge_key, DefaultToolSettings().challenge_key);
   }
+}
+
+// The signs put into fonts are written into the file the keys are in: every
+// other member stays as it was, and a file that is no settings text is never
+// replaced.
+TEST_F(LoadToolSettingsTest, GlyphsAreSavedBesideTheOtherMembersAndReadBack) {
+  const std::string path =
+      Write(R"({"service_code": "1234", "comment": "kept", "glyphs": {"CP437": {"€": "FF"}}})");
+  std::string err;
+  ASSERT_TRUE(SaveToolSettingsGlyphs(path, {{"CP866", {{"₽", 0xFF}, {"€", 0xFE}}}}, err)) << err;
+  ToolSettings s;
+  ASSERT_TRUE(LoadToolSettings(path, s, err)) << err;
+  EXPECT_EQ(s.service_code, "1234");
+  EXPECT_EQ(s.glyphs, (GlyphCells{{"CP866", {{"₽", 0xFF}, {"€", 0xFE}}}}));
+  EXPECT_NE(ReadFileBytes(path).find("\"comment\": \"kept\""), std::string::npos);
+
+  ASSERT_TRUE(SaveToolSettingsGlyphs(path, {}, err)) << err;
+  ASSERT_TRUE(LoadToolSettings(path, s, err)) << err;
+  EXPECT_TRUE(s.glyphs.empty());
+  EXPECT_EQ(ReadFileBytes(path).find("glyphs"), std::string::npos);
+
+  const std::string broken = Write("{\"service_code\": ");
+  EXPECT_FALSE(SaveToolSettingsGlyphs(broken, {{"CP866", {{"₽", 0xFF}}}}, err));
+  EXPECT_EQ(ReadFileBytes(broken), "{\"service_code\": ");
 }
 
 TEST_F(LoadToolSettingsTest, UnreadableFileIsAnErrorNamingTheReason) {

@@ -1,10 +1,20 @@
 // glyph list and glyph cells: what the program can put into a code page's
-// font, without a display.
+// font, without a display; glyph put and glyph remove against lumora-sim.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "case_names.h"
+#include "cli_fixture.h"
 #include "cli_runner.h"
+#include "common/file_io.h"
+#include "common/hex.h"
+#include "download/flash_catalogue.h"
+#include "fonts/extra_glyphs.h"
+#include "fonts/font_images.h"
+#include "fonts/font_sets.h"
 #include "temp_dir.h"
 
 namespace lumora {
@@ -47,6 +57,104 @@ TEST(CliGlyph, AnUnknownCodePageIsAUsageErrorNamingTheChoices) {
       << wrong.err;
   EXPECT_NE(wrong.err.find("CP866"), std::string::npos) << wrong.err;
 }
+
+// The CP866 sets a put writes: large and mini, each with its AT variant.
+constexpr const char* kCp866Sets[] = {"CP866", "CP866_AT", "mini_CP866", "mini_CP866_AT"};
+
+// The hex of the flash item at the address of the set named name.
+std::string FlashHex(const nlohmann::json& state, const std::string& name) {
+  const std::string addr = DownFiles(FindDownRow(name)).DownAddr;
+  for (const auto& item : state["flash"]) {
+    if ("0x" + item["addr"].get<std::string>() == addr) return item.value("hex", "");
+  }
+  return {};
+}
+
+nlohmann::json ToolSettingsOf(const std::string& home) {
+  return nlohmann::json::parse(ReadFileBytes(home + "/lumora/lumora.json"), nullptr, false);
+}
+
+class CliGlyphPut : public ::testing::Test {
+ protected:
+  clitest::CliOnSim cli{{"--state-bytes", "--no-traffic"}};
+  std::string Home() const { return cli.TempFile(""); }
+};
+
+TEST_F(CliGlyphPut, WritesThePagesSetsWithOnlyThatCellChangedAndRecordsTheSign) {
+  const auto put = cli.Run({"glyph", "put", "₽", "FF", "--codepage", "CP866", "--fast"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  EXPECT_NE(put.err.find("\"₽\" is in cell FF of CP866 on the display and in the tool settings"),
+            std::string::npos)
+      << put.err;
+  const nlohmann::json state = cli.sim().State();
+  const auto rouble = FindExtraGlyph(U'₽');
+  ASSERT_TRUE(rouble.has_value());
+  for (const char* name : kCp866Sets) {
+    const FontSetRow& set = *FindFontSet(name);
+    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
+    Bytes expected = FontImage(name);
+    expected.replace(0xFF * size, size, set.mini ? rouble->mini : rouble->large);
+    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
+  }
+  const nlohmann::json tool = ToolSettingsOf(Home());
+  EXPECT_EQ(tool["glyphs"], nlohmann::json::parse(R"({"CP866": {"₽": "FF"}})")) << tool.dump();
+
+  // A later Font Download of the page writes the sign again.
+  const auto fonts = cli.Run({"fonts", "--only", "mini_CP866", "--fast"});
+  ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+  Bytes mini = FontImage("mini_CP866");
+  mini.replace(0xFF * 144, 144, rouble->mini);
+  EXPECT_EQ(FlashHex(cli.sim().State(), "mini_CP866"), BytesToHex(mini));
+}
+
+TEST_F(CliGlyphPut, RemoveWritesTheBuiltInSetsBackByteForByteAndDropsTheRecord) {
+  ASSERT_EQ(cli.Run({"glyph", "put", "€", "FF", "--codepage", "CP866", "--fast"}).exitCode, 0);
+  const auto removed = cli.Run({"glyph", "remove", "€", "--codepage", "CP866", "--fast"});
+  ASSERT_EQ(removed.exitCode, 0) << removed.err;
+  const nlohmann::json state = cli.sim().State();
+  for (const char* name : kCp866Sets) {
+    EXPECT_EQ(FlashHex(state, name), BytesToHex(FontImage(name))) << name;
+  }
+  EXPECT_FALSE(ToolSettingsOf(Home()).contains("glyphs")) << ToolSettingsOf(Home()).dump();
+}
+
+struct RefusedPut {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class CliGlyphRefused : public ::testing::TestWithParam<RefusedPut> {};
+
+// A put that cannot be done says why, sends nothing and records nothing.
+TEST_P(CliGlyphRefused, SendsNothing) {
+  clitest::CliOnSim cli;
+  std::vector<std::string> args = {"glyph"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const auto refused = cli.Run(args);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find(GetParam().message), std::string::npos) << refused.err;
+  cli.ExpectNothingReceived();
+  EXPECT_TRUE(ReadFileBytes(cli.TempFile("lumora/lumora.json")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puts, CliGlyphRefused,
+    ::testing::Values(
+        RefusedPut{"SignThePageHas",
+                   {"put", "£", "FF", "--codepage", "CP437"},
+                   "CP437 has \"£\" already, at 9C"},
+        RefusedPut{"CellOfALetter",
+                   {"put", "₽", "80", "--codepage", "CP866"},
+                   "\"80\" is no cell of CP866 that a sign can take without losing a character; "
+                   "'lumora-cli glyph cells --codepage CP866' lists the cells a sign can take"},
+        RefusedPut{"SignWithoutGlyph",
+                   {"put", "Ж", "FF", "--codepage", "CP437"},
+                   "No built-in glyph for \"Ж\"; 'lumora-cli glyph list' names the signs"},
+        RefusedPut{"RemoveOfASignNotPut",
+                   {"remove", "₽", "--codepage", "CP866"},
+                   "No sign \"₽\" is put into CP866"}),
+    CaseName());
 
 }  // namespace
 }  // namespace lumora

@@ -1,0 +1,29 @@
+#include "download/font_signs.h"
+
+#include "common/bytes.h"
+#include "settings/catalogue.h"
+
+namespace lumora {
+
+char32_t SignOfKey(const std::string& key) {
+  const Text text = Utf8ToText(key);
+  if (text.size() == 1) return text[0];
+  if (text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00) {
+    return 0x10000 + ((static_cast<char32_t>(text[0]) - 0xD800) << 10) + (text[1] - 0xDC00);
+  }
+  return 0;
+}
+
+std::vector<SignCell> SignsOfCodePage(const GlyphCells& glyphs, int codePage) {
+  std::vector<SignCell> signs;
+  for (const auto& [page, cells] : glyphs) {
+    const int32_t row = FindCodePageByName(page);
+    if (row < 0 || CodePages[static_cast<size_t>(row)].CodePageName != codePage) continue;
+    for (const auto& [key, cell] : cells) {
+      if (const char32_t sign = SignOfKey(key)) signs.push_back({sign, cell});
+    }
+  }
+  return signs;
+}
+
+}  // namespace lumora

@@ -1,0 +1,25 @@
+#pragma once
+// A code page's built-in font set with signs put into some of its cells: the
+// image "Font Download" writes once a sign has been put into the page, the
+// same as the built-in one in every other cell.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/bytes.h"
+#include "fonts/font_sets.h"
+
+namespace lumora {
+
+struct SignCell {
+  char32_t sign = 0;
+  uint8_t cell = 0;  // 20h-FFh
+};
+
+// The built-in image of set with each sign's built-in glyph (of the set's
+// cell size) at its cell. Empty, with err saying why, when the set has no
+// built-in image, is no code-page set, a sign has no built-in glyph or a cell
+// is one of the command bytes.
+Bytes FontSetWithSigns(const FontSetRow& set, std::span<const SignCell> signs, std::string& err);
+
+}  // namespace lumora
