@@ -8,6 +8,8 @@
 # BUILD_DIR is a Windows build tree (default: build-windows, built first by
 # scripts/build-windows.sh when it lacks a program); OUT_DIR defaults to dist.
 # Prints the path of the zip, then that of the installer.
+# With LUMORA_SIGN_CERT set (see scripts/sign-windows.sh), both programs, the
+# installer and its uninstaller are signed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-windows}
@@ -23,12 +25,20 @@ command -v makensis >/dev/null ||
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package-windows: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
+sign=()
+if [ -n "${LUMORA_SIGN_CERT:-}" ]; then
+  sign=(bash "$root/scripts/sign-windows.sh")
+fi
+
 name=lumora-$version-win64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
 cp "$window" "$stage/$name/lumora.exe"
 cp "$cli" "$stage/$name/lumora-cli.exe"
+if [ ${#sign[@]} -gt 0 ]; then
+  "${sign[@]}" "$stage/$name/lumora.exe" "$stage/$name/lumora-cli.exe"
+fi
 # Notepad and every Windows editor read CRLF line ends.
 sed 's/$/\r/' >"$stage/$name/README.txt" <<TEXT
 Lumora $version for Windows (64-bit)
@@ -37,9 +47,11 @@ Lumora tests and sets up a serial VFD customer display and writes font sets
 and firmware into it. lumora.exe is the window; lumora-cli.exe is the command
 line for scripts. Neither needs installation: unpack the folder anywhere,
 double-click lumora.exe, or run lumora-cli.exe from cmd or PowerShell. The
-installer lumora-$version-setup.exe puts both under Program Files with a Start
-menu entry instead (silently: lumora-$version-setup.exe /S); Apps & features
-removes them.
+installer lumora-$version-setup.exe puts both in your own programs folder
+(%LOCALAPPDATA%\\Programs\\Lumora) with a Start menu entry instead, without
+administrator rights; for every user of the computer choose so on its first
+page, or run it as administrator with /ALLUSERS (Program Files). Silently:
+lumora-$version-setup.exe /S (or /S /ALLUSERS). Apps & features removes them.
 
 Serial ports
 ------------
@@ -96,9 +108,14 @@ desktop=$root/data/lumora.desktop
   echo "!define NAME_ZH \"$(sed -n 's/^Name\[zh_CN\]=//p' "$desktop")\""
 } >"$stage/names.nsh"
 setup=$out/lumora-$version-setup.exe
+nsis_sign=()
+if [ ${#sign[@]} -gt 0 ]; then
+  nsis_sign=(-DSIGN="bash \"$root/scripts/sign-windows.sh\"")
+fi
 makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DNAMES="$stage/names.nsh" \
-  -DOUT_FILE="$setup" \
+  -DOUT_FILE="$setup" "${nsis_sign[@]}" \
   "$root/packaging/windows/lumora.nsi" >"$stage/makensis.log" 2>&1 ||
   { cat "$stage/makensis.log" >&2; exit 1; }
+
 echo "$zip"
 echo "$setup"

@@ -1,5 +1,8 @@
 #include "wine_com_port.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,13 @@ void PointCom9At(const std::string& target) {
 }
 
 }  // namespace
+
+std::string WineDriveC() { return std::string(LUMORA_WINE_SESSION_DIR) + "/prefix/drive_c"; }
+
+std::string WineUserName() {
+  const passwd* user = ::getpwuid(::getuid());
+  return user ? user->pw_name : "";
+}
 
 std::string NoDevice() { return std::string(LUMORA_WINE_SESSION_DIR) + "/no-device"; }
 
@@ -76,10 +86,10 @@ CliResult RunReg(const std::vector<std::string>& args) {
   return result;
 }
 
-WindowsPackages PackWindowsPrograms(const std::string& dir) {
+WindowsPackages PackWindowsPrograms(const std::string& dir, const std::vector<std::string>& env) {
   const std::string script = std::string(LUMORA_SOURCE_DIR) + "/scripts/package-windows.sh";
-  const CliResult pack =
-      clitest::RunProgram({"bash", script, LUMORA_WINDOWS_BUILD_DIR, dir + "/dist"}, {}, dir);
+  const CliResult pack = clitest::RunProgram(
+      {"bash", script, LUMORA_WINDOWS_BUILD_DIR, dir + "/dist"}, env, dir, std::chrono::minutes(3));
   WindowsPackages packages;
   packages.output = pack.out + pack.err;
   const size_t firstLineEnd = pack.out.find('\n');

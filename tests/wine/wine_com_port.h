@@ -25,6 +25,13 @@ std::string WindowsProgram(const std::string& pathInBuild);
 inline const std::string kCliExe = "src/cli/lumora-cli.exe";
 // The path as a Windows program names it: drive Z: is the Linux root.
 std::string WindowsPath(const std::string& linuxPath);
+// The session's drive C:, as a Linux path.
+std::string WineDriveC();
+// The name of the user whose profile Wine keeps under drive C:'s users/.
+std::string WineUserName();
+// For a program that makes Start menu entries: Wine makes them on the Linux
+// desktop as well, in the caller's home folder, unless told not to.
+inline const std::string kNoDesktopMenus = "WINEDLLOVERRIDES=winemenubuilder.exe=d";
 // A path where no device is; COM9 leads there between tests.
 std::string NoDevice();
 // A Windows program's output with its CRLF line ends as LF, so that it
@@ -39,15 +46,17 @@ CliResult RunWindows(const std::string& program, const std::vector<std::string>&
 // Runs Wine's reg.exe with args: how the tests set up and read the registry.
 CliResult RunReg(const std::vector<std::string>& args);
 
-// scripts/package-windows.sh run into dir/dist: the zip's and the installer's
-// paths, or the script's output when it failed.
+// scripts/package-windows.sh run into dir/dist, with the NAME=VALUE entries
+// of env in its environment (LUMORA_SIGN_CERT, ...): the zip's and the
+// installer's paths, or the script's output when it failed.
 struct WindowsPackages {
   bool ok = false;
   std::string zip;
   std::string setup;
   std::string output;
 };
-WindowsPackages PackWindowsPrograms(const std::string& dir);
+WindowsPackages PackWindowsPrograms(const std::string& dir,
+                                    const std::vector<std::string>& env = {});
 
 class WineComPort {
  public:

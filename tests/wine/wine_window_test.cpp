@@ -73,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"ExitDuringATransfer", "ExitDuringATransferAsksFirst", {}, {}}),
     CaseName());
 
-// The installer of scripts/package-windows.sh, silent, in each language of
-// its Start menu entry: both programs under Program Files, the entry, and the
-// Apps & features record; the installed window starts and shows its title;
-// the quiet uninstall removes every file, the entry and the record.
+// The installer of scripts/package-windows.sh, silent (for the current user),
+// in each language of its Start menu entry: both programs in the user's
+// programs folder, the entry, and the Apps & features record; the installed
+// window starts and shows its title; the quiet uninstall removes every file,
+// the entry and the record. (wine_installer_test.cpp holds both install
+// modes and what they leave behind.)
 TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
   struct Case {
     std::vector<std::string> locale;
@@ -93,14 +95,18 @@ TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
   ASSERT_TRUE(setupName.starts_with("lumora-") && setupName.ends_with("-setup.exe")) << setup;
   const std::string version = setupName.substr(7, setupName.size() - 7 - 10);
 
-  const std::string drive = std::string(LUMORA_WINE_SESSION_DIR) + "/prefix/drive_c";
-  const std::string folder = drive + "/Program Files/Lumora";
-  const std::string menu = drive + "/ProgramData/Microsoft/Windows/Start Menu/Programs/";
-  const std::string key = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora)";
-  const std::string installedWindow = R"(C:\Program Files\Lumora\lumora.exe)";
+  const std::string user = WineDriveC() + "/users/" + WineUserName();
+  const std::string folder = user + "/AppData/Local/Programs/Lumora";
+  const std::string menu = user + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/";
+  const std::string key = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora)";
+  const std::string installedFolder =
+      R"(C:\users\)" + WineUserName() + R"(\AppData\Local\Programs\Lumora)";
+  const std::string installedWindow = installedFolder + R"(\lumora.exe)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
-    const CliResult install = RunWindows(setup, {"/S"}, std::chrono::seconds(120), c.locale);
+    std::vector<std::string> env = c.locale;
+    env.push_back(kNoDesktopMenus);
+    const CliResult install = RunWindows(setup, {"/S"}, std::chrono::seconds(120), env);
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     for (const char* file : {"lumora.exe", "lumora-cli.exe", "README.txt", "uninstall.exe"}) {
       EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + file)) << file;
@@ -111,8 +117,8 @@ TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
     for (const std::string& value : std::vector<std::string>{
              "DisplayName    REG_SZ    Lumora", "DisplayVersion    REG_SZ    " + version,
              "Publisher    REG_SZ    Lumora",
-             R"(UninstallString    REG_SZ    "C:\Program Files\Lumora\uninstall.exe")",
-             R"(QuietUninstallString    REG_SZ    "C:\Program Files\Lumora\uninstall.exe" /S)"}) {
+             "UninstallString    REG_SZ    \"" + installedFolder + "\\uninstall.exe\"",
+             "QuietUninstallString    REG_SZ    \"" + installedFolder + "\\uninstall.exe\" /S"}) {
       EXPECT_NE(record.out.find(value), std::string::npos) << value << "\n" << record.out;
     }
 
@@ -124,8 +130,8 @@ TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
 
     // The uninstaller runs from a copy of itself, so that it can remove its
     // own file: the folder goes a moment after it returns.
-    const CliResult uninstall = RunWindows(R"(C:\Program Files\Lumora\uninstall.exe)", {"/S"},
-                                           std::chrono::seconds(120), c.locale);
+    const CliResult uninstall =
+        RunWindows(installedFolder + R"(\uninstall.exe)", {"/S"}, std::chrono::seconds(120), env);
     EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::filesystem::exists(folder) && std::chrono::steady_clock::now() < end) {
