@@ -3,13 +3,17 @@
 # command line lumora-cli.exe and a short text on COM port names and the
 # commands, as OUT_DIR/lumora-VERSION-win64.zip, and the same programs in an
 # installer made with NSIS (packaging/windows/lumora.nsi),
-# OUT_DIR/lumora-VERSION-setup.exe.
+# OUT_DIR/lumora-VERSION-setup.exe. Then the winget manifest of both
+# (OUT_DIR/winget/, from the templates in packaging/winget/) and
+# OUT_DIR/SHA256SUMS of every file made here (sha256sum -c reads it).
 #   scripts/package-windows.sh [BUILD_DIR] [OUT_DIR]
 # BUILD_DIR is a Windows build tree (default: build-windows, built first by
 # scripts/build-windows.sh when it lacks a program); OUT_DIR defaults to dist.
 # Prints the path of the zip, then that of the installer.
 # With LUMORA_SIGN_CERT set (see scripts/sign-windows.sh), both programs, the
-# installer and its uninstaller are signed.
+# installer and its uninstaller are signed before anything is hashed.
+# LUMORA_RELEASE_URL: where the files will be published, for the manifest's
+# download addresses (default https://lumora.example.org/download/VERSION).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-windows}
@@ -25,6 +29,12 @@ command -v makensis >/dev/null ||
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package-windows: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
+release_url=${LUMORA_RELEASE_URL:-https://lumora.example.org/download/$version}
+release_url=${release_url%/}
+# The address goes into the manifest as it stands: only the characters of a
+# plain https address, so that it cannot change the file's structure.
+[[ $release_url =~ ^https://[A-Za-z0-9._~%/:@+-]+$ ]] ||
+  { echo "package-windows: LUMORA_RELEASE_URL is not a plain https address: $release_url" >&2; exit 1; }
 sign=()
 if [ -n "${LUMORA_SIGN_CERT:-}" ]; then
   sign=(bash "$root/scripts/sign-windows.sh")
@@ -117,5 +127,25 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DNAMES="$stage/names.n
   "$root/packaging/windows/lumora.nsi" >"$stage/makensis.log" 2>&1 ||
   { cat "$stage/makensis.log" >&2; exit 1; }
 
+# The winget manifest: the templates' @NAME@ fields filled in. Every value is
+# a version, a file name of this script, a hash or the checked address.
+winget=$out/winget
+mkdir -p "$winget"
+hash_of() { sha256sum "$1" | cut -d' ' -f1 | tr a-f A-F; }
+fill=(-e "s|@VERSION@|$version|g" -e "s|@ZIP_NAME@|$name.zip|g"
+      -e "s|@ZIP_FOLDER@|$name|g" -e "s|@ZIP_SHA256@|$(hash_of "$zip")|g"
+      -e "s|@SETUP_NAME@|$(basename "$setup")|g" -e "s|@SETUP_SHA256@|$(hash_of "$setup")|g"
+      -e "s|@RELEASE_URL@|$release_url|g")
+manifests=()
+for template in "$root"/packaging/winget/*.yaml.in; do
+  manifest=$(basename "$template" .in)
+  # The templates' own comments end at the schema line.
+  sed -e '1,/^# yaml-language-server:/{/^# yaml-language-server:/!d}' "${fill[@]}" "$template" \
+    >"$winget/$manifest"
+  manifests+=("winget/$manifest")
+done
+
+# Last, so that it holds the files as they are published (signed).
+(cd "$out" && sha256sum "$name.zip" "$(basename "$setup")" "${manifests[@]}" >SHA256SUMS)
 echo "$zip"
 echo "$setup"
