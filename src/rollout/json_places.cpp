@@ -1,5 +1,6 @@
 #include "rollout/json_places.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -43,6 +44,10 @@ class ReachIterator {
   const char* start_ = nullptr;
   size_t* reach_ = nullptr;
 };
+
+// A profile is three levels deep; a text nested far deeper is no profile,
+// and the pointers of its values would grow with the square of its depth.
+constexpr size_t kMaxDepth = 32;
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
@@ -124,9 +129,21 @@ class PlaceRecorder final : public nlohmann::json_sax<nlohmann::ordered_json> {
     }
     return at;
   }
+  // The bracket the parser has just read (it may have read past it).
+  size_t BracketStart(char bracket) const {
+    size_t at = std::min(reach_, text_.size());
+    while (at > 0 && text_[at - 1] != bracket) --at;
+    return at > 0 ? at - 1 : 0;
+  }
   bool Open(bool object) {
+    const size_t start = BracketStart(object ? '{' : '[');
+    if (frames_.size() >= kMaxDepth) {
+      errorBytes_ = start + 1;
+      errorMessage_ = "the values are nested more than " + std::to_string(kMaxDepth) + " deep";
+      return false;
+    }
     const std::string pointer = NextPointer();
-    if (frames_.empty() || !frames_.back().object) out_[pointer] = reach_ > 0 ? reach_ - 1 : 0;
+    if (frames_.empty() || !frames_.back().object) out_[pointer] = start;
     frames_.push_back({pointer, object, 0, ""});
     return true;
   }

@@ -117,6 +117,9 @@ const FaultCase kFaultCases[] = {
     {"the format as a string", "{ \"lumora_profile\": \"1\" }",
      "1:3: profile version \"1\" is not read here: this tool reads version 1"},
     {"no JSON object", "[1, 2]", "1:1: a profile is a JSON object ({ ... })"},
+    {"values nested without end",
+     "{\"lumora_profile\": 1,\n \"settings\": " + std::string(100000, '['),
+     "2:45: the values are nested more than 32 deep"},
     {"a syntax error", Head("  \"brightness\": 60,\n  \"fonts\" \"all\""),
      "4:15: syntax error while parsing object separator - unexpected string literal; expected "
      "':'"},
