@@ -157,7 +157,7 @@ StepEnd RunStep(CliContext& ctx, const Profile& profile, const PlanStep& step, U
 
 // Runs fn as the step named name of unit; false when it failed. standing:
 // where the step left the display, when it says.
-bool Step(UnitRecord& unit, const std::string& name, std::optional<DisplayStanding>& standing,
+bool TakeStep(UnitRecord& unit, const std::string& name, std::optional<DisplayStanding>& standing,
           const std::function<StepEnd()>& fn) {
   const auto started = UnitClock::now();
   const StepEnd end = fn();
@@ -204,12 +204,12 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
     unit.usbSerial = description.serial;
   }
   std::optional<DisplayStanding> standing;
-  bool ok = Step(unit, "model", standing, [&] { return CheckDisplay(portCtx, profile, unit); });
+  bool ok = TakeStep(unit, "model", standing, [&] { return CheckDisplay(portCtx, profile, unit); });
   std::vector<PlanStep> plan;
   if (ok) {
     plan = PlanOf(profile, unit.firmwareBefore);
     for (const PlanStep& step : plan) {
-      ok = Step(unit, step.name, standing, [&] { return RunStep(portCtx, profile, step, unit); });
+      ok = TakeStep(unit, step.name, standing, [&] { return RunStep(portCtx, profile, step, unit); });
       if (!ok) break;
     }
   }
