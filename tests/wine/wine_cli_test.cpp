@@ -269,6 +269,22 @@ TEST(WinePorts, PortThatDoesNotExist) {
   }
 }
 
+// doctor on Windows: the ports as the listing describes them and the
+// settings file; the checks of access, ModemManager, brltty and latency
+// are Linux's, and it says so rather than passing them.
+TEST(WinePorts, DoctorListsThePortsAndLeavesTheRestToLinux) {
+  WineComPort port;
+  const CliResult r = port.CliBare({"doctor"});
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_TRUE(Contains("\n" + r.out, "\nCOM9")) << r.out;
+  EXPECT_TRUE(Contains(r.out,
+                       "note: the checks of access, ModemManager, brltty and latency "
+                       "concern Linux only"))
+      << r.out;
+  EXPECT_TRUE(Contains(r.out, "ok: the device check uses the built-in keys")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "No problems found.")) << r.out;
+}
+
 // ---- Settings download -----------------------------------------------------
 
 // AA 00 00 04 00 00 FF, "*** VFD DISPLAY *** ", "**HAVE A NICE DAY AND THANK YOU**",
