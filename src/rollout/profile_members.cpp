@@ -1,13 +1,11 @@
 // The members of a profile that name what a command of their own sends:
 // the model, the brightness, the character set and code page, the font
 // sets and the firmware, each checked as that command checks it.
-#include <filesystem>
 #include <set>
-#include <system_error>
 
-#include "common/file_io.h"
 #include "common/string_list.h"
 #include "display/screen_actions.h"
+#include "download/chosen_file.h"
 #include "download/flash_catalogue.h"
 #include "download/font_store.h"
 #include "rollout/profile_reading.h"
@@ -165,16 +163,14 @@ OpResult ReadFirmwareMember(ProfileReading& reading) {
                                               std::to_string(kHighestFirmwareVersion));
   }
   const std::string whole = reading.WholePath(file->get<std::string>());
-  // Checked now: a missing file found at the first display would stop the
-  // rollout at the counter.
-  std::string problem = FileReadProblem(whole);
-  std::error_code ec;
-  if (problem.empty() && std::filesystem::file_size(whole, ec) == 0 && !ec) {
-    problem = "the file is empty";
+  // Checked now, as "apply" checks it before writing: a missing file found
+  // at the first display would stop the rollout at the counter.
+  ChosenFile chosen;
+  if (const std::string problem = ReadChosenFile({kFirmwareRow}, whole, chosen); !problem.empty()) {
+    return reading.Fault(at + "/file", "firmware file: " + problem);
   }
-  if (!problem.empty()) {
-    return reading.Fault(at + "/file", "cannot read firmware file " + whole + ": " + problem);
-  }
+  if (chosen.data.empty())
+    return reading.Fault(at + "/file", "firmware file " + whole + " is empty");
   reading.profile.firmware = ProfileFirmware{whole, static_cast<int>(version->get<int64_t>())};
   return OpResult::Success();
 }

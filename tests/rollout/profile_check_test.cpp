@@ -88,7 +88,7 @@ TEST(ProfileCheck, AFaultyProfileExits1WithItsPlace) {
   const CliResult result = display.Run({"profile", "check", path});
   EXPECT_EQ(result.exitCode, 1) << Describe(result);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, kPrefix + path + ":8:16: cannot read firmware file " +
+  EXPECT_EQ(result.err, kPrefix + path + ":8:16: firmware file: Cannot read " +
                             display.TempFile("fw.bin") + ": no such file\n");
   display.ExpectNothingReceived();
 }

@@ -144,7 +144,7 @@ const FaultCase kFaultCases[] = {
      "firmware_if_unread"},
     {"a firmware file that is not there",
      Head("  \"firmware\": {\"file\": \"fw/missing.bin\", \"version\": 31}"),
-     "3:16: cannot read firmware file DIR/fw/missing.bin: no such file"},
+     "3:16: firmware file: Cannot read DIR/fw/missing.bin: no such file"},
     {"a firmware without its version",
      Head("  \"firmware\": {\"file\": \"fw.bin\"}"),
      "3:3: \"firmware\" needs both \"file\" and \"version\", the version the display reports once "
@@ -156,7 +156,7 @@ const FaultCase kFaultCases[] = {
      {{"fw.bin", "x"}}},
     {"an empty firmware file",
      Head("  \"firmware\": {\"file\": \"fw.bin\", \"version\": 31}"),
-     "3:16: cannot read firmware file DIR/fw.bin: the file is empty",
+     "3:16: firmware file DIR/fw.bin is empty",
      {{"fw.bin", ""}}},
     {"a settings file that is not there", Head("  \"settings\": \"store.ini\""),
      "3:3: cannot read DIR/store.ini: no such file"},
