@@ -197,7 +197,11 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
   if (!ctx.baudText.empty() && !ctx.autoBaud) {
     ctx.serial.SelectedBaud = BaudRates[FindBaudRateByName(ctx.baudText)].BitsPerSecond;
   }
-  if (ctx.ports.size() == 1 && ctx.needsPort) ctx.messages->SetPort(ctx.ports.front());
+  // The events of a command on one display name it (a listing of every
+  // port names each one in its events instead).
+  if (ctx.ports.size() == 1 && (ctx.needsPort || ctx.oneRunForAllPorts)) {
+    ctx.messages->SetPort(ctx.ports.front());
+  }
   // With --json the progress goes to stderr as plain lines.
   ctx.progressInPlace = !output.json && &rawOut == &std::cout && StdoutIsTerminal();
   ctx.messages->SetAssumeYes(ctx.assumeYes);

@@ -39,6 +39,8 @@ std::string ProbeText(const CliContext& ctx, const std::string& port) {
 // on it; the probe asks only the ports given with --port, if any, since it
 // sends bytes to every port it asks.
 int RunPorts(CliContext& ctx, bool probe) {
+  // The listing is of every port: its events name each port themselves.
+  ctx.messages->SetPort({});
   std::vector<std::string> ports;
   std::string errStr;
   if (!ListCommPorts(ports, errStr)) return ReportFailure(ctx, errStr);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,14 +126,50 @@ class ReachableCopy {
   std::string path_;
 };
 
+// A pseudo-terminal for the program's stdout, raw so that its bytes come
+// through as written (no "\r\n" for "\n").
+struct StdoutTerminal {
+  int master = -1;
+  int slave = -1;
+  StdoutTerminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+      throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (slave < 0 || tcgetattr(slave, &raw) != 0) {
+      throw std::runtime_error("cannot open a pseudo-terminal's slave");
+    }
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+  }
+  ~StdoutTerminal() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+  StdoutTerminal(const StdoutTerminal&) = delete;
+  StdoutTerminal& operator=(const StdoutTerminal&) = delete;
+};
+
 CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& environment,
               std::chrono::milliseconds timeout, bool dropPrivileges,
               const std::function<void(pid_t)>& whileRunning = {},
-              const std::string& stdinPath = "/dev/null") {
+              const std::string& stdinPath = "/dev/null", StdoutTerminal* terminal = nullptr) {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
+  }
+  if (terminal != nullptr) {
+    // The program writes into the terminal; the test reads its master side.
+    close(outPipe[0]);
+    close(outPipe[1]);
+    // Only the program may keep the slave side open: its end is the end of
+    // what the master reads.
+    outPipe[0] = dup(terminal->master);
+    outPipe[1] = terminal->slave;
+    terminal->slave = -1;
   }
   std::vector<std::string> env = ChildEnvironment(environment);
   const pid_t pid = StartChild(argv, env, outPipe[1], errPipe[1], dropPrivileges, stdinPath);
@@ -212,6 +249,15 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
   CliResult result = written ? Run(CliArgv(args), env, timeout, false, {}, terminal) : CliResult{};
   close(master);
   return result;
+}
+
+CliResult RunCliWithStdoutOnTerminal(const std::vector<std::string>& args,
+                                     const std::string& configHome,
+                                     std::chrono::milliseconds timeout) {
+  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome,
+                                  StateHome(configHome)};
+  StdoutTerminal terminal;
+  return Run(CliArgv(args), env, timeout, false, {}, "/dev/null", &terminal);
 }
 
 CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,

@@ -29,6 +29,12 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
                            const std::string& typed,
                            std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// RunCli with stdout on a pseudo-terminal (raw: what the program writes
+// comes as it is), as when a person runs it in a terminal window.
+CliResult RunCliWithStdoutOnTerminal(const std::vector<std::string>& args,
+                                     const std::string& configHome,
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // RunCli with the NAME=VALUE entries of env in its environment (LUMORA_PORT
 // and LUMORA_BAUD are empty unless env sets them).
 CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<std::string>& env,
