@@ -94,6 +94,9 @@ if(NOT WIN32)
   add_custom_target(metainfo ALL DEPENDS ${lumora_metainfo})
   install(FILES ${lumora_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_SOURCE_DIR}/docs/linux-setup.md DESTINATION ${lumora_doc_dir})
+  # The events of lumora-cli --json, as the man page names them.
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/json-events.md ${CMAKE_SOURCE_DIR}/docs/json-events.schema.json
+          DESTINATION ${lumora_doc_dir})
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
       ${CMAKE_SOURCE_DIR}/packaging/debian/postinst ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
 endif()

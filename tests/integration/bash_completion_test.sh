@@ -84,6 +84,10 @@ run_checks() {
   expect "lumora-cli text --codepage WCP125" WCP1250 WCP1258
   # The commands, doctor among them, and its --port.
   expect "lumora-cli d" detect doctor
+  # The output options; --log's file is its value, never a command.
+  expect "lumora-cli --js" --json
+  expect "lumora-cli --qu" --quiet
+  expect "lumora-cli --log version fl" flash
   if [ -n "$port" ]; then
     expect "lumora-cli --port " "$port"
     expect "lumora-cli doctor --port " "$port"
