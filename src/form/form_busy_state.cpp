@@ -70,7 +70,7 @@ void MainForm::ShowStatusTexts(const std::string& text1, const std::string& text
 }
 
 void MainForm::ShowLogOnRichEdit(const std::string& text, bool error) {
-  state_.AddLogLine(Utf8ToText(text), error);
+  state_.AddLogLine(Utf8ToText(text), error, std::chrono::system_clock::now());
 }
 
 void MainForm::StopSecondsCounter() { view_.StopTimer(FormTimer::tmr1); }

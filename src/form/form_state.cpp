@@ -132,8 +132,9 @@ void FormState::SetProgressText(const Text& text) {
   changes_.progress = true;
 }
 
-void FormState::AddLogLine(const Text& text, bool error) {
-  log_.push_back({text, error});
+void FormState::AddLogLine(const Text& text, bool error,
+                           std::chrono::system_clock::time_point added) {
+  log_.push_back({text, error, added});
   changes_.log = true;
 }
 

@@ -3,6 +3,7 @@
 // since the last drawing. The form changes it; a toolkit draws it.
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ Text OpenListEntry(const ControlState& control, size_t index);
 struct LogLine {
   Text text;
   bool error = false;  // drawn in pure red
+  // When it was added, for the saved log (the window shows the text alone).
+  std::chrono::system_clock::time_point added;
 };
 
 struct FormChanges {
@@ -105,7 +108,7 @@ class FormState {
   // toolkit that appends knows when to start again.
   const std::vector<LogLine>& Log() const { return log_; }
   int LogGeneration() const { return logGeneration_; }
-  void AddLogLine(const Text& text, bool error);
+  void AddLogLine(const Text& text, bool error, std::chrono::system_clock::time_point added);
   void ClearLog();
 
   // The layout the window is in and where it goes (window_fit.h).

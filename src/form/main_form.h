@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/message_box.h"
 #include "common/op_result.h"
@@ -22,6 +23,7 @@
 #include "form/form_state.h"
 #include "form/form_view.h"
 #include "form/glass_picture.h"
+#include "form/log_save.h"
 #include "form/run_retry_book.h"
 #include "serial/serial_context.h"
 #include "settings/display_info.h"
@@ -107,6 +109,13 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   // Every caption in the window's language (serial_.LanguageId).
   void actSelectLanguageExecute();
 
+  // ---- The log's context menu (form_log_save.cpp) --------------------------
+  // The items the toolkit adds after its own, as they stand now.
+  std::vector<LogMenuItem> LogMenu() const;
+  // A person chose one of them; a disabled item, or a log out of reach, does
+  // nothing.
+  void LogMenuChosen(LogMenuCommand command);
+
  private:
   // ---- Handlers ------------------------------------------------------------
   // Reached through the event calls (HandlerOf, ClickHandler, TimerFired) and
@@ -147,6 +156,8 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   void timOutTimer();
   // Opens or folds away the preview's strip, as chk_Preview now says.
   void chk_PreviewClick();
+  // "Save Log…": the log's lines with their times to a file the person picks.
+  void mnu_SaveLogClick();
 
   // ---- Events, drawing and messages inside the form ------------------------
   // Runs one event: the handler (an error it throws is shown with the error
@@ -226,6 +237,7 @@ class MainForm : public MessageBoxes, public DownloadObserver, public OwnerThrea
   std::string settingsFolder_;
   std::string downloadFolder_;
   std::string chosenFile_;
+  std::string logFolder_;  // where the log was saved last
 
   // The whole run's time left, written across the progress bar while a run
   // of several items goes on.

@@ -200,4 +200,10 @@ std::string LatencyTimerNoteText(unsigned timerMs, uint32_t languageId) {
   return LatencyTimerNote(timerMs);
 }
 
+const WindowText kSaveLogMenuText = {"保存日志…", "Save Log…"};
+
+const char* TextIn(const WindowText& text, uint32_t languageId) {
+  return UsesChineseTexts(languageId) ? text.zh : text.en;
+}
+
 }  // namespace lumora

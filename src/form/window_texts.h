@@ -75,4 +75,14 @@ const char* QuestionText(const WindowQuestion& question, uint32_t languageId);
 // received bytes for timerMs (serial/latency_timer.h): how to lower it.
 std::string LatencyTimerNoteText(unsigned timerMs, uint32_t languageId);
 
+// A text of the window that no control carries as its caption (an item of a
+// context menu), in both languages.
+struct WindowText {
+  const char* zh;  // UTF-8
+  const char* en;
+};
+// The item of the log's context menu that saves the log to a file.
+extern const WindowText kSaveLogMenuText;
+const char* TextIn(const WindowText& text, uint32_t languageId);
+
 }  // namespace lumora

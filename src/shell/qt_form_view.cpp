@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMoveEvent>
 #include <QPixmap>
@@ -310,6 +311,12 @@ void QtFormView::ConnectControl(const ControlRow& row) {
         Report(id, [id, value](MainForm& f) { f.ValueChanged(id, value); });
       });
       break;
+    case ControlKind::kRichEdit:
+      // The log's own menu (Copy, Select All) with the form's items after it.
+      w->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(w, &QWidget::customContextMenuRequested, this,
+              [this, w](const QPoint& at) { ShowLogMenu(static_cast<QTextEdit*>(w), at); });
+      break;
     case ControlKind::kPageControl:
       // The tab widget counts the tabs it holds; the form counts every page.
       connect(pages_, &QTabWidget::currentChanged, this, [this, id](int tab) {
@@ -566,6 +573,19 @@ void QtFormView::DrawLog(const FormState& state) {
   }
   QScrollBar* scroll = log->verticalScrollBar();
   scroll->setValue(scroll->maximum());
+}
+
+void QtFormView::ShowLogMenu(QTextEdit* log, const QPoint& at) {
+  std::unique_ptr<QMenu> menu(log->createStandardContextMenu(at));
+  menu->setObjectName(QStringLiteral("mnu_Log"));
+  menu->addSeparator();
+  for (const LogMenuItem& item : form_->LogMenu()) {
+    QAction* action = menu->addAction(ToQString(item.caption));
+    action->setEnabled(item.enabled);
+    const LogMenuCommand command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { form_->LogMenuChosen(command); });
+  }
+  menu->exec(log->viewport()->mapToGlobal(at));
 }
 
 // ---- The rest of the view ---------------------------------------------------

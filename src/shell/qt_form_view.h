@@ -21,6 +21,7 @@ class QShowEvent;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
+class QTextEdit;
 
 namespace lumora {
 
@@ -86,6 +87,8 @@ class QtFormView : public QMainWindow, public FormView {
   // The page's index in the form (PageControl1's itemIndex), or -1.
   int PageIndexOf(const QWidget* page) const;
   void DrawLog(const FormState& state);
+  // The log's context menu at (the log's viewport's) point at.
+  void ShowLogMenu(QTextEdit* log, const QPoint& at);
   // Every control's enabled state as ShownEnabled has it.
   void DrawEnabled(const FormState& state);
   // The layout's scale, size and place, as the form chose them.

@@ -19,11 +19,15 @@ class RecordingDialogs : public ShellDialogs {
   }
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
     fileRequests.push_back(request);
-    return std::nullopt;
+    if (fileNames.empty()) return std::nullopt;
+    std::string name = fileNames.front();
+    fileNames.pop_front();
+    return name;
   }
 
   std::vector<MessageBoxRequest> messages;
   std::vector<FileDialogRequest> fileRequests;
+  std::deque<std::string> fileNames;  // the dialogs' answers, in order (default: cancel)
 };
 
 }  // namespace lumora

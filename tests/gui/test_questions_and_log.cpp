@@ -54,11 +54,8 @@ class QuestionsAndLogTest : public QObject {
   // to be read by scrolling sideways.
   void recoveryLineWrapsInTheLog() {
     WindowHarness h;
-    h.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    QVERIFY(h.ShowDownloadPage());
     MainForm& form = h.window->Form();
-    form.TextEdited(ControlId::edt_Text, Utf8ToText(h.tool.service_code));
-    form.ItemChosen(ControlId::PageControl1, 3);
     form.RunFinished({RunOutcome::kTimedOut, 0, 0});
     form.BusyEnded();
     // The run's message, then the question whether to bring the display
