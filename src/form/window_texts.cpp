@@ -201,6 +201,8 @@ std::string LatencyTimerNoteText(unsigned timerMs, uint32_t languageId) {
 }
 
 const WindowText kSaveLogMenuText = {"保存日志…", "Save Log…"};
+const WindowText kCopyMenuText = {"复制", "Copy"};
+const WindowText kSelectAllMenuText = {"全选", "Select All"};
 
 const char* TextIn(const WindowText& text, uint32_t languageId) {
   return UsesChineseTexts(languageId) ? text.zh : text.en;

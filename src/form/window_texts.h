@@ -83,6 +83,10 @@ struct WindowText {
 };
 // The item of the log's context menu that saves the log to a file.
 extern const WindowText kSaveLogMenuText;
+// The text box's own items of that menu, for a toolkit whose log has no menu
+// of its own (Win32's RichEdit).
+extern const WindowText kCopyMenuText;
+extern const WindowText kSelectAllMenuText;
 const char* TextIn(const WindowText& text, uint32_t languageId);
 
 }  // namespace lumora

@@ -11,6 +11,7 @@
 #include "winshell/win_dialogs.h"
 #include "winshell/win_dpi.h"
 #include "winshell/win_log.h"
+#include "winshell/win_log_menu.h"
 
 namespace lumora::winshell {
 namespace {
@@ -94,6 +95,9 @@ WinFormView::WinFormView(HINSTANCE instance, const ToolSettings& tool, uint32_t 
                       CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance, this);
   const int dpi = WindowDpi(window_);
   controls_.Create(window_, instance, dpi, UsesChineseTexts(languageId));
+  languageId_ = languageId;
+  SetWindowSubclass(controls_.Window(ControlId::redt_log), LogProc, 0,
+                    reinterpret_cast<DWORD_PTR>(this));
 
   form_ = std::make_unique<MainForm>(*this, tool, languageId);
   form_->FormCreate();
@@ -376,6 +380,23 @@ void WinFormView::Report(ControlId id, Action action) {
   drawing_ = true;
   DrawControl(id, form_->State());
   drawing_ = false;
+}
+
+LRESULT CALLBACK WinFormView::LogProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR subclass, DWORD_PTR view) {
+  if (message == WM_CONTEXTMENU) {
+    reinterpret_cast<WinFormView*>(view)->OnLogContextMenu(lParam);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(log, LogProc, subclass);
+  return DefSubclassProc(log, message, wParam, lParam);
+}
+
+void WinFormView::OnLogContextMenu(LPARAM at) {
+  if (drawing_ || !form_) return;
+  const std::optional<LogMenuCommand> chosen = TrackLogMenu(
+      window_, controls_.Window(ControlId::redt_log), at, form_->LogMenu(), languageId_);
+  if (chosen) CallForm([command = *chosen](MainForm& f) { f.LogMenuChosen(command); });
 }
 
 // ---- The form's state -> the controls ----------------------------------------

@@ -89,8 +89,13 @@ class WinFormView : public FormView {
   // group's items and an up-down's arrows with it.
   void DrawEnabled(ControlId id, const FormState& state);
   void DrawLog(const FormState& state);
+  // The log's context menu (win_log_menu.h), and the form's item chosen in it.
+  static LRESULT CALLBACK LogProc(HWND log, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR subclass, DWORD_PTR view);
+  void OnLogContextMenu(LPARAM at);
 
   HWND window_ = nullptr;
+  uint32_t languageId_ = 0;
   WinControls controls_;
   bool drawing_ = false;
   bool quitWhenClosed_ = false;

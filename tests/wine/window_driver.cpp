@@ -373,4 +373,22 @@ bool WindowDriver::ChooseFileInDialog(const std::wstring& path) {
   return WaitUntil([dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
 }
 
+HWND WindowDriver::OpenLogMenu() {
+  HWND log = Control(ControlId::redt_log);
+  PostMessageW(log, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(log), MAKELPARAM(-1, -1));
+  HWND menu = nullptr;
+  WaitUntil([&] {
+    menu = FindTopLevel(process_.dwProcessId, L"#32768", nullptr);
+    return menu != nullptr;
+  });
+  return menu;
+}
+
+void WindowDriver::ChooseLastMenuItem(HWND menu) {
+  // From no item chosen, Up goes to the last one; the menu's loop takes the
+  // keys from its thread's queue.
+  PostMessageW(menu, WM_KEYDOWN, VK_UP, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
 }  // namespace lumora::winetest

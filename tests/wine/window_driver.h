@@ -83,6 +83,12 @@ class WindowDriver {
   void Answer(HWND box, int button);
   // Waits for the file dialog, names path in it and presses its OK button.
   bool ChooseFileInDialog(const std::wstring& path);
+  // Opens the log's context menu as the keyboard's menu key does; the menu's
+  // window, or null when none opens.
+  HWND OpenLogMenu();
+  // Chooses the open menu's last item with the arrow keys and Enter, as a
+  // person does, without waiting for what it opens.
+  void ChooseLastMenuItem(HWND menu);
 
  private:
   // SendMessage with a time limit: a window that stops answering fails the

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -207,6 +208,34 @@ TEST_F(Window, AFontItemFlashesWithProgressAndSucceedInTheLog) {
   })) << state.dump();
   ASSERT_EQ(state["flash"].size(), 1u);
   EXPECT_EQ(state["flash"][0].value("len", 0), 12000);
+}
+
+// The log's context menu: "Save Log…" writes the run's lines, each after
+// the time it was added, to the file named in the save dialog.
+TEST_F(Window, TheLogsMenuSavesItsLinesWithTheirTimes) {
+  Start();
+  ChooseCp850File(12000);
+  StartDownload();
+  HWND done = W().WaitForBox(std::chrono::seconds(60));
+  ASSERT_NE(done, nullptr);
+  W().Answer(done, IDOK);
+  HWND menu = W().OpenLogMenu();
+  ASSERT_NE(menu, nullptr) << "no menu opened";
+  W().ChooseLastMenuItem(menu);
+  const std::wstring file = TestFile(L"support.log");
+  ASSERT_TRUE(W().ChooseFileInDialog(file));
+  std::string saved;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream in(std::filesystem::path(file), std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !saved.empty();
+  }));
+  // "2027-01-04 17:35:10.123  CP850 [Succeed]"
+  const size_t line = saved.find("  CP850 [Succeed]\n");
+  ASSERT_NE(line, std::string::npos) << saved;
+  ASSERT_GE(line, 23u) << saved;
+  const std::string time = saved.substr(line - 23, 23);
+  EXPECT_TRUE(time[4] == '-' && time[10] == ' ' && time[13] == ':' && time[19] == '.') << time;
 }
 
 // The display stops answering after two blocks: the reply timer (shortened

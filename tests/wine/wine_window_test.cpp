@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {LUMORA_CHINESE_LOCALE, "LUMORA_EXPECT_LANGUAGE=2052"}},
         WindowCase{"LockedPage", "DuringATransferTheLogStaysUsableAndTheTabsKeepThePage", {}, {}},
-        WindowCase{"ExitDuringATransfer", "ExitDuringATransferAsksFirst", {}, {}}),
+        WindowCase{"ExitDuringATransfer", "ExitDuringATransferAsksFirst", {}, {}},
+        WindowCase{"SaveLog", "TheLogsMenuSavesItsLinesWithTheirTimes", {}, {}}),
     CaseName());
 
 // The installer of scripts/package-windows.sh, silent (for the current user),
