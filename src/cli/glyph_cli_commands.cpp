@@ -14,6 +14,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/command_steps.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "common/bytes.h"
 #include "common/codepage.h"
@@ -70,12 +71,14 @@ int RunGlyphList(CliContext& ctx, const std::string& codePageName) {
     if (row < 0) return exitCode;
     codePage = CodePages[static_cast<size_t>(row)].CodePageName;
   }
-  std::ostream& out = ctx.messages->out();
   for (const ExtraGlyph& glyph : ExtraGlyphs()) {
     if (codePage != 0 && PageHas(codePage, glyph.sign)) continue;
-    out << CodePointText(glyph.sign) << "  " << Utf8Of(glyph.sign) << "  " << glyph.name << '\n';
+    ShowResult(ctx, "glyph",
+               {{"code_point", CodePointText(glyph.sign)},
+                {"sign", Utf8Of(glyph.sign)},
+                {"name", glyph.name}},
+               CodePointText(glyph.sign) + "  " + Utf8Of(glyph.sign) + "  " + glyph.name);
   }
-  out << std::flush;
   return kExitOk;
 }
 
@@ -99,7 +102,12 @@ int RunGlyphCells(CliContext& ctx, const std::string& codePageName) {
       out << "Second choice, characters a shop rarely shows:\n";
       rareShown = true;
     }
-    out << "  " << IntToHexDigits(cell.code, 2) << "  " << HoldsText(cell) << '\n';
+    EventMembers event = {{"code", IntToHexDigits(cell.code, 2)},
+                          {"choice", cell.choice == CellChoice::kBlank ? "blank" : "rarely_used"},
+                          {"holds", nullptr}};
+    if (cell.holds != 0) event["holds"] = CodePointText(cell.holds);
+    ShowResult(ctx, "glyph_cell", event,
+               "  " + IntToHexDigits(cell.code, 2) + "  " + HoldsText(cell));
   }
   out << std::flush;
   return kExitOk;

@@ -8,6 +8,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
+#include "cli/json_events.h"
 #include "cli/multi_port_run.h"
 #include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
@@ -43,11 +44,9 @@ int IdentifyPort(CliContext& ctx) {
   // left clear.
   if (sent && !lines.line2.empty()) sent = ShowLine(ctx, 2, lines.line2);
   if (!sent) return ReportFailure(ctx, sent);
-  std::ostream& out = ctx.messages->out();
-  if (!ctx.linesNamePort) out << port << ": ";
-  out << "shows \"" << lines.line1 << "\"";
-  if (!lines.line2.empty()) out << " / \"" << lines.line2 << "\"";
-  out << '\n' << std::flush;
+  std::string text = (ctx.linesNamePort ? "" : port + ": ") + "shows \"" + lines.line1 + "\"";
+  if (!lines.line2.empty()) text += " / \"" + lines.line2 + "\"";
+  ShowResult(ctx, "identify", {{"line1", lines.line1}, {"line2", lines.line2}}, text);
   return kExitOk;
 }
 

@@ -130,7 +130,7 @@ std::vector<CommandCase> Commands() {
       {"flash", {"flash", "USA", "{DIR}/USA.bin", "--fast"}, true, "item_end", 0},
       {"format", {"format", "--yes"}, true, "", 0},
       {"fonts", {"fonts", "--only", "USA", "--fast"}, true, "progress", 0},
-      {"identify", {"identify"}, true, "", 0},
+      {"identify", {"identify"}, true, "identify", 0},
       {"pattern", {"pattern", "20"}, true, "", 0},
       {"doctor", {"doctor"}, true, "doctor_end", kAnyExit},
       {"profile check", {"profile", "check", "{DIR}/profile.json"}, false, "plan", 0},
@@ -140,7 +140,8 @@ std::vector<CommandCase> Commands() {
       {"flash items", {"catalogue", "--flash"}, false, "flash_items", 0},
       {"settings defaults", {"settings", "defaults"}, false, "settings", 0},
       {"preview", {"preview", "Hello"}, false, "preview", 0},
-      {"glyph list", {"glyph", "list"}, false, "", 0},
+      {"glyph list", {"glyph", "list"}, false, "glyph", 0},
+      {"glyph cells", {"glyph", "cells", "--codepage", "CP437"}, false, "glyph_cell", 0},
       {"no display", {"--port", "{DIR}/no-such-port", "version"}, false, "message", 1},
       {"wrong command line", {"version", "--no-such-option"}, false, "message", 2},
   };
