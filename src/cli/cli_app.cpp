@@ -24,6 +24,7 @@
 #include "common/language.h"
 #include "common/trace.h"
 #include "common/version.h"
+#include "download/font_signs.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
@@ -114,6 +115,8 @@ int RunChosenCommand(CliContext& ctx) {
                                      "LUMORA_PORT ('lumora-cli ports' lists the ports)");
   }
   if (!ctx.readsSettingsItself && !LoadSettingsOfTool(ctx)) return kExitFailure;
+  // Every text converted for the display shows the signs put into its font.
+  PutSignsInForce(ctx.tool.glyphs);
   if (ctx.ports.size() > 1 && !ctx.oneRunForAllPorts) {
     return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
   }

@@ -10,6 +10,7 @@
 #include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "common/codepage.h"
+#include "common/signs_in_force.h"
 #include "common/text_fit.h"
 #include "display/text_warnings.h"
 #include "settings/catalogue.h"
@@ -80,7 +81,7 @@ bool TakeWelcomeLine(CliContext& ctx, const std::string& typed, const WelcomeLin
                      int row, Text& edit) {
   const Text text = Utf8ToText(typed);
   const int codePage = WelcomeCodePage(row);
-  const size_t bytes = text.empty() ? 0 : TextToCodePage(text, codePage).size();
+  const size_t bytes = text.empty() ? 0 : TextToDisplayBytes(text, codePage).size();
   if (bytes > static_cast<size_t>(option.limit)) {
     // A code page of two bytes a character counts bytes, not characters.
     const std::string length =

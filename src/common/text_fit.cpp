@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/codepage.h"
+#include "common/signs_in_force.h"
 
 namespace lumora {
 namespace {
@@ -28,7 +29,7 @@ TextFit FitText(const Text& text, int codePage, size_t maxBytes) {
   TextFit fit;
   size_t bytes = 0;
   for (const Text& character : Characters(text)) {
-    const Bytes converted = TextToCodePage(character, codePage);
+    const Bytes converted = TextToDisplayBytes(character, codePage);
     // A character outside the code page becomes "?", a surrogate pair "??"
     // where the conversion replaces each half.
     const bool replaced =

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/hex.h"
+#include "common/signs_in_force.h"
 #include "common/text.h"
 #include "display/display_commands.h"
 
@@ -12,7 +13,7 @@ OpResult SendTestText(SerialContext& ctx, const Text& text, int codePage,
   if (!IsKnownCodePage(codePage)) {
     return OpResult::Failure("Unknown code page " + std::to_string(codePage));
   }
-  const Bytes bytes = TextToCodePage(text, codePage);
+  const Bytes bytes = TextToDisplayBytes(text, codePage);
   if (position) return ShowTextAt(ctx, position->row, position->column, bytes);
   return ShowText(ctx, bytes);
 }

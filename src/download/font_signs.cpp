@@ -14,16 +14,26 @@ char32_t SignOfKey(const std::string& key) {
   return 0;
 }
 
-std::vector<SignCell> SignsOfCodePage(const GlyphCells& glyphs, int codePage) {
-  std::vector<SignCell> signs;
+SignsByCodePage SignsByCodePageOf(const GlyphCells& glyphs) {
+  SignsByCodePage byPage;
   for (const auto& [page, cells] : glyphs) {
     const int32_t row = FindCodePageByName(page);
-    if (row < 0 || CodePages[static_cast<size_t>(row)].CodePageName != codePage) continue;
+    if (row < 0) continue;
+    PageSigns& signs = byPage[CodePages[static_cast<size_t>(row)].CodePageName];
     for (const auto& [key, cell] : cells) {
-      if (const char32_t sign = SignOfKey(key)) signs.push_back({sign, cell});
+      if (const char32_t sign = SignOfKey(key)) signs[sign] = cell;
     }
   }
+  return byPage;
+}
+
+std::vector<SignCell> SignsOfCodePage(const GlyphCells& glyphs, int codePage) {
+  SignsByCodePage byPage = SignsByCodePageOf(glyphs);
+  std::vector<SignCell> signs;
+  for (const auto& [sign, cell] : byPage[codePage]) signs.push_back({sign, cell});
   return signs;
 }
+
+void PutSignsInForce(const GlyphCells& glyphs) { SetSignsInForce(SignsByCodePageOf(glyphs)); }
 
 }  // namespace lumora

@@ -1,16 +1,26 @@
 #pragma once
 // The signs the tool settings put into code pages' fonts ("glyphs" of
-// lumora.json), for the font sets a run writes.
+// lumora.json), for the font sets a run writes and for every text the
+// program converts for the display.
 #include <vector>
 
+#include "common/signs_in_force.h"
 #include "common/tool_settings.h"
 #include "fonts/signed_font_sets.h"
 
 namespace lumora {
 
+// The signs of glyphs by Windows code page; the catalogue names of the
+// settings are matched to the code pages, unknown names and keys that are no
+// single character left out.
+SignsByCodePage SignsByCodePageOf(const GlyphCells& glyphs);
+
 // The signs put into the Windows code page codePage, in the order of their
-// signs; the catalogue names of the settings are matched to the code page.
+// signs.
 std::vector<SignCell> SignsOfCodePage(const GlyphCells& glyphs, int codePage);
+
+// Makes the signs of glyphs the ones in force (SetSignsInForce).
+void PutSignsInForce(const GlyphCells& glyphs);
 
 // The sign of a "glyphs" key (one character of UTF-8); 0 when it is none.
 char32_t SignOfKey(const std::string& key);

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "common/codepage.h"
+#include "common/signs_in_force.h"
 #include "common/text.h"
 #include "fonts/font_images.h"
 #include "fonts/font_sets.h"
+#include "fonts/signed_font_sets.h"
 
 namespace lumora {
 namespace {
@@ -65,7 +67,7 @@ bool GlassLinesOfText(const Bytes& bytes, const std::optional<GlassPosition>& at
 bool ChooseBuiltInFonts(const GlassCharacterSet& set, GlassScreen& screen, std::string& err) {
   const FontSetRow* codePageSet = LargeCodePageSet(set);
   const std::string_view codePageFont =
-      codePageSet != nullptr ? FontImageView(codePageSet->downName) : std::string_view();
+      codePageSet != nullptr ? FontImageInForce(*codePageSet) : std::string_view();
   if (codePageFont.empty()) {
     err = "no built-in font set draws the code page " + set.codePageName;
     return false;
@@ -97,7 +99,7 @@ bool PreviewTestText(const Text& text, const std::optional<GlassPosition>& at,
     return false;
   }
   std::array<Bytes, 2> lines;
-  if (!GlassLinesOfText(TextToCodePage(text, set.codePage), at, lines, err)) return false;
+  if (!GlassLinesOfText(TextToDisplayBytes(text, set.codePage), at, lines, err)) return false;
   if (!PreviewGlass(lines, set, brightness, preview, err)) return false;
   preview.fit = FitText(text, set.codePage, static_cast<size_t>(kGlassCells));
   return true;
@@ -116,8 +118,8 @@ bool PreviewWelcome(const Text& line1, const Text& line2, int textCodePage,
     return false;
   }
   // In the settings block line 2 follows line 1's bytes directly.
-  const Bytes sent = TextToCodePage(PadRight(line1, Layout::kColumns, u' '), textCodePage) +
-                     TextToCodePage(PadRight(line2, Layout::kColumns, u' '), textCodePage);
+  const Bytes sent = TextToDisplayBytes(PadRight(line1, Layout::kColumns, u' '), textCodePage) +
+                     TextToDisplayBytes(PadRight(line2, Layout::kColumns, u' '), textCodePage);
   const std::array<Bytes, 2> lines = {sent.substr(0, Layout::kColumns),
                                       sent.substr(Layout::kColumns, Layout::kColumns)};
   if (!PreviewGlass(lines, set, brightness, preview, err)) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/bytes.h"
 #include "fonts/font_sets.h"
@@ -21,5 +22,11 @@ struct SignCell {
 // built-in image, is no code-page set, a sign has no built-in glyph or a cell
 // is one of the command bytes.
 Bytes FontSetWithSigns(const FontSetRow& set, std::span<const SignCell> signs, std::string& err);
+
+// The image of set as it is in the flash once the signs in force for its
+// code page (common/signs_in_force.h) are written: the built-in image when
+// there are none. A view valid as long as the program runs; empty when the
+// set has no built-in image or the signs cannot be put in.
+std::string_view FontImageInForce(const FontSetRow& set);
 
 }  // namespace lumora

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/codepage.h"
+#include "common/signs_in_force.h"
 #include "display/display_frames.h"
 #include "display/text_warnings.h"
 #include "form/catalogue_lists.h"
@@ -83,7 +84,7 @@ Text ShownLine(const GlassScreen& screen, int line, int codePage) {
   for (int column = 0; column < static_cast<int>(kGlassColumns); ++column) {
     const uint8_t code = GlassByteAt(screen, line, column);
     const Text cell =
-        code < 0x20 ? Text(u" ") : CodePageToText(Bytes(1, static_cast<char>(code)), codePage);
+        code < 0x20 ? Text(u" ") : DisplayBytesToText(Bytes(1, static_cast<char>(code)), codePage);
     shown += cell.empty() || cell[0] == u'\0' ? Text(u"?") : cell;
   }
   return shown;

@@ -7,6 +7,7 @@
 
 #include "common/message_box.h"
 #include "common/version.h"
+#include "download/font_signs.h"
 #include "form/accessible_names.h"
 #include "form/catalogue_lists.h"
 #include "form/chosen_paths.h"
@@ -34,6 +35,9 @@ constexpr std::pair<ControlId, int> kTestButtonTags[] = {
 MainForm::MainForm(FormView& view, const ToolSettings& tool, uint32_t languageId)
     : view_(view), tool_(tool) {
   serial_.LanguageId = languageId;
+  // Every text the window converts for the display shows the signs put into
+  // its code page's font.
+  PutSignsInForce(tool_.glyphs);
   engine_ = std::make_unique<DownloadEngine>(serial_, tool_, *this, *this, *this);
   controls_.onChanged = [this] { ShowSettingsControls(); };
 }

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "common/codepage.h"
+#include "common/signs_in_force.h"
 #include "common/text.h"
 #include "settings/catalogue.h"
 
@@ -28,7 +29,7 @@ const Row* SelectedRow(const std::array<Row, N>& table, int row) {
 
 // An empty line holds no bytes and shows as an empty edit.
 Text DecodeWelcome(const Bytes& line, int codePage) {
-  return line.empty() ? Text() : CodePageToText(line, codePage);
+  return line.empty() ? Text() : DisplayBytesToText(line, codePage);
 }
 
 // A welcome line's bytes in codePage, padded with blanks to width bytes
@@ -36,7 +37,7 @@ Text DecodeWelcome(const Bytes& line, int codePage) {
 // character (Katakana) the padding to width characters made a line longer
 // than its place. An empty line is all blanks, not a 00h byte.
 Bytes PaddedWelcome(const Text& line, int codePage, int width) {
-  const Bytes bytes = line.empty() ? Bytes() : TextToCodePage(line, codePage);
+  const Bytes bytes = line.empty() ? Bytes() : TextToDisplayBytes(line, codePage);
   return PadRightBytes(bytes, width, ' ');
 }
 

@@ -9,12 +9,15 @@
 #include "case_names.h"
 #include "cli_fixture.h"
 #include "cli_runner.h"
+#include "common/bytes.h"
 #include "common/file_io.h"
 #include "common/hex.h"
 #include "download/flash_catalogue.h"
 #include "fonts/extra_glyphs.h"
 #include "fonts/font_images.h"
 #include "fonts/font_sets.h"
+#include "fonts/glass_preview.h"
+#include "glass_snapshot.h"
 #include "temp_dir.h"
 
 namespace lumora {
@@ -116,6 +119,48 @@ TEST_F(CliGlyphPut, RemoveWritesTheBuiltInSetsBackByteForByteAndDropsTheRecord) 
     EXPECT_EQ(FlashHex(state, name), BytesToHex(FontImage(name))) << name;
   }
   EXPECT_FALSE(ToolSettingsOf(Home()).contains("glyphs")) << ToolSettingsOf(Home()).dump();
+}
+
+// Once "₽" is in cell FF of CP866, every text converted for a CP866 display
+// shows it: the text sent, the preview drawn from the set in flash (the
+// simulator's glass, pixel for pixel) and the welcome line saved as the
+// cell's byte.
+TEST(CliGlyphInForce, TheSignIsSentPreviewedAndSavedAsItsCell) {
+  const std::string snapshotPath = clitest::SnapshotPath();
+  clitest::CliOnSim cli({"--snapshot", snapshotPath});
+  ASSERT_EQ(cli.Run({"glyph", "put", "₽", "FF", "--codepage", "CP866", "--fast"}).exitCode, 0);
+  for (const std::vector<std::string>& step :
+       {std::vector<std::string>{"charset", "--interchar", "Russia", "--codepage", "CP866"},
+        {"brightness", "100"},
+        {"clear"}}) {
+    const auto r = cli.Run(step);
+    ASSERT_EQ(r.exitCode, 0) << clitest::Describe(r);
+  }
+  const auto sent = cli.Run({"text", "--codepage", "CP866", "--", "100 ₽"});
+  ASSERT_EQ(sent.exitCode, 0) << clitest::Describe(sent);
+  EXPECT_EQ(sent.err.find("lacks"), std::string::npos) << sent.err;
+
+  const std::string png = cli.TempFile("preview.png");
+  const auto drawn = cli.RunBare({"preview", "--interchar", "Russia", "--brightness", "100",
+                                  "--png", png, "--codepage", "CP866", "--", "100 ₽"});
+  ASSERT_EQ(drawn.exitCode, 0) << clitest::Describe(drawn);
+  EXPECT_EQ(drawn.err, "");
+  RgbImage preview, snapshot;
+  ASSERT_TRUE(ReadPngFile(png, preview));
+  const std::array<Bytes, 2> lines = {"100 \xFF" + std::string(15, ' '), std::string(20, ' ')};
+  const bool shown = clitest::SnapshotShowing(cli.sim(), lines, snapshotPath, snapshot);
+  std::filesystem::remove(snapshotPath);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(preview.width == snapshot.width && preview.pixels == snapshot.pixels);
+
+  const std::string ini = cli.TempFile("shop.ini");
+  const auto saved = cli.RunBare(
+      {"settings", "save", ini, "--welcome1", "100 ₽", "--welcome-codepage", "CP866"});
+  ASSERT_EQ(saved.exitCode, 0) << clitest::Describe(saved);
+  EXPECT_EQ(saved.err.find("lacks"), std::string::npos) << saved.err;
+  EXPECT_NE(ReadFileBytes(ini).find("\"wel_mess1\": \"100 \xFF" + std::string(15, ' ') + "\""),
+            std::string::npos)
+      << BytesToHex(ReadFileBytes(ini));
 }
 
 struct RefusedPut {

@@ -16,6 +16,7 @@
 #include "common/codepage.h"
 #include "common/hex.h"
 #include "fonts/glass_preview.h"
+#include "glass_snapshot.h"
 #include "png_read.h"
 #include "settings/catalogue.h"
 
@@ -34,36 +35,6 @@ struct PreviewCase {
   std::string lacking;          // UTF-8: what the code page lacks, reported
 };
 void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
-
-// The picture the simulator keeps of its screen, once it shows lines.
-bool SnapshotShowing(SimProcess& sim, const std::array<Bytes, 2>& lines, const std::string& path,
-                     RgbImage& image) {
-  json last;
-  const std::string hex1 = BytesToHex(lines[0]);
-  const std::string hex2 = BytesToHex(lines[1]);
-  const bool shown = sim.WaitForState(
-      [&](const json& s) {
-        return s["snapshot_current"] == true && s["screen_hex"][0] == hex1 &&
-               s["screen_hex"][1] == hex2;
-      },
-      std::chrono::seconds(10), &last);
-  EXPECT_TRUE(shown) << "the simulator does not show " << hex1 << " / " << hex2 << ": "
-                     << last["screen_hex"].dump() << " " << last["snapshot_error"].dump();
-  return shown && ReadPngFile(path, image);
-}
-
-// The simulator draws into a file of the test's own, outside its temporary
-// folder (which exists only once it runs).
-std::string SnapshotPath() {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = test->name();
-  for (char& ch : name) {
-    if (ch == '/') ch = '-';
-  }
-  return (std::filesystem::temp_directory_path() /
-          ("lumora-preview-" + std::to_string(::getpid()) + "-" + name + ".png"))
-      .string();
-}
 
 std::vector<std::string> PreviewArgs(const PreviewCase& c) {
   std::vector<std::string> args = {"--codepage", c.codePage};
