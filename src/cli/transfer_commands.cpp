@@ -139,7 +139,7 @@ StepEnd RunFlashRun(CliContext& ctx, bool fast,
   };
   // Once before the run: an adapter that holds each block request (Windows;
   // on Linux the open lowers its timer).
-  if (const auto timer = LatencyTimerToLowerOn(ctx.serial.SelectedPort)) {
+  if (const auto timer = ctx.serial.AdapterLatencyTimer(ctx.serial.SelectedPort)) {
     ctx.messages->Note(LatencyTimerNote(*timer));
   }
   if (const RunStart started = start(engine); !started) {

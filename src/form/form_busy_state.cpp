@@ -6,7 +6,6 @@
 #include "download/run_texts.h"
 #include "form/main_form.h"
 #include "form/window_texts.h"
-#include "serial/latency_timer.h"
 
 namespace lumora {
 namespace {
@@ -83,7 +82,7 @@ void MainForm::RunStarted(const RunOverview& run) {
   itemBytes_ = 0;
   StartProgress("", 100, 1);
   // After the log's clearing, so the run's log starts with it.
-  if (const auto timer = LatencyTimerToLowerOn(serial_.SelectedPort)) {
+  if (const auto timer = serial_.AdapterLatencyTimer(serial_.SelectedPort)) {
     ShowLogOnRichEdit(LatencyTimerNoteText(*timer, serial_.LanguageId), false);
   }
   actBtnDisableExecute();

@@ -3,10 +3,13 @@
 // window's SelectedPort, SelectedBaud and LanguageId, DisplayPort and
 // TransferPort. One per program (or per test), passed by reference.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/stop_signal.h"
+#include "serial/latency_timer.h"
 #include "serial/serial_port.h"
 
 namespace lumora {
@@ -32,6 +35,11 @@ struct SerialContext {
   // ends the exchange under way at once (kStoppedText). The command line
   // sets it for the length of a run; empty elsewhere.
   StopCheck StopRequested;
+  // The latency timer (ms) of a port's USB adapter worth lowering, as the
+  // system keeps it (LatencyTimerToLowerOn); a test puts an adapter of its
+  // own in its place.
+  std::function<std::optional<unsigned>(const std::string&)> AdapterLatencyTimer =
+      LatencyTimerToLowerOn;
 };
 
 }  // namespace lumora
