@@ -1,6 +1,6 @@
 #include "serial/posix_low_latency.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
