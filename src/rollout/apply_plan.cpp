@@ -88,13 +88,15 @@ std::vector<PlanStep> PlanOf(const Profile& profile, std::optional<int> displayV
   if (profile.settings) {
     plan.push_back({StepKind::kSettings, "settings", SettingsDetail(profile)});
   }
+  // The display takes what was written once it starts again; with nothing
+  // written a restart only costs the technician time.
+  if (!plan.empty()) plan.push_back({StepKind::kRestart, "restart", "start the display again"});
+  // The brightness is no part of what the display keeps: a settings block
+  // or a restart sets it back to the display's own, so it comes after both.
   if (profile.brightnessItem) {
     plan.push_back(
         {StepKind::kBrightness, "brightness", BrightnessDetail(*profile.brightnessItem)});
   }
-  // The display takes what was written once it starts again; with nothing
-  // written a restart only costs the technician time.
-  if (!plan.empty()) plan.push_back({StepKind::kRestart, "restart", "start the display again"});
   plan.push_back({StepKind::kVersionRead, "version",
                   profile.firmware ? "read the firmware version, expect " +
                                          std::to_string(profile.firmware->version)

@@ -2,7 +2,8 @@
 // The steps a profile asks for, in the order they are safe to run on one
 // display: firmware first (only when the display's version differs from the
 // profile's), then the font sets, the character set and code page, the
-// settings block, the brightness, a restart, and a version read to end.
+// settings block, a restart, the brightness (which a restart sets back),
+// and a version read to end.
 // The same plan is printed by "profile check", by "apply --dry-run" and is
 // carried out by "apply".
 #include <optional>

@@ -40,8 +40,8 @@ TEST(ProfileCheck, PrintsThePlanAndSendsNothing) {
                             "  2. fonts: CP866, CP437 (2 sets)\n"
                             "  3. charset: Russia, CP866 (new numbering, firmware version 31)\n"
                             "  4. settings: inline block, 9600 baud, commands AUTO\n"
-                            "  5. brightness: 60 %\n"
-                            "  6. restart: start the display again\n"
+                            "  5. restart: start the display again\n"
+                            "  6. brightness: 60 %\n"
                             "  7. version: read the firmware version, expect 31\n");
   EXPECT_EQ(result.err, kPrefix + "warning: " + path +
                             ":4:32: unknown member \"Colour\" skipped\n" + kPrefix +
@@ -73,8 +73,8 @@ TEST(ProfileCheck, TheJsonPlanIsOneEventOfSteps) {
   EXPECT_EQ(plan["description"], "Store 12");
   std::vector<std::string> names;
   for (const nlohmann::json& step : plan["steps"]) names.push_back(step["name"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"firmware", "fonts", "charset", "settings",
-                                             "brightness", "restart", "version"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"firmware", "fonts", "charset", "settings", "restart",
+                                             "brightness", "version"}));
   EXPECT_EQ(plan["steps"][1]["detail"], "CP866, CP437 (2 sets)");
   EXPECT_EQ(events.back()["event"], "result");
   EXPECT_EQ(events.back()["exit_code"], 0);
