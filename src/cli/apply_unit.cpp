@@ -2,12 +2,13 @@
 
 #include <chrono>
 #include <functional>
-#include <iomanip>
 #include <ostream>
-#include <sstream>
+#include <thread>
 
 #include "cli/cli_context.h"
+#include "cli/column_table.h"
 #include "cli/command_steps.h"
+#include "cli/interrupt_watch.h"
 #include "cli/terminal_messages.h"
 #include "common/display_text.h"
 #include "common/local_time.h"
@@ -30,14 +31,13 @@ double SecondsSince(UnitClock::time_point start) {
   return std::chrono::duration<double>(UnitClock::now() - start).count();
 }
 
-std::string SecondsText(double seconds) {
-  std::ostringstream text;
-  text << std::fixed << std::setprecision(1) << seconds << " s";
-  return text.str();
-}
+// Model queries before a display counts as silent, as a run's preparation
+// asks (about ten seconds); a whole name, known or not, ends them.
+constexpr int kModelQueries = 51;
+constexpr int kModelQueryPauseMs = 100;
 
-// What the display says it is, asked at the chosen speed as a run's
-// preparation asks it. named: the name it gave, known or not.
+// What the display says it is, asked at the chosen speed. named: the name
+// it gave, known or not.
 StepEnd ReadModel(CliContext& ctx, std::string& named) {
   SerialContext& serial = ctx.serial;
   if (const OpResult opened = OpenTransferPort(serial, serial.SelectedPort, serial.SelectedBaud);
@@ -45,7 +45,11 @@ StepEnd ReadModel(CliContext& ctx, std::string& named) {
     return FailedStep(ctx, opened);
   }
   std::string err;
-  const bool known = DetectDevice(serial, err, named);
+  bool known = false;
+  for (int query = 0; query < kModelQueries && !known && named.empty(); ++query) {
+    if (query > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kModelQueryPauseMs));
+    known = DetectModel(serial, err, named);
+  }
   CloseTransferPort(serial);
   if (known || !named.empty()) return {};
   return FailedStep(ctx, OpResult::Failure(err), FailureKind::kNoAnswer);
@@ -95,7 +99,9 @@ StepEnd SendCharset(CliContext& ctx, const ProfileCharset& charset) {
 
 StepEnd DownloadSettings(CliContext& ctx, const Profile& profile) {
   const std::string& from = profile.settingsFile.empty() ? profile.path : profile.settingsFile;
-  StepEnd sent = DownloadSettingsRecord(ctx, *profile.settings, from, false);
+  // The profile's reader refused lines of a settings file that look like
+  // UTF-8; the lines it took as text are in their code page already.
+  StepEnd sent = DownloadSettingsRecord(ctx, *profile.settings, from, true);
   if (!sent.Ok()) return sent;
   // The display takes the block's speed at once; the steps after it speak
   // at that speed.
@@ -158,7 +164,7 @@ StepEnd RunStep(CliContext& ctx, const Profile& profile, const PlanStep& step, U
 // Runs fn as the step named name of unit; false when it failed. standing:
 // where the step left the display, when it says.
 bool TakeStep(UnitRecord& unit, const std::string& name, std::optional<DisplayStanding>& standing,
-          const std::function<StepEnd()>& fn) {
+              const std::function<StepEnd()>& fn) {
   const auto started = UnitClock::now();
   const StepEnd end = fn();
   unit.steps.push_back(StepRecord{name, end.Ok(), SecondsSince(started), end.error});
@@ -209,7 +215,15 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
   if (ok) {
     plan = PlanOf(profile, unit.firmwareBefore);
     for (const PlanStep& step : plan) {
-      ok = TakeStep(unit, step.name, standing, [&] { return RunStep(portCtx, profile, step, unit); });
+      ok = TakeStep(unit, step.name, standing, [&] {
+        // A signal caught while the unit runs ends it before its next step.
+        if (const int signal = InterruptWatch::Requested(); signal != 0) {
+          return FailedStep(
+              portCtx, OpResult::Failure(std::string("stopped by ") + InterruptSignalName(signal) +
+                                         " before this step"));
+        }
+        return RunStep(portCtx, profile, step, unit);
+      });
       if (!ok) break;
     }
   }
