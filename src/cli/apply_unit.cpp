@@ -9,6 +9,7 @@
 #include "cli/column_table.h"
 #include "cli/command_steps.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_events.h"
 #include "cli/terminal_messages.h"
 #include "common/display_text.h"
 #include "common/local_time.h"
@@ -236,6 +237,7 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
   unit.seconds = SecondsSince(started);
   unit.time = IsoLocalTime(std::chrono::system_clock::now());
   const std::string line = UnitLine(unit, !portCtx.linesNamePort);
+  EmitUnitEnd(portCtx, unit);
   portCtx.messages->LogResult(line);
   portCtx.messages->out() << line << '\n' << std::flush;
   return unit;

@@ -174,6 +174,7 @@ int RunParsed(int argc, const char* const* argv, CliContext& ctx, std::ostream& 
   RegisterSpeedCommands(app, ctx);
   RegisterIdentifyCommand(app, ctx);
   RegisterDoctorCommand(app, ctx);
+  RegisterApplyCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version

@@ -25,5 +25,7 @@ void RegisterGlyphCommands(CLI::App& app, CliContext& ctx);
 void RegisterDoctorCommand(CLI::App& app, CliContext& ctx);
 // profile check
 void RegisterProfileCommands(CLI::App& app, CliContext& ctx);
+// apply PROFILE
+void RegisterApplyCommand(CLI::App& app, CliContext& ctx);
 
 }  // namespace lumora
