@@ -106,6 +106,8 @@ run_checks() {
   # Commands and options still come from the help.
   expect "lumora-cli fl" flash
   expect "lumora-cli charset --f" --firmware
+  expect "lumora-cli ap" apply
+  expect "lumora-cli apply --" --dry-run --ledger --ledger-csv
 }
 
 # run_with HELPERS: the checks in a shell of their own with the system's
