@@ -3,6 +3,7 @@
 // clear and two texts, the frames of `clear` and `text --at`, and nothing is
 // put back afterwards.
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <exception>
 #include <ostream>
 
@@ -60,11 +61,20 @@ int IdentifyPortGuarded(CliContext& ctx) {
 }
 
 int RunIdentify(CliContext& ctx) {
-  const bool several = ctx.ports.size() > 1;
+  if (ctx.ports.size() <= 1) {
+    const int code = IdentifyPort(ctx);
+    if (code == kExitOk) ctx.messages->Note(kKeepsShowingOne);
+    return code;
+  }
+  // The displays that did show their ports keep them, whichever others failed.
+  std::atomic<int> shown{0};
   const int code =
-      several ? RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), IdentifyPortGuarded)
-              : IdentifyPort(ctx);
-  if (code == kExitOk) ctx.messages->Note(several ? kKeepsShowingAll : kKeepsShowingOne);
+      RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), [&shown](CliContext& c) {
+        const int one = IdentifyPortGuarded(c);
+        if (one == kExitOk) ++shown;
+        return one;
+      });
+  if (shown > 0) ctx.messages->Note(shown == 1 ? kKeepsShowingOne : kKeepsShowingAll);
   return code;
 }
 

@@ -62,6 +62,22 @@ TEST(CliIdentify, EachDisplayShowsItsOwnPortAndIsLeftSo) {
       << r.err;
 }
 
+// A port that cannot be opened fails alone: the other display shows its
+// port and is left so.
+TEST(CliIdentify, APortThatFailsLeavesTheOthersIdentified) {
+  SimProcess display;
+  const std::string missing = display.TempDir() + "/no-such-port";
+  const CliResult r =
+      RunCli({"--port", display.PortPath(), "--port", missing, "identify"}, display.TempDir());
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  ExpectShowsItsPort(display);
+  EXPECT_EQ(PortListing(r.out, missing).rfind("failed", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find(kPrefix +
+                       "The display keeps showing its port until it is cleared or restarted.\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // Without --port every listed port is identified. The machine's own serial
 // ports are hidden from the tool (an empty /sys/class/tty in a mount
 // namespace of its own), so that only this test's displays are written to.
