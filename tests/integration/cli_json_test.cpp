@@ -134,6 +134,8 @@ std::vector<CommandCase> Commands() {
       {"pattern", {"pattern", "20"}, true, "", 0},
       {"doctor", {"doctor"}, true, "doctor_end", kAnyExit},
       {"profile check", {"profile", "check", "{DIR}/profile.json"}, false, "plan", 0},
+      {"apply", {"apply", "{DIR}/profile.json"}, true, "unit_end", 0},
+      {"apply dry run", {"apply", "{DIR}/profile.json", "--dry-run"}, true, "plan", 0},
       {"ports probed", {"ports", "--probe"}, true, "port", 0},
       {"ports", {"ports"}, false, "", 0},
       {"catalogue", {"catalogue"}, false, "catalogue", 0},
