@@ -65,7 +65,7 @@ void AddGlobalOptions(CLI::App& app, CliContext& ctx, OutputOptions& output) {
                "docs/json-events.md); messages for people go to stderr");
   app.add_flag("--quiet", output.quiet,
                "Show no messages: only a command's results (or the events of --json) and the "
-               "exit code");
+               "exit code; a question is answered by --yes, else No");
   app.add_option("--log", output.logPath,
                  "Append the messages, each with its time (and with --trace every frame), to FILE")
       ->type_name("FILE");

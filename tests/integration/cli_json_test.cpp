@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -240,28 +241,36 @@ TEST(CliJson, QuestionCarriesItsAnswer) {
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
 }
 
-// Several displays at once: every event names its display, each port's run
-// ends with its own exit code, and the whole run's result comes last.
+// Several displays at once: every event names its display, the lines of the
+// runs' threads never cut into each other, each port's run ends with its own
+// exit code, and the whole run's result comes last.
 TEST(CliJson, SeveralPortsNameTheirPortOnEveryEvent) {
   CliOnSim first;
   SimProcess second;
   const std::string a = first.sim().PortPath();
   const std::string b = second.PortPath();
-  const CliResult r = first.RunBare({"--json", "--port", a, "--port", b, "version"});
+  const CliResult r =
+      first.RunBare({"--json", "--port", a, "--port", b, "fonts", "--only", "USA", "--fast"});
   ASSERT_EQ(r.exitCode, 0) << Describe(r);
   const std::vector<json> events = Events(r.out);
-  ASSERT_EQ(events.size(), 5u) << r.out;
-  std::multiset<std::string> versionPorts;
-  std::multiset<std::string> endPorts;
+  ASSERT_FALSE(events.empty()) << r.out;
+  std::map<std::string, std::multiset<std::string>> eventsOfPort;
   for (size_t i = 0; i + 1 < events.size(); ++i) {
-    if (events[i]["event"] == "version") versionPorts.insert(events[i]["port"].get<std::string>());
+    ASSERT_TRUE(events[i].contains("port")) << events[i].dump();
+    eventsOfPort[events[i]["port"].get<std::string>()].insert(
+        events[i]["event"].get<std::string>());
     if (events[i]["event"] == "port_end") {
-      endPorts.insert(events[i]["port"].get<std::string>());
       EXPECT_EQ(events[i]["exit_code"], 0);
     }
   }
-  EXPECT_EQ(versionPorts, (std::multiset<std::string>{a, b}));
-  EXPECT_EQ(endPorts, versionPorts);
+  ASSERT_EQ(eventsOfPort.size(), 2u) << r.out;
+  for (const std::string& port : {a, b}) {
+    const std::multiset<std::string>& names = eventsOfPort[port];
+    for (const char* name : {"progress", "item_end", "run_end", "port_end"}) {
+      EXPECT_GE(names.count(name), 1u) << port << " has no " << name;
+    }
+    EXPECT_EQ(names.count("port_end"), 1u) << port;
+  }
   EXPECT_EQ(events.back(), (json{{"event", "result"}, {"schema", 1}, {"exit_code", 0}}));
   // The summary for people is on stderr.
   EXPECT_NE(r.err.find("port"), std::string::npos) << r.err;
