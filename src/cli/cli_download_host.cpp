@@ -168,7 +168,8 @@ void CliDownloadHost::ItemEnded(const ItemEnd& item) {
   if (!line) return;
   FinishItemLine();
   const int tries = rowsStarted_.count(item.row) != 0 ? Tries(item.row) : 0;
-  ctx_.messages->Note((line->failed ? "FAILED " : "") + line->text + TriesSuffix(tries));
+  ctx_.messages->Note((line->failed ? "FAILED " : "") + line->text + TriesSuffix(tries),
+                      line->failed ? MessageLevel::kError : MessageLevel::kInfo);
 }
 
 void CliDownloadHost::RunFinished(const RunReport& report) {

@@ -241,6 +241,30 @@ TEST(CliJson, QuestionCarriesItsAnswer) {
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
 }
 
+// A set the display reports a wrong CRC for: its end says so with the
+// display's reason, the log line is an error, and the run counts it.
+TEST(CliJson, FailedItemIsAnErrorAndCountedAtTheRunsEnd) {
+  CliOnSim display({"--wrong-crc", "--no-traffic"});
+  const CliResult r = display.Run({"--json", "fonts", "--only", "USA", "--fast"});
+  EXPECT_EQ(r.exitCode, 1) << Describe(r);
+  json itemEnd;
+  json runEnd;
+  bool errorLine = false;
+  for (const json& event : Events(r.out)) {
+    if (event["event"] == "item_end") itemEnd = event;
+    if (event["event"] == "run_end") runEnd = event;
+    errorLine = errorLine || (event["event"] == "message" && event["level"] == "error" &&
+                              event["text"].get<std::string>().rfind("FAILED USA", 0) == 0);
+  }
+  EXPECT_EQ(itemEnd.value("result", ""), "failed") << r.out;
+  EXPECT_EQ(itemEnd.value("reason", ""), "CRC check error") << r.out;
+  EXPECT_EQ(itemEnd.value("bytes", 0), 4800) << r.out;
+  EXPECT_TRUE(errorLine) << r.out;
+  EXPECT_EQ(runEnd.value("outcome", ""), "done") << r.out;
+  EXPECT_EQ(runEnd.value("succeeded", -1), 0) << r.out;
+  EXPECT_EQ(runEnd.value("failed", -1), 1) << r.out;
+}
+
 // Several displays at once: every event names its display, the lines of the
 // runs' threads never cut into each other, each port's run ends with its own
 // exit code, and the whole run's result comes last.
