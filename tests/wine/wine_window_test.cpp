@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "case_names.h"
+#include "temp_dir.h"
 #include "wine_com_port.h"
 
 namespace lumora::winetest {
@@ -28,7 +29,7 @@ struct WindowCase {
 };
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
-class WineWindowTest : public testing::TestWithParam<WindowCase> {};
+class WineWindowTest : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(WineWindowTest, DriverPasses) {
   const WindowCase& c = GetParam();
@@ -49,7 +50,7 @@ TEST_P(WineWindowTest, DriverPasses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, WineWindowTest,
-    testing::Values(
+    ::testing::Values(
         WindowCase{"PortSpeedAndText",
                    "PortAndSpeedChosenAndATextAtARowAndColumn",
                    {"--baud", "19200"},
@@ -141,6 +142,55 @@ TEST(WineInstaller, InstallsStartsAndUninstallsCleanly) {
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_FALSE(std::filesystem::exists(menu + c.entry + ".lnk"));
     EXPECT_NE(RunReg({"query", key}).exitCode, 0) << "the record is still there";
+  }
+}
+
+// The installer's first page, clicked through by the driver: "Only me" keeps
+// the user's own programs folder and record, "Every user" moves the install
+// to Program Files and its record to HKLM; each install is then removed
+// silently.
+TEST(WineInstaller, FirstPageChoiceDecidesWhereItGoes) {
+  struct Case {
+    const char* choice;  // the radio button's text
+    std::string folder;  // as Windows names it
+    std::string folderOnDriveC;
+    const char* key;
+  };
+  const std::string user = "users/" + WineUserName();
+  const Case cases[] = {
+      {"Only me (no administrator rights needed)",
+       R"(C:\users\)" + WineUserName() + R"(\AppData\Local\Programs\Lumora)",
+       user + "/AppData/Local/Programs/Lumora",
+       R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora)"},
+      {"Every user of this computer (administrator rights needed)", R"(C:\Program Files\Lumora)",
+       "Program Files/Lumora",
+       R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora)"},
+  };
+  const lumora::testing::TempDir dir;
+  const WindowsPackages packages = PackWindowsPrograms(dir.path());
+  ASSERT_TRUE(packages.ok) << packages.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    const std::string folder = WineDriveC() + "/" + c.folderOnDriveC;
+    const CliResult driven = RunWindows(
+        WindowsProgram(kDriver),
+        {"--gtest_filter=Installer.FirstPageChoosesWhoItIsForAndTheFolderFollows"},
+        std::chrono::seconds(240),
+        {"LC_ALL=C.UTF-8", kNoDesktopMenus, "LUMORA_SETUP_EXE=" + WindowsPath(packages.setup),
+         std::string("LUMORA_INSTALL_FOR=") + c.choice, "LUMORA_EXPECT_FOLDER=" + c.folder});
+    EXPECT_NE(driven.out.find("[  PASSED  ] 1 test"), std::string::npos)
+        << driven.out << driven.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/lumora.exe"));
+    EXPECT_EQ(RunReg({"query", c.key}).exitCode, 0) << "no record " << c.key;
+
+    const CliResult uninstall = RunWindows(c.folder + R"(\uninstall.exe)", {"/S"},
+                                           std::chrono::seconds(120), {kNoDesktopMenus});
+    EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::filesystem::exists(folder) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
   }
 }
 
