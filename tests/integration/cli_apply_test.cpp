@@ -200,6 +200,27 @@ TEST(CliApply, AUnitStopsAtItsFailedStepAndRunsNothingAfterIt) {
   EXPECT_EQ(PortListing(r.out, faulty.PortPath()).substr(0, 6), "failed") << r.out;
 }
 
+// --baud auto finds each display's own speed; a settings block of another
+// speed takes effect at once, and the steps after it follow it.
+TEST(CliApply, EachDisplayAtItsOwnSpeedAndTheStepsFollowTheSettingsSpeed) {
+  Rig rig({{"--no-traffic"}, {"--baud", "38400", "--no-traffic"}});
+  const std::string ledger = rig.File("units.jsonl");
+  const CliResult r =
+      rig.Run({"--baud", "auto", "apply", rig.Profile(R"({"lumora_profile": 1, "brightness": 20,
+                                               "settings": {"Baud_Rate": 1}})"),
+               "--ledger", ledger});
+  ASSERT_EQ(r.exitCode, 0) << Describe(r);
+  const std::map<std::string, json> units = LedgerByPort(ledger);
+  for (size_t i = 0; i < rig.size(); ++i) {
+    const SimProcess& sim = rig.sim(i);
+    const json state = StateWhen(sim, [](const json& s) { return s["restarts"] == 1; });
+    EXPECT_EQ(state["baud"], 19200) << sim.PortPath();
+    EXPECT_EQ(state["brightness"], 1) << sim.PortPath() << ": 20 %, sent at 19200 baud";
+    EXPECT_EQ(units.at(sim.PortPath())["standing"],
+              "The display on " + sim.PortPath() + " answers at 19200 baud, firmware version 30.");
+  }
+}
+
 TEST(CliApply, DryRunPrintsThePlanForEachPortAndSendsNothing) {
   Rig rig({{}, {}});
   const std::string ledger = rig.File("units.jsonl");
