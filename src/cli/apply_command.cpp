@@ -14,10 +14,8 @@
 #include "cli/interrupt_watch.h"
 #include "cli/multi_port_run.h"
 #include "cli/plan_report.h"
-#include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_size.h"
-#include "common/local_time.h"
 #include "rollout/ledger.h"
 #include "rollout/profile_reader.h"
 
@@ -45,23 +43,9 @@ int PrintPlans(CliContext& ctx, const Profile& profile) {
   return code;
 }
 
-// A unit whose speed could not be found is a unit that failed before its
-// first step; the ledger keeps it as well.
-UnitRecord UnitWithoutSpeed(const CliContext& portCtx) {
-  UnitRecord unit;
-  unit.port = portCtx.serial.SelectedPort;
-  unit.steps.push_back({"speed", false, 0, "the display's speed was not found"});
-  unit.error = unit.steps.back().error;
-  unit.stepsPlanned = 1;
-  unit.time = IsoLocalTime(std::chrono::system_clock::now());
-  return unit;
-}
-
 // One unit on portCtx's port, its ledger line once it ended.
 int ApplyOnPort(CliContext& portCtx, const Profile& profile, UnitLedger& ledger) {
-  UnitRecord unit = portCtx.autoBaud && !ChooseSpeedByAsking(portCtx)
-                        ? UnitWithoutSpeed(portCtx)
-                        : ApplyProfileToPort(portCtx, profile);
+  const UnitRecord unit = ApplyProfileToPort(portCtx, profile);
   if (ledger.Keeps()) {
     if (const OpResult written = ledger.Append(unit); !written) {
       ReportFailure(portCtx, written);

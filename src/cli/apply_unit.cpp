@@ -10,6 +10,7 @@
 #include "cli/command_steps.h"
 #include "cli/interrupt_watch.h"
 #include "cli/json_events.h"
+#include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
 #include "common/display_text.h"
 #include "common/local_time.h"
@@ -211,7 +212,18 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
     unit.usbSerial = description.serial;
   }
   std::optional<DisplayStanding> standing;
-  bool ok = TakeStep(unit, "model", standing, [&] { return CheckDisplay(portCtx, profile, unit); });
+  bool ok = true;
+  // --baud auto: each display is asked at the speed it answers at.
+  if (portCtx.autoBaud) {
+    ok = TakeStep(unit, "speed", standing, [&] {
+      return ChooseSpeedByAsking(portCtx)
+                 ? StepEnd{}
+                 : StepEnd{kExitFailure, "the display answered at none of the speeds", {}};
+    });
+  }
+  if (ok) {
+    ok = TakeStep(unit, "model", standing, [&] { return CheckDisplay(portCtx, profile, unit); });
+  }
   std::vector<PlanStep> plan;
   if (ok) {
     plan = PlanOf(profile, unit.firmwareBefore);
@@ -228,7 +240,8 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
       if (!ok) break;
     }
   }
-  unit.stepsPlanned = static_cast<int>(plan.size()) + 1;
+  // The plan's steps, and the display's check (and speed search) before them.
+  unit.stepsPlanned = static_cast<int>(plan.size() + (portCtx.autoBaud ? 2 : 1));
   unit.ok = ok;
   // The last step said where the display stands when it was a transfer run
   // or the version read; after any other, it is asked.

@@ -22,6 +22,7 @@ bool ConfirmProfileFirmware(CliContext& ctx, const Profile& profile);
 // plan's steps in order through the commands' own exchanges, stops at the
 // first failed step, and says what became of the unit.
 //
+// With --baud auto the display's speed is found first (the step "speed").
 // The model must be the profile's (when it names one), else the unit fails
 // before anything is written; the firmware is written only when the version
 // read differs from the profile's. The unit's line (UnitLine) ends its

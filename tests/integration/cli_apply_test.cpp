@@ -216,6 +216,9 @@ TEST(CliApply, EachDisplayAtItsOwnSpeedAndTheStepsFollowTheSettingsSpeed) {
     const json state = StateWhen(sim, [](const json& s) { return s["restarts"] == 1; });
     EXPECT_EQ(state["baud"], 19200) << sim.PortPath();
     EXPECT_EQ(state["brightness"], 1) << sim.PortPath() << ": 20 %, sent at 19200 baud";
+    EXPECT_EQ(StepNames(units.at(sim.PortPath())),
+              (std::vector<std::string>{"speed", "model", "settings", "restart", "brightness",
+                                        "version"}));
     EXPECT_EQ(units.at(sim.PortPath())["standing"],
               "The display on " + sim.PortPath() + " answers at 19200 baud, firmware version 30.");
   }
