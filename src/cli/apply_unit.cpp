@@ -48,7 +48,10 @@ StepEnd ReadModel(CliContext& ctx, std::string& named) {
   }
   std::string err;
   bool known = false;
-  for (int query = 0; query < kModelQueries && !known && named.empty(); ++query) {
+  // A signal ends the queries of a silent display rather than ten seconds on.
+  for (int query = 0;
+       query < kModelQueries && !known && named.empty() && InterruptWatch::Requested() == 0;
+       ++query) {
     if (query > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kModelQueryPauseMs));
     known = DetectModel(serial, err, named);
   }
@@ -116,6 +119,17 @@ StepEnd DownloadSettings(CliContext& ctx, const Profile& profile) {
   return sent;
 }
 
+// A restarted display hears nothing until it has started again: the steps
+// after it wait until it answers.
+StepEnd Restart(CliContext& ctx) {
+  if (const OpResult sent = RestartDisplay(ctx.serial); !sent) return FailedStep(ctx, sent);
+  const DisplayStanding standing =
+      WaitForDisplayStanding(ctx.serial, ctx.serial.SelectedBaud, kDisplayBackWait);
+  if (standing.answered) return {};
+  return StepEnd{ReportFailure(ctx, "the display did not answer after its restart"),
+                 "the display did not answer after its restart", standing};
+}
+
 // The version once the display is back (after a restart it takes a moment
 // to answer); the firmware a profile brings must be the one running.
 StepEnd ReadVersionAfter(CliContext& ctx, const Profile& profile, UnitRecord& unit) {
@@ -155,8 +169,7 @@ StepEnd RunStep(CliContext& ctx, const Profile& profile, const PlanStep& step, U
     case StepKind::kBrightness:
       return SetBrightnessItem(ctx, *profile.brightnessItem);
     case StepKind::kRestart:
-      if (const OpResult sent = RestartDisplay(ctx.serial); !sent) return FailedStep(ctx, sent);
-      return {};
+      return Restart(ctx);
     case StepKind::kVersionRead:
       return ReadVersionAfter(ctx, profile, unit);
   }
