@@ -130,7 +130,9 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$name" -DNAMES="$stage/names.n
 # The winget manifest: the templates' @NAME@ fields filled in. Every value is
 # a version, a file name of this script, a hash or the checked address.
 winget=$out/winget
-mkdir -p "$winget"
+# A manifest left from an earlier run would sit beside this one unlisted.
+rm -rf "$winget"
+mkdir "$winget"
 hash_of() { sha256sum "$1" | cut -d' ' -f1 | tr a-f A-F; }
 fill=(-e "s|@VERSION@|$version|g" -e "s|@ZIP_NAME@|$name.zip|g"
       -e "s|@ZIP_FOLDER@|$name|g" -e "s|@ZIP_SHA256@|$(hash_of "$zip")|g"

@@ -10,7 +10,9 @@
 ; of all users and the record in HKLM; that needs administrator rights, which
 ; an interactive run asks Windows for (the installer starts again elevated)
 ; and a silent one must already have (else it ends with exit code 740,
-; ERROR_ELEVATION_REQUIRED). /D=FOLDER picks another folder in either case.
+; ERROR_ELEVATION_REQUIRED). /CURRENTUSER asks for the default mode by name
+; and skips the choice page (winget's user scope passes it). /D=FOLDER picks
+; another folder in either case.
 ;
 ; Made by scripts/package-windows.sh:
 ;   makensis -DVERSION=... -DSTAGE=... -DNAMES=... -DOUT_FILE=... [-DSIGN=...] lumora.nsi

@@ -57,8 +57,12 @@ atexit.register(shutil.rmtree, WORK, True)
 
 @functools.cache
 def plain_packages():
-    """One packing without a certificate, shared by the suites."""
+    """One packing without a certificate, shared by the suites, into a folder
+    where an earlier run left a manifest file that this one does not make."""
     out = os.path.join(WORK, 'plain')
+    os.makedirs(os.path.join(out, 'winget'))
+    with open(os.path.join(out, 'winget', 'Lumora.Lumora.locale.de-DE.yaml'), 'w') as f:
+        f.write('PackageLocale: de-DE\n')
     return out, pack(out)
 
 
