@@ -116,7 +116,7 @@ int RunChosenCommand(CliContext& ctx) {
   }
   if (!ctx.readsSettingsItself && !LoadSettingsOfTool(ctx)) return kExitFailure;
   // Every text converted for the display shows the signs put into its font.
-  PutSignsInForce(ctx.tool.glyphs);
+  PutSignsInForce(ctx.tool);
   if (ctx.ports.size() > 1 && !ctx.oneRunForAllPorts) {
     return RunOnEachPort(ctx, ctx.progressInPlace, TerminalColumns(), RunGuarded);
   }

@@ -25,6 +25,8 @@
 #include "fonts/extra_glyphs.h"
 #include "fonts/font_sets.h"
 #include "fonts/free_cells.h"
+#include "fonts/own_glyph.h"
+#include "fonts/png_image.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
@@ -117,6 +119,8 @@ struct PutArgs {
   std::string sign;
   std::string cell;  // two hex digits
   std::string codePage;
+  std::string from;  // a picture of the user's own glyph, 40 x 80
+  std::string mini;  // its mini glyph, 24 x 48; empty: reduced from the large one
   bool fast = false;
 };
 
@@ -137,18 +141,46 @@ std::string CellsHint(const std::string& page) {
   return "'lumora-cli glyph cells --codepage " + page + "' lists the cells a sign can take";
 }
 
+// The user's own glyph of args.from (and args.mini), or the usage error.
+bool ReadOwnGlyph(CliContext& ctx, const PutArgs& args, GlyphImage& image, int& exitCode) {
+  RgbImage large, mini;
+  std::string err;
+  GlyphDots dots;
+  const bool read = ReadPngFile(args.from, large, err) &&
+                    (args.mini.empty() || ReadPngFile(args.mini, mini, err)) &&
+                    GlyphFromPictures(large, args.mini.empty() ? nullptr : &mini, dots, err);
+  if (!read) {
+    exitCode = ReportUsageError(ctx, err);
+    return false;
+  }
+  image = {dots.large, dots.mini};
+  return true;
+}
+
+// The images of the signs that some code page still shows.
+GlyphImages ImagesInUse(const GlyphCells& glyphs, GlyphImages images) {
+  std::erase_if(images, [&](const auto& image) {
+    return std::none_of(glyphs.begin(), glyphs.end(),
+                        [&](const auto& page) { return page.second.count(image.first) > 0; });
+  });
+  return images;
+}
+
 // Writes the code page's sets with glyphs in force and, once they are on the
-// display, records glyphs in the tool settings.
-int WriteAndRecord(CliContext& ctx, int codePage, const GlyphCells& glyphs, bool fast,
-                   const std::string& done) {
+// display, records glyphs (and the user's own images) in the tool settings.
+int WriteAndRecord(CliContext& ctx, int codePage, const GlyphCells& glyphs,
+                   const GlyphImages& images, bool fast, const std::string& done) {
   ctx.tool.glyphs = glyphs;
+  ctx.tool.glyph_images = ImagesInUse(glyphs, images);
+  // The run's sets take the user's own glyphs from those in force.
+  PutSignsInForce(ctx.tool);
   const StepEnd written = WriteFontSets(ctx, FontRowsOf(codePage), {fast, 0}, false);
   if (!written.Ok()) {
     ctx.messages->Note("The tool settings were left as they were.");
     return written.code;
   }
   const std::string path = ctx.configPath.empty() ? DefaultToolSettingsPath() : ctx.configPath;
-  if (std::string err; !SaveToolSettingsGlyphs(path, glyphs, err)) {
+  if (std::string err; !SaveToolSettingsGlyphs(path, glyphs, ctx.tool.glyph_images, err)) {
     return ReportFailure(ctx,
                          "The sets are on the display, yet the tool settings could not "
                          "record them, so a later Font Download would write the sets "
@@ -175,7 +207,11 @@ int RunGlyphPut(CliContext& ctx, const PutArgs& args) {
   const TCodePages& page = *found;
   const std::string pageName = NameOf(page);
   const char32_t sign = SignOfKey(args.sign);
-  if (sign == 0 || !FindExtraGlyph(sign)) {
+  GlyphImages images = ctx.tool.glyph_images;
+  if (!args.from.empty()) {
+    if (sign == 0) return ReportUsageError(ctx, "A glyph of your own is for one character");
+    if (!ReadOwnGlyph(ctx, args, images[args.sign], exitCode)) return exitCode;
+  } else if (sign == 0 || !FindExtraGlyph(sign)) {
     return ReportUsageError(ctx, "No built-in glyph for \"" + args.sign +
                                      "\"; 'lumora-cli glyph list' names the signs");
   }
@@ -203,7 +239,7 @@ int RunGlyphPut(CliContext& ctx, const PutArgs& args) {
   // A cell shows one sign, and a sign needs one cell.
   std::erase_if(signs, [&](const auto& entry) { return entry.second == free->code; });
   signs[args.sign] = free->code;
-  return WriteAndRecord(ctx, page.CodePageName, glyphs, args.fast,
+  return WriteAndRecord(ctx, page.CodePageName, glyphs, images, args.fast,
                         "\"" + args.sign + "\" is in cell " + IntToHexDigits(free->code, 2) +
                             " of " + pageName + " on the display and in the tool settings");
 }
@@ -220,7 +256,7 @@ int RunGlyphRemove(CliContext& ctx, const PutArgs& args) {
     return ReportUsageError(ctx, "No sign \"" + args.sign + "\" is put into " + pageName);
   }
   if (signs->second.empty()) glyphs.erase(signs);
-  return WriteAndRecord(ctx, page.CodePageName, glyphs, args.fast,
+  return WriteAndRecord(ctx, page.CodePageName, glyphs, ctx.tool.glyph_images, args.fast,
                         "\"" + args.sign + "\" is out of " + pageName +
                             ": the display has the sets as they are built in again" +
                             (glyphs.count(pageName) ? ", with the page's other signs" : ""));
@@ -235,6 +271,14 @@ void AddPutCommands(CLI::App& glyph, CliContext& ctx) {
   sub->add_option("--codepage", put->codePage, "The code page (see 'catalogue')")
       ->type_name("NAME")
       ->required();
+  sub->add_option("--from", put->from,
+                  "A glyph of your own instead of the built-in one: a black-and-white PNG of "
+                  "40 x 80 pixels, black the dots that light")
+      ->type_name("PNG");
+  sub->add_option("--mini", put->mini,
+                  "Its glyph for the mini sets, 24 x 48 pixels (default: reduced from --from)")
+      ->type_name("PNG")
+      ->needs("--from");
   sub->add_flag("--fast", put->fast, "Answer each block request at once");
   SetPortCommand(sub, ctx, [put](CliContext& c) { return RunGlyphPut(c, *put); });
 

@@ -123,6 +123,33 @@ std::string ReadGlyphs(const nlohmann::json& doc, GlyphCells& out) {
   return {};
 }
 
+// The hex text of member of an image as exactly size bytes; empty when it is
+// not that.
+Bytes ImageDots(const nlohmann::json& image, const char* member, size_t size) {
+  const auto it = image.find(member);
+  if (it == image.end() || !it->is_string()) return {};
+  const std::string hex = it->get<std::string>();
+  return hex.size() == 2 * size && IsHexText(hex) ? HexToBytes(hex) : Bytes();
+}
+
+std::string ReadGlyphImages(const nlohmann::json& doc, GlyphImages& out) {
+  const auto it = doc.find("glyph_images");
+  if (it == doc.end()) return {};
+  const std::string shape =
+      "\"glyph_images\" must map signs to their dots, as {\"₽\": {\"large\": 800 hex digits, "
+      "\"mini\": 288 hex digits}}";
+  if (!it->is_object()) return shape;
+  GlyphImages read;
+  for (const auto& [sign, image] : it->items()) {
+    if (!IsOneCharacter(sign) || !image.is_object()) return shape;
+    GlyphImage dots{ImageDots(image, "large", 400), ImageDots(image, "mini", 144)};
+    if (dots.large.empty() || dots.mini.empty()) return shape;
+    read[sign] = std::move(dots);
+  }
+  out = std::move(read);
+  return {};
+}
+
 std::string ReadAll(const nlohmann::json& doc, ToolSettings& s) {
   if (!doc.is_object()) return "the settings must be a JSON object";
   for (std::string reason :
@@ -130,7 +157,7 @@ std::string ReadAll(const nlohmann::json& doc, ToolSettings& s) {
         ReadKey(doc, "challenge_key", s.challenge_key), ReadKey(doc, "answer_key", s.answer_key),
         ReadIv(doc, s.iv), ReadMs(doc, "watch_pause_ms", 0, kMaxWatchPauseMs, s.watch_pause_ms),
         ReadMs(doc, "reply_timeout_ms", 1, kMaxReplyTimeoutMs, s.reply_timeout_ms),
-        ReadGlyphs(doc, s.glyphs)}) {
+        ReadGlyphs(doc, s.glyphs), ReadGlyphImages(doc, s.glyph_images)}) {
     if (!reason.empty()) return reason;
   }
   return {};
@@ -193,7 +220,8 @@ bool LoadToolSettings(const std::string& path, ToolSettings& settings, std::stri
 
 namespace lumora {
 
-bool SaveToolSettingsGlyphs(const std::string& path, const GlyphCells& glyphs, std::string& err) {
+bool SaveToolSettingsGlyphs(const std::string& path, const GlyphCells& glyphs,
+                            const GlyphImages& images, std::string& err) {
   nlohmann::json doc = nlohmann::json::object();
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
@@ -218,6 +246,15 @@ bool SaveToolSettingsGlyphs(const std::string& path, const GlyphCells& glyphs, s
       for (const auto& [sign, cell] : signs) member[page][sign] = IntToHexDigits(cell, 2);
     }
     doc["glyphs"] = member;
+  }
+  if (images.empty()) {
+    doc.erase("glyph_images");
+  } else {
+    nlohmann::json member = nlohmann::json::object();
+    for (const auto& [sign, image] : images) {
+      member[sign] = {{"large", BytesToHex(image.large)}, {"mini", BytesToHex(image.mini)}};
+    }
+    doc["glyph_images"] = member;
   }
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);

@@ -1,6 +1,7 @@
 #include "download/font_signs.h"
 
 #include "common/bytes.h"
+#include "fonts/extra_glyphs.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
@@ -34,6 +35,13 @@ std::vector<SignCell> SignsOfCodePage(const GlyphCells& glyphs, int codePage) {
   return signs;
 }
 
-void PutSignsInForce(const GlyphCells& glyphs) { SetSignsInForce(SignsByCodePageOf(glyphs)); }
+void PutSignsInForce(const ToolSettings& tool) {
+  std::map<char32_t, GlyphDots> own;
+  for (const auto& [key, image] : tool.glyph_images) {
+    if (const char32_t sign = SignOfKey(key)) own[sign] = {image.large, image.mini};
+  }
+  SetOwnGlyphs(own);
+  SetSignsInForce(SignsByCodePageOf(tool.glyphs));
+}
 
 }  // namespace lumora

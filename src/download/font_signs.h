@@ -19,8 +19,9 @@ SignsByCodePage SignsByCodePageOf(const GlyphCells& glyphs);
 // signs.
 std::vector<SignCell> SignsOfCodePage(const GlyphCells& glyphs, int codePage);
 
-// Makes the signs of glyphs the ones in force (SetSignsInForce).
-void PutSignsInForce(const GlyphCells& glyphs);
+// Makes the signs of the tool settings the ones in force (SetSignsInForce),
+// with the user's own glyphs (SetOwnGlyphs).
+void PutSignsInForce(const ToolSettings& tool);
 
 // The sign of a "glyphs" key (one character of UTF-8); 0 when it is none.
 char32_t SignOfKey(const std::string& key);

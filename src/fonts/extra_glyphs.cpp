@@ -1,5 +1,8 @@
 #include "fonts/extra_glyphs.h"
 
+#include <memory>
+#include <mutex>
+
 #include "fonts/currency_signs.h"
 #include "fonts/font_sets.h"
 
@@ -19,7 +22,21 @@ std::string_view AllRecords() {
   return all.size() == CurrencySigns().size() * kExtraGlyphRecordSize ? all : std::string_view{};
 }
 
+std::mutex gOwnMutex;
+std::map<char32_t, std::shared_ptr<const GlyphDots>> gOwn;
+// Every own glyph ever set, so that a view of one outlives its replacement.
+std::vector<std::shared_ptr<const GlyphDots>> gKept;
+
 }  // namespace
+
+void SetOwnGlyphs(const std::map<char32_t, GlyphDots>& glyphs) {
+  const std::lock_guard<std::mutex> lock(gOwnMutex);
+  gOwn.clear();
+  for (const auto& [sign, dots] : glyphs) {
+    gKept.push_back(std::make_shared<const GlyphDots>(dots));
+    gOwn[sign] = gKept.back();
+  }
+}
 
 std::vector<ExtraGlyph> ExtraGlyphs() {
   const std::string_view all = AllRecords();
@@ -39,6 +56,12 @@ std::vector<ExtraGlyph> ExtraGlyphs() {
 }
 
 std::optional<ExtraGlyph> FindExtraGlyph(char32_t sign) {
+  {
+    const std::lock_guard<std::mutex> lock(gOwnMutex);
+    if (const auto own = gOwn.find(sign); own != gOwn.end()) {
+      return ExtraGlyph{sign, "own glyph", own->second->large, own->second->mini};
+    }
+  }
   for (const ExtraGlyph& glyph : ExtraGlyphs()) {
     if (glyph.sign == sign) return glyph;
   }

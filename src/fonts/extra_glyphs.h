@@ -2,9 +2,12 @@
 // The built-in glyphs of the currency signs (fonts/currency_signs.h) that the
 // build's fonts could draw, in both cells, for putting a sign into a cell of
 // a code page's font set. Carried inside the program as the font images are.
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "fonts/own_glyph.h"
 
 namespace lumora {
 
@@ -17,7 +20,13 @@ struct ExtraGlyph {
 
 // Every built-in sign, in code point order.
 std::vector<ExtraGlyph> ExtraGlyphs();
-// The built-in glyphs of sign, or nullopt when none is built in.
+// The glyphs of sign: the user's own (SetOwnGlyphs) when there are, else the
+// built-in ones; nullopt when there are neither.
 std::optional<ExtraGlyph> FindExtraGlyph(char32_t sign);
+
+// The user's own glyphs ("glyph_images" of the tool settings), in force for
+// the whole program in place of the built-in ones of the same signs. Views
+// handed out before stay valid.
+void SetOwnGlyphs(const std::map<char32_t, GlyphDots>& glyphs);
 
 }  // namespace lumora

@@ -2,9 +2,32 @@
 
 #include <png.h>
 
+#include <utility>
+
 #include "common/file_io.h"
+#include "fonts/png_codec.h"
 
 namespace lumora {
+
+bool DecodePng(const Bytes& data, RgbImage& image, std::string& reason) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, data.data(), data.size()) == 0) {
+    reason = png.message;
+    png_image_free(&png);
+    return false;
+  }
+  png.format = PNG_FORMAT_RGB;
+  RgbImage read(static_cast<int>(png.width), static_cast<int>(png.height));
+  read.pixels.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, read.pixels.data(), 0, nullptr) == 0) {
+    reason = png.message;
+    png_image_free(&png);
+    return false;
+  }
+  image = std::move(read);
+  return true;
+}
 
 bool WritePngFile(const std::string& path, const RgbImage& image, std::string& err) {
   if (image.width <= 0 || image.height <= 0 ||

@@ -22,6 +22,13 @@ struct RgbImage {
   }
 };
 
+// A PNG file that a person names is read only up to this size.
+inline constexpr std::uintmax_t kMaxPngFileSize = 16 * 1024 * 1024;
+
+// Reads a PNG file of any pixel format into image as 8-bit RGB. On failure
+// err names the file and the reason.
+bool ReadPngFile(const std::string& path, RgbImage& image, std::string& err);
+
 // Writes image as an 8-bit RGB PNG, replacing path only once the whole file is
 // written. On failure err names the file and the reason.
 bool WritePngFile(const std::string& path, const RgbImage& image, std::string& err);

@@ -13,6 +13,7 @@
 
 #include "common/file_io.h"
 #include "common/win32_api_text.h"
+#include "fonts/png_codec.h"
 #include "fonts/png_image.h"
 
 namespace lumora {
@@ -91,7 +92,56 @@ bool StreamBytes(IStream* stream, Bytes& bytes, std::string& err) {
   return true;
 }
 
+// Decodes the PNG bytes data into image as 8-bit RGB (COM is initialised).
+bool DecodeWithWic(const Bytes& data, RgbImage& image, std::string& err) {
+  ComRef<IWICImagingFactory> factory;
+  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()));
+  ComRef<IWICStream> stream;
+  if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
+  if (SUCCEEDED(hr)) {
+    hr = stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
+                                      static_cast<DWORD>(data.size()));
+  }
+  ComRef<IWICBitmapDecoder> decoder;
+  if (SUCCEEDED(hr)) {
+    hr = factory->CreateDecoderFromStream(stream.get(), &GUID_ContainerFormatPng,
+                                          WICDecodeMetadataCacheOnDemand, decoder.put());
+  }
+  ComRef<IWICBitmapFrameDecode> frame;
+  if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
+  ComRef<IWICFormatConverter> converter;
+  if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.put());
+  if (SUCCEEDED(hr)) {
+    hr = converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+                               nullptr, 0.0, WICBitmapPaletteTypeCustom);
+  }
+  UINT width = 0, height = 0;
+  if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
+  RgbImage read(static_cast<int>(width), static_cast<int>(height));
+  if (SUCCEEDED(hr)) {
+    hr = converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(read.pixels.size()),
+                               read.pixels.data());
+  }
+  if (FAILED(hr)) {
+    err = Win32ErrorText(static_cast<DWORD>(hr));
+    return false;
+  }
+  // The decoder gives blue, green, red.
+  for (size_t i = 0; i + 2 < read.pixels.size(); i += 3)
+    std::swap(read.pixels[i], read.pixels[i + 2]);
+  image = std::move(read);
+  return true;
+}
+
 }  // namespace
+
+bool DecodePng(const Bytes& data, RgbImage& image, std::string& reason) {
+  const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  const bool ok = DecodeWithWic(data, image, reason);
+  if (SUCCEEDED(init)) CoUninitialize();
+  return ok;
+}
 
 bool WritePngFile(const std::string& path, const RgbImage& image, std::string& err) {
   if (image.width <= 0 || image.height <= 0 ||

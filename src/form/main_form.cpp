@@ -37,7 +37,7 @@ MainForm::MainForm(FormView& view, const ToolSettings& tool, uint32_t languageId
   serial_.LanguageId = languageId;
   // Every text the window converts for the display shows the signs put into
   // its code page's font.
-  PutSignsInForce(tool_.glyphs);
+  PutSignsInForce(tool_);
   engine_ = std::make_unique<DownloadEngine>(serial_, tool_, *this, *this, *this);
   controls_.onChanged = [this] { ShowSettingsControls(); };
 }

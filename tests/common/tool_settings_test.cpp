@@ -89,6 +89,10 @@ TEST_F(LoadToolSettingsTest, ReadsEveryMemberAndDefaultsTheMissingOnes) {
 const std::string kGlyphsShape =
     "\"glyphs\" must map code pages to signs and cells, as {\"CP866\": {\"₽\": \"FF\"}}";
 
+const std::string kGlyphImagesShape =
+    "\"glyph_images\" must map signs to their dots, as {\"₽\": {\"large\": 800 hex digits, "
+    "\"mini\": 288 hex digits}}";
+
 TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
   const struct {
     const char* name;
@@ -121,6 +125,8 @@ TEST_F(LoadToolSettingsTest, MalformedFileGivesReasonAndFullDefaults) {
       {"glyph cell not a text", R"({"glyphs": {"CP866": {"₽": 255}}})", kGlyphsShape},
       {"glyph cell of a command byte", R"({"glyphs": {"CP866": {"₽": "1F"}}})",
        "\"glyphs\": the cell of \"₽\" in CP866 must be two hex digits from 20 to FF"},
+      {"glyph image too short", R"({"glyph_images": {"₽": {"large": "00", "mini": "00"}}})",
+       kGlyphImagesShape},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,20 +148,24 @@ TEST_F(LoadToolSettingsTest, GlyphsAreSavedBesideTheOtherMembersAndReadBack) {
   const std::string path =
       Write(R"({"service_code": "1234", "comment": "kept", "glyphs": {"CP437": {"€": "FF"}}})");
   std::string err;
-  ASSERT_TRUE(SaveToolSettingsGlyphs(path, {{"CP866", {{"₽", 0xFF}, {"€", 0xFE}}}}, err)) << err;
+  const GlyphImage own{Bytes(400, '\x81'), Bytes(144, '\x42')};
+  ASSERT_TRUE(
+      SaveToolSettingsGlyphs(path, {{"CP866", {{"₽", 0xFF}, {"€", 0xFE}}}}, {{"€", own}}, err))
+      << err;
   ToolSettings s;
   ASSERT_TRUE(LoadToolSettings(path, s, err)) << err;
   EXPECT_EQ(s.service_code, "1234");
   EXPECT_EQ(s.glyphs, (GlyphCells{{"CP866", {{"₽", 0xFF}, {"€", 0xFE}}}}));
+  EXPECT_EQ(s.glyph_images, (GlyphImages{{"€", own}}));
   EXPECT_NE(ReadFileBytes(path).find("\"comment\": \"kept\""), std::string::npos);
 
-  ASSERT_TRUE(SaveToolSettingsGlyphs(path, {}, err)) << err;
+  ASSERT_TRUE(SaveToolSettingsGlyphs(path, {}, {}, err)) << err;
   ASSERT_TRUE(LoadToolSettings(path, s, err)) << err;
   EXPECT_TRUE(s.glyphs.empty());
   EXPECT_EQ(ReadFileBytes(path).find("glyphs"), std::string::npos);
 
   const std::string broken = Write("{\"service_code\": ");
-  EXPECT_FALSE(SaveToolSettingsGlyphs(broken, {{"CP866", {{"₽", 0xFF}}}}, err));
+  EXPECT_FALSE(SaveToolSettingsGlyphs(broken, {{"CP866", {{"₽", 0xFF}}}}, {}, err));
   EXPECT_EQ(ReadFileBytes(broken), "{\"service_code\": ");
 }
 

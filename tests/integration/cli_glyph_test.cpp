@@ -17,6 +17,8 @@
 #include "fonts/font_images.h"
 #include "fonts/font_sets.h"
 #include "fonts/glass_preview.h"
+#include "fonts/own_glyph.h"
+#include "fonts/png_image.h"
 #include "glass_snapshot.h"
 #include "temp_dir.h"
 
@@ -161,6 +163,104 @@ TEST(CliGlyphInForce, TheSignIsSentPreviewedAndSavedAsItsCell) {
   EXPECT_NE(ReadFileBytes(ini).find("\"wel_mess1\": \"100 \xFF" + std::string(15, ' ') + "\""),
             std::string::npos)
       << BytesToHex(ReadFileBytes(ini));
+}
+
+// A picture of w x h pixels, white, with a black frame and a black bar
+// across the middle: a glyph whose dots are easy to check.
+RgbImage FramedPicture(int w, int h) {
+  RgbImage picture(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool ink = x == 0 || y == 0 || x == w - 1 || y == h - 1 || y == h / 2;
+      const uint8_t v = ink ? 0 : 255;
+      picture.Set(x, y, v, v, v);
+    }
+  }
+  return picture;
+}
+
+// The dots of a picture drawn by FramedPicture, in the glyph format.
+Bytes FramedDots(GlyphCell cell) {
+  Bytes dots(static_cast<size_t>(cell.BytesPerGlyph()), '\0');
+  for (int y = 0; y < cell.height; ++y) {
+    for (int x = 0; x < cell.width; ++x) {
+      if (x == 0 || y == 0 || x == cell.width - 1 || y == cell.height - 1 || y == cell.height / 2) {
+        const auto at = static_cast<size_t>(y * cell.BytesPerRow() + x / 8);
+        dots[at] = static_cast<char>(static_cast<uint8_t>(dots[at]) | (0x80u >> (x % 8)));
+      }
+    }
+  }
+  return dots;
+}
+
+TEST_F(CliGlyphPut, AnOwnGlyphLandsInItsCellAsDrawn) {
+  const std::string large = cli.TempFile("logo.png"), mini = cli.TempFile("logo-mini.png");
+  std::string err;
+  ASSERT_TRUE(WritePngFile(large, FramedPicture(40, 80), err)) << err;
+  ASSERT_TRUE(WritePngFile(mini, FramedPicture(24, 48), err)) << err;
+  const auto put = cli.Run({"glyph", "put", "₾", "7F", "--codepage", "CP866", "--from", large,
+                            "--mini", mini, "--fast"});
+  ASSERT_EQ(put.exitCode, 0) << put.err;
+  const nlohmann::json state = cli.sim().State();
+  for (const char* name : kCp866Sets) {
+    const FontSetRow& set = *FindFontSet(name);
+    const GlyphCell cell = CellOf(set);
+    const auto size = static_cast<size_t>(cell.BytesPerGlyph());
+    Bytes expected = FontImage(name);
+    expected.replace(0x7F * size, size, FramedDots(cell));
+    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
+  }
+  // Recorded with its dots, so a later Font Download writes it too.
+  const nlohmann::json tool = ToolSettingsOf(Home());
+  EXPECT_EQ(tool["glyphs"]["CP866"]["₾"], "7F");
+  EXPECT_EQ(tool["glyph_images"]["₾"]["large"], BytesToHex(FramedDots(kLargeCell)));
+  EXPECT_EQ(tool["glyph_images"]["₾"]["mini"], BytesToHex(FramedDots(kMiniCell)));
+}
+
+// A picture of another size, or not black and white, is refused with what
+// it is and what is expected, and nothing is sent.
+TEST(CliGlyphOwnRefused, WrongPicturesAreRefusedWithNothingSent) {
+  clitest::CliOnSim cli;
+  const std::string wide = cli.TempFile("wide.png"), grey = cli.TempFile("grey.png");
+  std::string err;
+  ASSERT_TRUE(WritePngFile(wide, FramedPicture(41, 80), err)) << err;
+  RgbImage greyPicture = FramedPicture(40, 80);
+  greyPicture.Set(3, 7, 128, 128, 128);
+  ASSERT_TRUE(WritePngFile(grey, greyPicture, err)) << err;
+  const struct {
+    std::string png;
+    std::string message;
+  } cases[] = {
+      {wide, "the large picture is 41 x 80 pixels; a large glyph is 40 x 80, black and white"},
+      {grey,
+       "the large picture is not black and white: pixel (3, 7) is #808080; every pixel "
+       "must be black (a lit dot) or white"},
+      {cli.TempFile("none.png"), "cannot read picture " + cli.TempFile("none.png")},
+  };
+  for (const auto& c : cases) {
+    const auto refused =
+        cli.Run({"glyph", "put", "₾", "7F", "--codepage", "CP866", "--from", c.png});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+  }
+  cli.ExpectNothingReceived();
+}
+
+// The mini glyph reduced from the large one: a mini dot lights when at least
+// half of the 5/3 x 5/3 large dots it covers are lit.
+TEST(OwnGlyph, TheMiniGlyphIsReducedByCoverage) {
+  Bytes large(400, '\0');
+  // Large columns 0-4 lit: mini columns 0-2 cover exactly them.
+  for (int y = 0; y < 80; ++y) large[static_cast<size_t>(y * 5)] = static_cast<char>(0xF8);
+  const Bytes mini = ReducedToMini(large);
+  for (int y = 0; y < 48; ++y) {
+    EXPECT_EQ(static_cast<uint8_t>(mini[static_cast<size_t>(y * 3)]), 0xE0) << y;
+    EXPECT_EQ(mini[static_cast<size_t>(y * 3 + 1)], '\0') << y;
+  }
+  GlyphDots dots;
+  std::string err;
+  ASSERT_TRUE(GlyphFromPictures(FramedPicture(40, 80), nullptr, dots, err)) << err;
+  EXPECT_EQ(dots.mini, ReducedToMini(dots.large));
 }
 
 struct RefusedPut {

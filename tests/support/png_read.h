@@ -1,5 +1,6 @@
 #pragma once
-// Reads a PNG picture back (libpng) for the tests that compare pictures.
+// Reads a PNG picture back for the tests that compare pictures, through the
+// program's own reader.
 #include <string>
 
 #include "fonts/png_image.h"
