@@ -2,7 +2,7 @@
 // The one JSON object of a unit, the same in the ledger's lines and in the
 // "unit_end" event:
 //
-//   {"time": "2027-01-04T18:05:09+01:00", "port": "/dev/ttyUSB0",
+//   {"time": "2027-01-04T18:05:09.042+01:00", "port": "/dev/ttyUSB0",
 //    "usb_id": "0403:6001", "usb_serial": "A50285BI", "model": "HV520-MK",
 //    "firmware_before": 29, "firmware_after": 30,
 //    "steps": [{"step": "model", "result": "ok", "seconds": 0.12,
