@@ -12,6 +12,7 @@
 #include "cli/json_events.h"
 #include "cli/speed_detect.h"
 #include "cli/terminal_messages.h"
+#include "common/blank_range.h"
 #include "common/display_text.h"
 #include "common/local_time.h"
 #include "common/string_list.h"
@@ -182,9 +183,14 @@ bool TakeStep(UnitRecord& unit, const std::string& name, std::optional<DisplaySt
               const std::function<StepEnd()>& fn) {
   const auto started = UnitClock::now();
   const StepEnd end = fn();
-  unit.steps.push_back(StepRecord{name, end.Ok(), SecondsSince(started), end.error});
+  // A fixed message may come with blanks around it (" Error opening serial
+  // port!"); the record keeps its words.
+  const auto [first, last] = BlankTrimmedRange(end.error);
+  std::string error = end.error.substr(first, last - first);
+  if (!end.Ok() && error.empty()) error = name + " failed";
+  unit.steps.push_back(StepRecord{name, end.Ok(), SecondsSince(started), error});
   standing = end.standing;
-  if (!end.Ok()) unit.error = end.error.empty() ? name + " failed" : end.error;
+  if (!end.Ok()) unit.error = error;
   return end.Ok();
 }
 
@@ -237,9 +243,9 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
   if (ok) {
     ok = TakeStep(unit, "model", standing, [&] { return CheckDisplay(portCtx, profile, unit); });
   }
-  std::vector<PlanStep> plan;
+  // Also when the display's check failed, to say how many steps were left.
+  const std::vector<PlanStep> plan = PlanOf(profile, unit.firmwareBefore);
   if (ok) {
-    plan = PlanOf(profile, unit.firmwareBefore);
     for (const PlanStep& step : plan) {
       ok = TakeStep(unit, step.name, standing, [&] {
         // A signal caught while the unit runs ends it before its next step.

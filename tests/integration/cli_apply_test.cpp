@@ -158,10 +158,18 @@ TEST(CliApply, OneProfileOnThreeDisplaysAtOnceGivesEachOfThemAllOfIt) {
 TEST(CliApply, AUnitStopsAtItsFailedStepAndRunsNothingAfterIt) {
   Rig rig({{"--model", "HV620-XX"}, {"--faulty-items", "1", "--wrong-crc", "--no-traffic"}, {}});
   const std::string ledger = rig.File("units.jsonl");
-  const CliResult r = rig.Run({"apply", rig.Profile(kStoreProfile), "--ledger", ledger});
+  const std::string unplugged = rig.File("ttyUSB9");  // a port that is not there
+  const CliResult r =
+      rig.Run({"--port", unplugged, "apply", rig.Profile(kStoreProfile), "--ledger", ledger});
   EXPECT_EQ(r.exitCode, 1) << Describe(r);
   const std::map<std::string, json> units = LedgerByPort(ledger);
-  ASSERT_EQ(units.size(), 3u) << ReadAll(ledger);
+  ASSERT_EQ(units.size(), 4u) << ReadAll(ledger);
+
+  EXPECT_EQ(units.at(unplugged)["error"], "Error opening serial port!");
+  EXPECT_NE(r.out.find(unplugged + ": failed at model (Error opening serial port!) after 1 of 7 "
+                                   "steps, "),
+            std::string::npos)
+      << r.out;
 
   const SimProcess& otherModel = rig.sim(0);
   const json& wrong = units.at(otherModel.PortPath());
