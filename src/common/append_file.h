@@ -32,7 +32,8 @@ class AppendFile {
   bool EndedMidLine() const { return endedMidLine_; }
 
   // Writes record at the file's end and flushes it to the disk. A write
-  // that the system cuts short is taken back, so the file ends as before.
+  // that the system cuts short (a full disk) is taken back on POSIX, so the
+  // file ends as before; on Windows the failure is reported.
   OpResult Append(const std::string& record);
 
   void Close();
