@@ -51,25 +51,22 @@ OpResult AppendFile::Open(const std::string& path) {
 OpResult AppendFile::Append(const std::string& record) {
   if (handle_ == kClosed) return OpResult::Failure("cannot append: no file is open");
   const int fd = static_cast<int>(handle_);
-  struct stat before {};
-  const bool sized = ::fstat(fd, &before) == 0;
   ssize_t written = -1;
   do {
     written = ::write(fd, record.data(), record.size());
   } while (written < 0 && errno == EINTR);
   const int error = errno;
   if (written != static_cast<ssize_t>(record.size())) {
+    if (written <= 0) return Failed("append to", path_, written < 0 ? error : ENOSPC);
     // A full disk writes part of it: take it back rather than leave half a
-    // record for the next one to be joined to.
-    if (written > 0 && sized && regular_) {
-      if (::ftruncate(fd, before.st_size) != 0) {
-        return Failed("take back a part written to", path_, errno);
-      }
-    }
-    return Failed("append to", path_, written < 0 ? error : ENOSPC);
+    // record for the next one to be joined to. The part ends where the
+    // write left the offset, whatever others appended before it.
+    const off_t end = regular_ ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    if (end < written || ::ftruncate(fd, end - written) != 0) endedMidLine_ = true;
+    return Failed("append to", path_, ENOSPC);
   }
-  // A pipe or a terminal keeps nothing to flush.
   if (!record.empty()) endedMidLine_ = record.back() != '\n';
+  // A pipe or a terminal keeps nothing to flush.
   if (regular_ && ::fsync(fd) != 0) return Failed("flush", path_, errno);
   return OpResult::Success();
 }

@@ -4,8 +4,10 @@
 #include "rollout/ledger.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -174,6 +176,33 @@ TEST(UnitLedger, WritersSharingTheFileNeverMixTheirLines) {
   for (const std::string& line : lines) {
     ASSERT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 200);
   }
+}
+
+// A disk that fills up in the middle of a line: the part written is taken
+// back, so the file still holds whole lines and the next unit's goes on it.
+// The file size limit stands in for the full disk (the write stops at it).
+TEST(UnitLedger, RegressionAFullDiskLeftHalfALine) {
+  const TempDir dir;
+  const std::string json = dir.File("units.jsonl");
+  UnitLedger ledger;
+  ASSERT_TRUE(ledger.Open(json, ""));
+  ASSERT_TRUE(ledger.Append(FailedUnit()));
+  const std::string before = ReadAll(json);
+
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit full = {static_cast<rlim_t>(before.size() + 40), limit.rlim_max};
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  const OpResult cut = ledger.Append(FailedUnit());
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(cut.error.rfind("cannot append to " + json + ": ", 0), 0u) << cut.error;
+  EXPECT_EQ(ReadAll(json), before);
+  ASSERT_TRUE(ledger.Append(FailedUnit()));
+  EXPECT_EQ(ReadAll(json), before + before);
 }
 
 TEST(UnitLedger, APathThatCannotBeAppendedToIsRefusedWithItsReason) {
