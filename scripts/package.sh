@@ -28,7 +28,8 @@ for path in /usr/bin/lumora /usr/bin/lumora-cli /usr/bin/lumora-sim \
             /usr/share/doc/lumora/copyright /usr/share/doc/lumora/changelog.gz \
             /usr/lib/udev/rules.d/70-lumora.rules \
             /usr/share/metainfo/io.github.lumora.Lumora.metainfo.xml \
-            /usr/share/doc/lumora/linux-setup.md; do
+            /usr/share/doc/lumora/linux-setup.md \
+            /usr/share/doc/lumora/json-events.md /usr/share/doc/lumora/json-events.schema.json; do
   grep -qx -- "$path" <<< "$contents" || { echo "package.sh: missing $path" >&2; failed=1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
