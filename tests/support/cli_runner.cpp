@@ -46,8 +46,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // Reads both pipes until they close or the deadline passes.
-bool Drain(int outFd, int errFd, CliResult& result,
-           std::chrono::steady_clock::time_point deadline) {
+bool Drain(int outFd, int errFd, CliResult& result, std::chrono::steady_clock::time_point deadline,
+           LiveOutput* live) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
@@ -64,6 +64,7 @@ bool Drain(int outFd, int errFd, CliResult& result,
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<size_t>(n));
+        if (live != nullptr) live->Add(i == 1, buffer, static_cast<size_t>(n));
       } else if (n == 0 || errno != EINTR) {
         fds[i].fd = -1;
         --open;
@@ -155,7 +156,8 @@ struct StdoutTerminal {
 CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& environment,
               std::chrono::milliseconds timeout, bool dropPrivileges,
               const std::function<void(pid_t)>& whileRunning = {},
-              const std::string& stdinPath = "/dev/null", StdoutTerminal* terminal = nullptr) {
+              const std::string& stdinPath = "/dev/null", StdoutTerminal* terminal = nullptr,
+              LiveOutput* live = nullptr) {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -185,8 +187,9 @@ CliResult Run(std::vector<std::string> argv, const std::vector<std::string>& env
   std::thread helper;
   if (whileRunning) helper = std::thread([&whileRunning, pid] { whileRunning(pid); });
   const bool drained =
-      Drain(outPipe[0], errPipe[0], result, std::chrono::steady_clock::now() + timeout);
+      Drain(outPipe[0], errPipe[0], result, std::chrono::steady_clock::now() + timeout, live);
   if (!drained) kill(pid, SIGKILL);
+  if (live != nullptr) live->Close();
   if (helper.joinable()) helper.join();
   close(outPipe[0]);
   close(errPipe[0]);
@@ -230,6 +233,65 @@ CliResult RunCliWhile(const std::vector<std::string>& args, const std::string& c
   std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome,
                                   StateHome(configHome)};
   return Run(CliArgv(args), env, timeout, false, whileRunning);
+}
+
+CliResult RunCliWatching(const std::vector<std::string>& args, const std::string& configHome,
+                         const std::function<void(pid_t, LiveOutput&)>& whileRunning,
+                         std::chrono::milliseconds timeout) {
+  std::vector<std::string> env = {"LUMORA_PORT=", "LUMORA_BAUD=", "XDG_CONFIG_HOME=" + configHome,
+                                  StateHome(configHome)};
+  LiveOutput live;
+  return Run(
+      CliArgv(args), env, timeout, false, [&](pid_t pid) { whileRunning(pid, live); }, "/dev/null",
+      nullptr, &live);
+}
+
+bool LiveOutput::WaitFor(const Check& check, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, timeout, [&] { return closed_ || check(out_, err_); });
+  return check(out_, err_);
+}
+
+bool LiveOutput::WaitForOut(const std::string& text, size_t times,
+                            std::chrono::milliseconds timeout) {
+  return WaitFor(
+      [&](const std::string& out, const std::string&) { return Occurrences(out, text) >= times; },
+      timeout);
+}
+
+std::string LiveOutput::Out() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return out_;
+}
+
+std::string LiveOutput::Err() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return err_;
+}
+
+void LiveOutput::Add(bool err, const char* data, size_t size) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    (err ? err_ : out_).append(data, size);
+  }
+  changed_.notify_all();
+}
+
+void LiveOutput::Close() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+}
+
+size_t Occurrences(const std::string& haystack, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = haystack.find(text); at != std::string::npos;
+       at = haystack.find(text, at + text.size())) {
+    ++count;
+  }
+  return count;
 }
 
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& configHome,

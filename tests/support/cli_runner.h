@@ -4,7 +4,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,40 @@ CliResult RunCliWithEnv(const std::vector<std::string>& args, const std::vector<
 CliResult RunCliWhile(const std::vector<std::string>& args, const std::string& configHome,
                       const std::function<void(pid_t)>& whileRunning,
                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// What a program that still runs has written so far, for a test that waits
+// on its output (a line that says it is ready) before it acts.
+class LiveOutput {
+ public:
+  using Check = std::function<bool(const std::string& out, const std::string& err)>;
+  // Waits until check holds for the output so far; false when timeout
+  // passes first or the program ended without it.
+  bool WaitFor(const Check& check, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Waits until stdout holds text at least times times.
+  bool WaitForOut(const std::string& text, size_t times = 1,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  std::string Out();
+  std::string Err();
+
+  // For the runner: output read, and the end of the program's output.
+  void Add(bool err, const char* data, size_t size);
+  void Close();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string out_;
+  std::string err_;
+  bool closed_ = false;
+};
+
+// How often text occurs in haystack.
+size_t Occurrences(const std::string& haystack, const std::string& text);
+
+// RunCliWhile whose whileRunning also sees the output so far.
+CliResult RunCliWatching(const std::vector<std::string>& args, const std::string& configHome,
+                         const std::function<void(pid_t, LiveOutput&)>& whileRunning,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // Starts argv[0] (looked up in PATH) the same way, with the NAME=VALUE
 // entries of env added to or replacing those of this process.
