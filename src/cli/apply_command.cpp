@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/apply_unit.h"
+#include "cli/apply_watch.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_context.h"
 #include "cli/interrupt_watch.h"
@@ -27,6 +28,7 @@ struct ApplyArgs {
   bool dryRun = false;
   std::string ledger;     // JSON lines
   std::string ledgerCsv;  // CSV
+  bool watch = false;     // --watch: every display plugged in
 };
 
 // --dry-run: what each display would be given, with nothing sent. The
@@ -56,7 +58,7 @@ int ApplyOnPort(CliContext& portCtx, const Profile& profile, UnitLedger& ledger)
 }
 
 int RunApply(CliContext& ctx, const ApplyArgs& args) {
-  if (ctx.ports.empty()) {
+  if (ctx.ports.empty() && !args.watch) {
     return ReportUsageError(ctx,
                             "'apply' needs the displays' ports: give --port NAME (once for each "
                             "display) or set LUMORA_PORT ('lumora-cli ports' lists the ports)");
@@ -75,6 +77,7 @@ int RunApply(CliContext& ctx, const ApplyArgs& args) {
     return ReportFailure(ctx, opened);
   }
   if (!ConfirmProfileFirmware(ctx, profile)) return kExitFailure;
+  if (args.watch) return RunApplyWatch(ctx, profile, ledger);
   // A signal stops the unit at its next step (or its transfer at once) and
   // the unit is recorded, instead of ending the program between two steps.
   const InterruptWatch interrupts;
@@ -104,6 +107,7 @@ void RegisterApplyCommand(CLI::App& app, CliContext& ctx) {
   sub->add_option("PROFILE", args->profile, "The profile file (JSON; see 'profile check')")
       ->required();
   sub->add_flag("--dry-run", args->dryRun, "Print the plan for each port and send nothing");
+  sub->add_flag("--watch", args->watch, kWatchHelp);
   sub->add_option("--ledger", args->ledger, "Append one JSON line per unit to FILE")
       ->type_name("FILE");
   sub->add_option("--ledger-csv", args->ledgerCsv, "Append one CSV line per unit to FILE")

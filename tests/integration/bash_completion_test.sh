@@ -107,7 +107,7 @@ run_checks() {
   expect "lumora-cli fl" flash
   expect "lumora-cli charset --f" --firmware
   expect "lumora-cli ap" apply
-  expect "lumora-cli apply --" --dry-run --ledger --ledger-csv
+  expect "lumora-cli apply --" --dry-run --watch --ledger --ledger-csv
 }
 
 # run_with HELPERS: the checks in a shell of their own with the system's
