@@ -2,10 +2,12 @@
 
 #include <iostream>
 
+#include "cli/broken_pipe.h"
 #include "cli/cli_app.h"
 #include "cli/program_arguments.h"
 
 int main(int argc, char** argv) {
+  lumora::KeepRunningWithoutReader();
   const std::vector<std::string> arguments = lumora::ProgramArguments(argc, argv);
   std::vector<const char*> pointers;
   pointers.reserve(arguments.size());

@@ -15,6 +15,7 @@
 #include "cli_fixture.h"
 #include "json_schema_check.h"
 #include "test_files.h"
+#include "tool_paths.h"
 
 namespace lumora::clitest {
 namespace {
@@ -263,6 +264,21 @@ TEST(CliJson, FailedItemIsAnErrorAndCountedAtTheRunsEnd) {
   EXPECT_EQ(runEnd.value("outcome", ""), "done") << r.out;
   EXPECT_EQ(runEnd.value("succeeded", -1), 0) << r.out;
   EXPECT_EQ(runEnd.value("failed", -1), 1) << r.out;
+}
+
+// A script that stops reading (a pipe into "head -1") must not end the
+// program in the middle of a transfer: the set is written whole and the
+// display is back at its own speed.
+TEST(CliJson, ReaderThatLeavesDoesNotCutTheTransfer) {
+  CliOnSim display({"--no-traffic"});
+  const CliResult r =
+      RunProgram({"bash", "-c", "set -o pipefail; \"$0\" \"$@\" | true", kCliPath, "--json",
+                  "--port", display.sim().PortPath(), "fonts", "--only", "USA", "--fast"},
+                 {"LUMORA_PORT=", "LUMORA_BAUD="}, display.sim().TempDir());
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  EXPECT_EQ(display.sim().State()["flash"].size(), 1u);
+  const CliResult version = display.Run({"version"});
+  EXPECT_EQ(version.out, "30\n") << Describe(version);
 }
 
 // Several displays at once: every event names its display, the lines of the
