@@ -17,6 +17,7 @@
 #include "cli/cli_context.h"
 #include "cli/column_table.h"
 #include "cli/interrupt_watch.h"
+#include "cli/json_events.h"
 #include "cli/multi_port_run.h"
 #include "cli/port_lines.h"
 #include "cli/terminal_messages.h"
@@ -216,6 +217,7 @@ void ApplyWatch::ApplyUnit(WatchedUnit& unit) {
   if (!escaped.empty()) {
     record = UnitFailed(unit.port, escaped, started);
     own.messages->out() << UnitLine(record, false) << '\n' << std::flush;
+    EmitUnitEnd(own, record);
   }
   if (!record.ok && !StopSignalled() && Unplugged(unit)) {
     record.error = std::string(kUnpluggedText) + ": " + record.error;
@@ -269,6 +271,7 @@ void ApplyWatch::ShowReadyWhenIdle() {
   if (!underWay_.empty() || readyShown_) return;
   lines_.Close();
   ctx_.messages->info() << kReadyText << '\n' << std::flush;
+  EmitEvent(ctx_, "ready");
   readyShown_ = true;
 }
 

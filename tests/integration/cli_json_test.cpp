@@ -3,8 +3,10 @@
 // one is the result with the exit code.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "case_names.h"
 #include "cli_fixture.h"
 #include "json_schema_check.h"
+#include "temp_dir.h"
 #include "test_files.h"
 #include "tool_paths.h"
 
@@ -91,7 +94,7 @@ class EventSchemaTest : public ::testing::TestWithParam<SchemaCase> {};
 
 TEST_P(EventSchemaTest, AcceptsOnlyWhatItDescribes) {
   const std::vector<std::string> errors = SchemaErrors(EventSchema(), json::parse(GetParam().line));
-  EXPECT_EQ(errors.empty(), GetParam().valid) << testing::PrintToString(errors);
+  EXPECT_EQ(errors.empty(), GetParam().valid) << ::testing::PrintToString(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, EventSchemaTest, ::testing::ValuesIn(kSchemaCases), CaseName());
@@ -279,6 +282,37 @@ TEST(CliJson, ReaderThatLeavesDoesNotCutTheTransfer) {
   EXPECT_EQ(display.sim().State()["flash"].size(), 1u);
   const CliResult version = display.Run({"version"});
   EXPECT_EQ(version.out, "30\n") << Describe(version);
+}
+
+// The rollout station: ready, a unit plugged in and applied, ready again,
+// then Ctrl-C; every line an event of the schema, the result last.
+TEST(CliJson, WatchSaysReadyAndEndsEachUnit) {
+  testing::TempDir home;
+  const std::string profile = home.File("profile.json");
+  WriteTestFile(profile, R"({"lumora_profile": 1, "brightness": 60})");
+  std::unique_ptr<SimProcess> display;
+  const CliResult r = RunCliWatching({"--json", "apply", profile, "--watch"}, home.path(),
+                                     [&](pid_t pid, LiveOutput& live) {
+                                       if (live.WaitForOut(R"({"event":"ready")")) {
+                                         display = std::make_unique<SimProcess>();
+                                         if (live.WaitForOut(R"({"event":"unit_end")"))
+                                           live.WaitForOut(R"({"event":"ready")", 2);
+                                       }
+                                       kill(pid, SIGINT);
+                                     });
+  ASSERT_NE(display, nullptr) << Describe(r);
+  EXPECT_EQ(r.exitCode, 0) << Describe(r);
+  const std::vector<json> events = Events(r.out);
+  std::vector<std::string> names;
+  for (const json& event : events) {
+    if (event["event"] != "message") names.push_back(event["event"].get<std::string>());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ready", "unit_end", "ready", "result"})) << r.out;
+  for (const json& event : events) {
+    if (event["event"] != "unit_end") continue;
+    EXPECT_EQ(event["port"], display->PortPath());
+    EXPECT_EQ(event["unit"]["result"], "ok") << event.dump();
+  }
 }
 
 // Several displays at once: every event names its display, the lines of the
