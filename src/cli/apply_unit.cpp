@@ -223,6 +223,10 @@ bool ConfirmProfileFirmware(CliContext& ctx, const Profile& profile) {
 
 UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
   const auto started = UnitClock::now();
+  // The font step writes the profile's signs with those the tool records.
+  for (const auto& [page, cells] : profile.glyphs) {
+    for (const auto& [sign, cell] : cells) portCtx.tool.glyphs[page][sign] = cell;
+  }
   UnitRecord unit;
   unit.port = portCtx.serial.SelectedPort;
   const PortDescription description = DescribePort(unit.port);

@@ -124,23 +124,6 @@ struct PutArgs {
   bool fast = false;
 };
 
-// The font rows of a Windows code page that the display takes and the
-// program holds built-in images for: its large and mini sets.
-std::vector<int> FontRowsOf(int codePage) {
-  std::vector<int> rows;
-  for (const FontSetRow& set : FontSetRows()) {
-    if (set.kind == FontSetKind::kCodePage && set.codePage == codePage &&
-        IsBuiltInFontSet(set.row)) {
-      rows.push_back(set.row);
-    }
-  }
-  return rows;
-}
-
-std::string CellsHint(const std::string& page) {
-  return "'lumora-cli glyph cells --codepage " + page + "' lists the cells a sign can take";
-}
-
 // The user's own glyph of args.from (and args.mini), or the usage error.
 bool ReadOwnGlyph(CliContext& ctx, const PutArgs& args, GlyphImage& image, int& exitCode) {
   RgbImage large, mini;
@@ -174,7 +157,7 @@ int WriteAndRecord(CliContext& ctx, int codePage, const GlyphCells& glyphs,
   ctx.tool.glyph_images = ImagesInUse(glyphs, images);
   // The run's sets take the user's own glyphs from those in force.
   PutSignsInForce(ctx.tool);
-  const StepEnd written = WriteFontSets(ctx, FontRowsOf(codePage), {fast, 0}, false);
+  const StepEnd written = WriteFontSets(ctx, FontRowsOfCodePage(codePage), {fast, 0}, false);
   if (!written.Ok()) {
     ctx.messages->Note("The tool settings were left as they were.");
     return written.code;
@@ -206,42 +189,22 @@ int RunGlyphPut(CliContext& ctx, const PutArgs& args) {
   if (found == nullptr) return exitCode;
   const TCodePages& page = *found;
   const std::string pageName = NameOf(page);
-  const char32_t sign = SignOfKey(args.sign);
   GlyphImages images = ctx.tool.glyph_images;
-  if (!args.from.empty()) {
-    if (sign == 0) return ReportUsageError(ctx, "A glyph of your own is for one character");
-    if (!ReadOwnGlyph(ctx, args, images[args.sign], exitCode)) return exitCode;
-  } else if (sign == 0 || !FindExtraGlyph(sign)) {
-    return ReportUsageError(ctx, "No built-in glyph for \"" + args.sign +
-                                     "\"; 'lumora-cli glyph list' names the signs");
-  }
-  if (PageHas(page.CodePageName, sign)) {
-    const Bytes at = TextToCodePage(Utf8ToText(args.sign), page.CodePageName);
-    return ReportUsageError(ctx,
-                            pageName + " has \"" + args.sign + "\" already, at " + BytesToHex(at));
-  }
-  const bool hex = args.cell.size() == 2 &&
-                   args.cell.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-  const std::vector<FreeCell> cells = FreeCellsOf(page.CodePageName);
-  const auto free = std::find_if(cells.begin(), cells.end(), [&](const FreeCell& c) {
-    return hex && c.code == HexToInt(args.cell);
-  });
-  if (free == cells.end()) {
-    return ReportUsageError(ctx, "\"" + args.cell + "\" is no cell of " + pageName +
-                                     " that a sign can take without losing a character; " +
-                                     CellsHint(pageName));
-  }
-  if (FontRowsOf(page.CodePageName).empty()) {
-    return ReportFailure(ctx, pageName + " has no font set this display model takes");
+  uint8_t cell = 0;
+  const std::string problem = SignPutProblem(static_cast<int>(found - CodePages.data()), args.sign,
+                                             args.cell, !args.from.empty(), cell);
+  if (!problem.empty()) return ReportUsageError(ctx, problem);
+  if (!args.from.empty() && !ReadOwnGlyph(ctx, args, images[args.sign], exitCode)) {
+    return exitCode;
   }
   GlyphCells glyphs = ctx.tool.glyphs;
   std::map<std::string, uint8_t>& signs = glyphs[pageName];
   // A cell shows one sign, and a sign needs one cell.
-  std::erase_if(signs, [&](const auto& entry) { return entry.second == free->code; });
-  signs[args.sign] = free->code;
+  std::erase_if(signs, [&](const auto& entry) { return entry.second == cell; });
+  signs[args.sign] = cell;
   return WriteAndRecord(ctx, page.CodePageName, glyphs, images, args.fast,
-                        "\"" + args.sign + "\" is in cell " + IntToHexDigits(free->code, 2) +
-                            " of " + pageName + " on the display and in the tool settings");
+                        "\"" + args.sign + "\" is in cell " + IntToHexDigits(cell, 2) + " of " +
+                            pageName + " on the display and in the tool settings");
 }
 
 int RunGlyphRemove(CliContext& ctx, const PutArgs& args) {

@@ -40,6 +40,11 @@ void SetSignsInForce(SignsByCodePage signs) {
   gSigns = std::move(signs);
 }
 
+SignsByCodePage AllSignsInForce() {
+  const std::lock_guard<std::mutex> lock(gSignsMutex);
+  return gSigns;
+}
+
 PageSigns SignsInForce(int codePage) {
   const std::lock_guard<std::mutex> lock(gSignsMutex);
   const auto found = gSigns.find(codePage);

@@ -15,6 +15,8 @@ using PageSigns = std::map<char32_t, uint8_t>;     // sign -> cell
 using SignsByCodePage = std::map<int, PageSigns>;  // Windows code page -> its signs
 
 void SetSignsInForce(SignsByCodePage signs);
+// Every code page's signs in force.
+SignsByCodePage AllSignsInForce();
 // The signs of codePage in force (empty when it has none).
 PageSigns SignsInForce(int codePage);
 

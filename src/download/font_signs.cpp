@@ -1,7 +1,14 @@
 #include "download/font_signs.h"
 
+#include <algorithm>
+
 #include "common/bytes.h"
+#include "common/codepage.h"
+#include "common/hex.h"
+#include "download/font_store.h"
 #include "fonts/extra_glyphs.h"
+#include "fonts/font_sets.h"
+#include "fonts/free_cells.h"
 #include "settings/catalogue.h"
 
 namespace lumora {
@@ -42,6 +49,48 @@ void PutSignsInForce(const ToolSettings& tool) {
   }
   SetOwnGlyphs(own);
   SetSignsInForce(SignsByCodePageOf(tool.glyphs));
+}
+
+std::vector<int> FontRowsOfCodePage(int codePage) {
+  std::vector<int> rows;
+  for (const FontSetRow& set : FontSetRows()) {
+    if (set.kind == FontSetKind::kCodePage && set.codePage == codePage &&
+        IsBuiltInFontSet(set.row)) {
+      rows.push_back(set.row);
+    }
+  }
+  return rows;
+}
+
+std::string SignPutProblem(int codePageRow, const std::string& sign, const std::string& cellHex,
+                           bool ownGlyph, uint8_t& cell) {
+  const TCodePages& page = CodePages[static_cast<size_t>(codePageRow)];
+  const std::string pageName = TextToUtf8(Text(page.DisplayName));
+  const char32_t c = SignOfKey(sign);
+  if (c == 0 || (!ownGlyph && !FindExtraGlyph(c))) {
+    return "No built-in glyph for \"" + sign + "\"; 'lumora-cli glyph list' names the signs";
+  }
+  const Bytes at = TextToCodePage(Utf8ToText(sign), page.CodePageName);
+  if (at.size() == 1 && at != "?") {
+    return pageName + " has \"" + sign + "\" already, at " + BytesToHex(at);
+  }
+  const bool hex = cellHex.size() == 2 &&
+                   cellHex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  const std::vector<FreeCell> cells = FreeCellsOf(page.CodePageName);
+  const auto free = std::find_if(cells.begin(), cells.end(), [&](const FreeCell& f) {
+    return hex && f.code == HexToInt(cellHex);
+  });
+  if (free == cells.end()) {
+    return "\"" + cellHex + "\" is no cell of " + pageName +
+           " that a sign can take without losing a character; 'lumora-cli glyph cells "
+           "--codepage " +
+           pageName + "' lists the cells a sign can take";
+  }
+  if (FontRowsOfCodePage(page.CodePageName).empty()) {
+    return pageName + " has no font set this display model takes";
+  }
+  cell = free->code;
+  return {};
 }
 
 }  // namespace lumora

@@ -2,6 +2,8 @@
 // The signs the tool settings put into code pages' fonts ("glyphs" of
 // lumora.json), for the font sets a run writes and for every text the
 // program converts for the display.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/signs_in_force.h"
@@ -25,5 +27,17 @@ void PutSignsInForce(const ToolSettings& tool);
 
 // The sign of a "glyphs" key (one character of UTF-8); 0 when it is none.
 char32_t SignOfKey(const std::string& key);
+
+// The font rows of a Windows code page that the display takes and the
+// program holds built-in images for: its large and mini sets.
+std::vector<int> FontRowsOfCodePage(int codePage);
+
+// Whether sign (one character, UTF-8) can go into the cell of cellHex (two
+// hex digits) of the code page of catalogue row codePageRow: a sign the page
+// lacks, with a built-in glyph unless ownGlyph, into a cell that loses
+// nothing the page defines (FreeCellsOf). Empty with cell set when it can,
+// else why not and what lists the choices.
+std::string SignPutProblem(int codePageRow, const std::string& sign, const std::string& cellHex,
+                           bool ownGlyph, uint8_t& cell);
 
 }  // namespace lumora

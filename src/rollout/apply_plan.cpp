@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/hex.h"
 #include "common/string_list.h"
 #include "display/display_frames.h"
 #include "display/screen_actions.h"
@@ -25,12 +26,26 @@ std::string FirmwareDetail(const ProfileFirmware& firmware, std::optional<int> d
          std::to_string(firmware.version);
 }
 
+// ", with ₽ in FF of CP866" for the signs the sets carry.
+std::string SignsDetail(const Profile& profile) {
+  std::vector<std::string> signs;
+  for (const auto& [page, cells] : profile.glyphs) {
+    for (const auto& [sign, cell] : cells) {
+      signs.push_back(sign + " in " + IntToHexDigits(cell, 2) + " of " + page);
+    }
+  }
+  return signs.empty() ? "" : ", with " + JoinStrings(signs);
+}
+
 std::string FontsDetail(const Profile& profile) {
-  if (profile.fonts == ProfileFonts::kAll) return "every built-in set the display model takes";
+  if (profile.fonts == ProfileFonts::kAll) {
+    return "every built-in set the display model takes" + SignsDetail(profile);
+  }
   std::vector<std::string> names;
   for (const int row : profile.fontRows) names.emplace_back(DownFiles(row).DownName);
   const size_t count = names.size();
-  return JoinStrings(names) + " (" + std::to_string(count) + (count == 1 ? " set)" : " sets)");
+  return JoinStrings(names) + " (" + std::to_string(count) + (count == 1 ? " set)" : " sets)") +
+         SignsDetail(profile);
 }
 
 // The numbering follows the version the display runs when the step comes:

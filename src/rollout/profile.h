@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_settings.h"
 #include "settings/display_info.h"
 
 namespace lumora {
@@ -52,6 +53,10 @@ struct Profile {
   ProfileFonts fonts = ProfileFonts::kNone;
   std::vector<int> fontRows;  // the flash rows, for ProfileFonts::kList
   std::optional<ProfileFirmware> firmware;
+  // Signs put into code pages' fonts, as "glyphs" of the tool settings: the
+  // font step writes the pages' sets with them (the plan writes those sets
+  // whatever "fonts" says), and the welcome lines are converted with them.
+  GlyphCells glyphs;
 };
 
 }  // namespace lumora

@@ -3,10 +3,12 @@
 // sets and the firmware, each checked as that command checks it.
 #include <set>
 
+#include "common/signs_in_force.h"
 #include "common/string_list.h"
 #include "display/screen_actions.h"
 #include "download/chosen_file.h"
 #include "download/flash_catalogue.h"
+#include "download/font_signs.h"
 #include "download/font_store.h"
 #include "rollout/profile_reading.h"
 #include "settings/brightness_choice.h"
@@ -139,6 +141,45 @@ OpResult ReadFontsMember(ProfileReading& reading) {
   }
   return reading.Fault("/fonts", "\"fonts\" is " + value.dump() +
                                      "; it must be \"all\", \"none\" or a list of font set names");
+}
+
+OpResult ReadGlyphsMember(ProfileReading& reading) {
+  const Json& value = *reading.Member("", "glyphs");
+  const std::string shape =
+      "\"glyphs\" maps code pages to signs and cells, as "
+      "{\"CP866\": {\"\u20BD\": \"FF\"}}";
+  if (!value.is_object()) return reading.Fault("/glyphs", shape);
+  GlyphCells glyphs;
+  for (const auto& [page, signs] : value.items()) {
+    const std::string pagePointer = MemberPointer("/glyphs", page);
+    const int32_t row = FindCodePageByName(page);
+    if (row < 0) {
+      return reading.Fault(
+          pagePointer, "unknown code page \"" + page + "\"; choose one of: " + CodePageNameList());
+    }
+    if (!signs.is_object()) return reading.Fault(pagePointer, shape);
+    const std::string pageName = CodePageDisplayNameUtf8(CodePages[static_cast<size_t>(row)]);
+    std::set<uint8_t> taken;
+    for (const auto& [sign, cell] : signs.items()) {
+      const std::string signPointer = MemberPointer(pagePointer, sign);
+      uint8_t at = 0;
+      const std::string problem = SignPutProblem(
+          row, sign, cell.is_string() ? cell.get<std::string>() : cell.dump(), false, at);
+      if (!problem.empty()) return reading.Fault(signPointer, problem);
+      if (!taken.insert(at).second) {
+        return reading.Fault(signPointer,
+                             "two signs in cell " + cell.get<std::string>() + " of " + pageName);
+      }
+      glyphs[pageName][sign] = at;
+    }
+  }
+  reading.profile.glyphs = glyphs;
+  SignsByCodePage signs = AllSignsInForce();
+  for (auto& [codePage, cells] : SignsByCodePageOf(glyphs)) {
+    for (const auto& [sign, cell] : cells) signs[codePage][sign] = cell;
+  }
+  SetSignsInForce(std::move(signs));
+  return OpResult::Success();
 }
 
 OpResult ReadFirmwareMember(ProfileReading& reading) {

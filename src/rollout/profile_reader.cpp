@@ -1,12 +1,16 @@
 #include "rollout/profile_reader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <utility>
 
 #include "common/file_io.h"
+#include "common/signs_in_force.h"
 #include "common/string_list.h"
+#include "download/font_signs.h"
 #include "rollout/profile_reading.h"
+#include "settings/catalogue.h"
 
 namespace lumora {
 namespace {
@@ -15,18 +19,20 @@ constexpr const char* kFormatMember = "lumora_profile";
 
 // The members of a profile, in the order they are read: the settings block
 // before the character set and brightness that go into it, and those before
-// the welcome lines whose code page follows them.
+// the welcome lines whose code page follows them; the signs put into code
+// pages before the welcome lines that show them and the font sets that
+// carry them.
 using MemberReader = OpResult (*)(ProfileReading&);
 struct ProfileMember {
   const char* name;
   MemberReader read;  // nullptr: read in place
 };
 constexpr ProfileMember kMembers[] = {
-    {kFormatMember, nullptr},         {"description", nullptr},
-    {"model", ReadModelMember},       {"settings", ReadSettingsMember},
-    {"charset", ReadCharsetMember},   {"brightness", ReadBrightnessMember},
-    {"welcome", ReadWelcomeMember},   {"fonts", ReadFontsMember},
-    {"firmware", ReadFirmwareMember},
+    {kFormatMember, nullptr},       {"description", nullptr},
+    {"model", ReadModelMember},     {"settings", ReadSettingsMember},
+    {"charset", ReadCharsetMember}, {"brightness", ReadBrightnessMember},
+    {"glyphs", ReadGlyphsMember},   {"welcome", ReadWelcomeMember},
+    {"fonts", ReadFontsMember},     {"firmware", ReadFirmwareMember},
 };
 
 std::vector<std::string> MemberNames() {
@@ -79,6 +85,35 @@ OpResult ReadFormat(const ProfileReading& reading) {
   return OpResult::Success();
 }
 
+// The sets that carry the profile's signs are written, whatever "fonts" says.
+void AddSetsOfGlyphs(Profile& profile) {
+  if (profile.fonts == ProfileFonts::kAll) return;
+  for (const auto& [page, signs] : profile.glyphs) {
+    const int32_t row = FindCodePageByName(page);
+    if (row < 0) continue;
+    for (const int set : FontRowsOfCodePage(CodePages[static_cast<size_t>(row)].CodePageName)) {
+      if (std::find(profile.fontRows.begin(), profile.fontRows.end(), set) ==
+          profile.fontRows.end()) {
+        profile.fontRows.push_back(set);
+      }
+    }
+    profile.fonts = ProfileFonts::kList;
+  }
+}
+
+// The signs in force while a profile is read, given back when it is read:
+// its welcome lines convert with its own signs, and nothing else sees them.
+class SignsInForceWhileReading {
+ public:
+  SignsInForceWhileReading() : before_(AllSignsInForce()) {}
+  ~SignsInForceWhileReading() { SetSignsInForce(before_); }
+  SignsInForceWhileReading(const SignsInForceWhileReading&) = delete;
+  SignsInForceWhileReading& operator=(const SignsInForceWhileReading&) = delete;
+
+ private:
+  SignsByCodePage before_;
+};
+
 OpResult ReadMembers(ProfileReading& reading) {
   const nlohmann::ordered_json& root = reading.json.value;
   if (!root.is_object()) return reading.Fault("", "a profile is a JSON object ({ ... })");
@@ -100,6 +135,7 @@ OpResult ReadMembers(ProfileReading& reading) {
     if (member.read == nullptr || reading.Member("", member.name) == nullptr) continue;
     if (OpResult read = member.read(reading); !read) return read;
   }
+  AddSetsOfGlyphs(reading.profile);
   return SettleSettingsBlock(reading);
 }
 
@@ -169,6 +205,7 @@ OpResult ReadProfile(const std::string& path, Profile& profile,
   reading.profile.path = path;
   std::string text;
   if (OpResult read = ReadProfileText(path, text); !read) return read;
+  const SignsInForceWhileReading signsGivenBack;
   if (OpResult parsed = ReadPlacedJson(text, reading.json); !parsed) {
     return OpResult::Failure(path + ":" + parsed.error);
   }

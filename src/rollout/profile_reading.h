@@ -51,6 +51,9 @@ OpResult ReadBrightnessMember(ProfileReading& reading);
 OpResult ReadCharsetMember(ProfileReading& reading);
 OpResult ReadFontsMember(ProfileReading& reading);
 OpResult ReadFirmwareMember(ProfileReading& reading);
+// "glyphs": the signs put into code pages, checked as 'glyph put' checks
+// them; from here on the welcome lines convert with them.
+OpResult ReadGlyphsMember(ProfileReading& reading);
 // The settings block (inline or a file) and the welcome lines.
 OpResult ReadSettingsMember(ProfileReading& reading);
 OpResult ReadWelcomeMember(ProfileReading& reading);

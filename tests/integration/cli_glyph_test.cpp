@@ -21,6 +21,7 @@
 #include "fonts/png_image.h"
 #include "glass_snapshot.h"
 #include "temp_dir.h"
+#include "test_files.h"
 
 namespace lumora {
 namespace {
@@ -261,6 +262,48 @@ TEST(OwnGlyph, TheMiniGlyphIsReducedByCoverage) {
   std::string err;
   ASSERT_TRUE(GlyphFromPictures(FramedPicture(40, 80), nullptr, dots, err)) << err;
   EXPECT_EQ(dots.mini, ReducedToMini(dots.large));
+}
+
+// A chain's profile carries its sign: every display it is applied to gets
+// the sets of the code page with the sign in its cell, and the welcome line
+// that shows it as the cell's byte, without a 'glyph put' of its own.
+TEST(CliGlyphInProfile, ApplyWritesTheSignIntoTheSetsAndTheWelcomeLine) {
+  clitest::CliOnSim cli({"--state-bytes", "--no-traffic"});
+  const std::string profile = cli.TempFile("shop.json");
+  WriteTestFile(profile, R"({
+  "lumora_profile": 1,
+  "settings": {},
+  "charset": {"interchar": "Russia", "codepage": "CP866"},
+  "glyphs": {"CP866": {"₽": "FF"}},
+  "welcome": {"line1": "Итого 100 ₽", "line2": ""}
+})");
+  const auto checked = cli.RunBare({"profile", "check", profile});
+  ASSERT_EQ(checked.exitCode, 0) << clitest::Describe(checked);
+  EXPECT_NE(
+      checked.out.find("CP866, CP866_AT, mini_CP866, mini_CP866_AT (4 sets), with ₽ in FF of "
+                       "CP866"),
+      std::string::npos)
+      << checked.out;
+  // apply writes at the pace the tool settings give: no pause, as --fast.
+  std::filesystem::create_directories(cli.TempFile("lumora"));
+  WriteTestFile(cli.TempFile("lumora/lumora.json"), R"({"watch_pause_ms": 0})");
+  const auto applied = cli.Run({"apply", profile});
+  ASSERT_EQ(applied.exitCode, 0) << clitest::Describe(applied);
+  const nlohmann::json state = cli.sim().State();
+  const auto rouble = FindExtraGlyph(U'₽');
+  ASSERT_TRUE(rouble.has_value());
+  for (const char* name : kCp866Sets) {
+    const FontSetRow& set = *FindFontSet(name);
+    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
+    Bytes expected = FontImage(name);
+    expected.replace(0xFF * size, size, set.mini ? rouble->mini : rouble->large);
+    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
+  }
+  // "Итого 100 ₽" in CP866, the sign as its cell.
+  EXPECT_NE(state["settings_block_hex"].get<std::string>().find("88E2AEA3AE20313030"
+                                                                "20FF"),
+            std::string::npos)
+      << state["settings_block_hex"];
 }
 
 struct RefusedPut {

@@ -125,7 +125,18 @@ const FaultCase kFaultCases[] = {
      "':'"},
     {"a misspelt member", Head("  \"brightnes\": 60"),
      "3:3: unknown member \"brightnes\"; a profile's members are lumora_profile, description, "
-     "model, settings, charset, brightness, welcome, fonts, firmware"},
+     "model, settings, charset, brightness, glyphs, welcome, fonts, firmware"},
+    {"a glyph into a code page that has the sign",
+     Head("  \"glyphs\": {\"CP437\": {\"£\": \"FF\"}}"), "3:24: CP437 has \"£\" already, at 9C"},
+    {"a glyph into a cell of a letter", Head("  \"glyphs\": {\"CP866\": {\"₽\": \"80\"}}"),
+     "3:24: \"80\" is no cell of CP866 that a sign can take without losing a character; "
+     "'lumora-cli glyph cells --codepage CP866' lists the cells a sign can take"},
+    {"a glyph of an unknown code page", Head("  \"glyphs\": {\"CP999\": {\"₽\": \"FF\"}}"),
+     "3:14: unknown code page \"CP999\"; choose one of: "},
+    {"two glyphs in one cell",
+     Head(
+         "  \"glyphs\": {\"CP866\": {\"₽\": \"FF\",\n                         \"€\": \"FF\"}}"),
+     "4:26: two signs in cell FF of CP866"},
     {"an unknown model", Head("  \"model\": \"VFD-X\""),
      "3:3: unknown model \"VFD-X\": the models this tool writes to are HV310--MKA, HV310--MKB, "
      "HV310-MKC, HV310-MKD, HV520--MK, HV310-MK, HV520-MK"},
@@ -239,6 +250,7 @@ TEST(ProfileReader, RefusesWhatIsNoProfileTextBeforeParsing) {
                                                   ":1:23: unknown member \"x\"; a profile's "
                                                   "members are lumora_profile, description, "
                                                   "model, settings, charset, brightness, "
+                                                  "glyphs, "
                                                   "welcome, fonts, firmware");
 }
 
