@@ -5,7 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "common/bytes.h"
 #include "common/file_io.h"
+#include "common/hex.h"
 #include "common/signs_in_force.h"
 #include "common/string_list.h"
 #include "download/font_signs.h"
@@ -114,6 +116,17 @@ class SignsInForceWhileReading {
   SignsByCodePage before_;
 };
 
+// The first C0 or C1 control character of UTF-8 text ("U+001B"), or empty.
+std::string ControlCharacterIn(const std::string& text) {
+  const Text units = Utf8ToText(text);
+  for (const char16_t unit : units) {
+    if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
+      return "U+" + IntToHexDigits(unit, 4);
+    }
+  }
+  return {};
+}
+
 OpResult ReadMembers(ProfileReading& reading) {
   const nlohmann::ordered_json& root = reading.json.value;
   if (!root.is_object()) return reading.Fault("", "a profile is a JSON object ({ ... })");
@@ -130,6 +143,14 @@ OpResult ReadMembers(ProfileReading& reading) {
   if (OpResult read = ReadStringMember(reading, "", "description", reading.profile.description);
       !read) {
     return read;
+  }
+  // The description is printed at the head of every plan: a control
+  // character (an escape sequence) would act on the technician's terminal.
+  if (const std::string control = ControlCharacterIn(reading.profile.description);
+      !control.empty()) {
+    return reading.Fault(
+        MemberPointer("", "description"),
+        "\"description\" holds the control character " + control + "; it must be plain text");
   }
   for (const ProfileMember& member : kMembers) {
     if (member.read == nullptr || reading.Member("", member.name) == nullptr) continue;

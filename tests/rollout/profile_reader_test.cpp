@@ -137,6 +137,8 @@ const FaultCase kFaultCases[] = {
      Head(
          "  \"glyphs\": {\"CP866\": {\"₽\": \"FF\",\n                         \"€\": \"FF\"}}"),
      "4:26: two signs in cell FF of CP866"},
+    {"a description with an escape sequence", Head("  \"description\": \"Store \\u001b[2J12\""),
+     "3:3: \"description\" holds the control character U+001B; it must be plain text"},
     {"an unknown model", Head("  \"model\": \"VFD-X\""),
      "3:3: unknown model \"VFD-X\": the models this tool writes to are HV310--MKA, HV310--MKB, "
      "HV310-MKC, HV310-MKD, HV520--MK, HV310-MK, HV520-MK"},
