@@ -7,12 +7,14 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "cli_fixture.h"
 #include "pty_number_hold.h"
 #include "temp_dir.h"
@@ -79,12 +81,12 @@ class Station {
   // the watch gets SIGINT when script returns (also after a failed
   // assertion in it).
   CliResult Run(const std::vector<std::string>& extra,
-                const std::function<void(LiveOutput&)>& script) {
+                const std::function<void(LiveOutput&)>& script, int signal = SIGINT) {
     std::vector<std::string> args = {"apply", profile_, "--watch"};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunCliWatching(args, home_.path(), [&](pid_t pid, LiveOutput& live) {
       script(live);
-      kill(pid, SIGINT);
+      kill(pid, signal);
     });
   }
 
@@ -180,31 +182,69 @@ TEST(CliApplyWatch, ADisplayPulledOutMidApplyIsRecordedAsFailed) {
   EXPECT_TRUE(found) << "no ledger line for " << pulledPort;
 }
 
-// Ctrl-C while a unit runs stops it at once (within moments, not at the end
-// of its model queries), closes its port, and ends with the signal's code,
-// as a stopped transfer does.
-TEST(CliApplyWatch, CtrlCStopsAUnitUnderWay) {
-  Station station(kBrightnessProfile);
-  SimProcess silent({"--silent"});
+// A signal while a unit runs stops it within moments, as it stops a
+// transfer: the display is back at its own speed and its port closed; the
+// watch ends with the signal's code.
+struct WatchStopCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  const char* profile;
+  std::function<bool(const json&)> underWay;  // the unit has got this far
+  int signal;
+  const char* signalName;
+  int exitCode;
+};
+
+class StopUnderWay : public ::testing::TestWithParam<WatchStopCase> {};
+
+TEST_P(StopUnderWay, StopsTheUnitAndBringsTheDisplayBack) {
+  const WatchStopCase& c = GetParam();
+  Station station(c.profile);
+  SimProcess display(c.simArgs);
   std::chrono::steady_clock::time_point signalled;
-  const CliResult result = station.Run({}, [&](LiveOutput&) {
-    ASSERT_TRUE(silent.WaitForState([](const json& s) { return FramesOf(s, "model_query") > 0; },
-                                    std::chrono::seconds(10)));
-    signalled = std::chrono::steady_clock::now();
-  });
+  const CliResult result = station.Run(
+      {},
+      [&](LiveOutput&) {
+        ASSERT_TRUE(display.WaitForState(c.underWay, std::chrono::seconds(20)));
+        signalled = std::chrono::steady_clock::now();
+      },
+      c.signal);
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
-  EXPECT_EQ(result.exitCode, 130) << Describe(result);
-  EXPECT_NE(result.err.find("stopped by Ctrl-C (SIGINT): the units under way were stopped\n"),
+  EXPECT_EQ(result.exitCode, c.exitCode) << Describe(result);
+  EXPECT_NE(result.err.find(std::string("stopped by ") + c.signalName +
+                            ": the units under way were stopped\n"),
             std::string::npos)
       << result.err;
-  EXPECT_NE(PortListing(result.out, silent.PortPath()).find("failed"), std::string::npos)
+  EXPECT_NE(PortListing(result.out, display.PortPath()).find("failed"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.out.find(kReady), std::string::npos) << result.out;
   json state;
-  EXPECT_TRUE(silent.WaitForState([](const json& s) { return s["tty"]["open"] == false; },
-                                  std::chrono::seconds(5), &state))
+  EXPECT_TRUE(display.WaitForState(
+      [](const json& s) { return s["baud"] == 9600 && s["tty"]["open"] == false; },
+      std::chrono::seconds(5), &state))
       << state.dump().substr(0, 1000);
 }
+
+const WatchStopCase kWatchStops[] = {
+    // Not at the end of its model queries, seconds later.
+    {"Ctrl-C while a silent display is asked its model",
+     {"--silent"},
+     kBrightnessProfile,
+     [](const json& s) { return FramesOf(s, "model_query") > 0; },
+     SIGINT,
+     "Ctrl-C (SIGINT)",
+     130},
+    // A set of 102400 bytes at 115200 baud: far from its end.
+    {"SIGTERM in the middle of a font set",
+     {"--no-traffic"},
+     R"({"lumora_profile": 1, "fonts": ["CP866"]})",
+     [](const json& s) { return s["download"]["received"].get<int>() > 0; },
+     SIGTERM,
+     "SIGTERM",
+     143},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopUnderWay, ::testing::ValuesIn(kWatchStops), CaseName());
 
 // With nothing plugged in, Ctrl-C ends the wait at once, with exit 0.
 TEST(CliApplyWatch, CtrlCWithNothingPluggedInEndsTheWait) {
