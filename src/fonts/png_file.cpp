@@ -4,6 +4,12 @@
 
 namespace lumora {
 
+std::string PngSizeProblem(uint64_t width, uint64_t height) {
+  if (width * height <= kMaxPngPixels) return {};
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels; a picture of more than " + std::to_string(kMaxPngPixels) + " pixels is not read";
+}
+
 bool ReadPngFile(const std::string& path, RgbImage& image, std::string& err) {
   Bytes data;
   std::string reason;

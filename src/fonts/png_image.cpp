@@ -17,6 +17,10 @@ bool DecodePng(const Bytes& data, RgbImage& image, std::string& reason) {
     png_image_free(&png);
     return false;
   }
+  if (reason = PngSizeProblem(png.width, png.height); !reason.empty()) {
+    png_image_free(&png);
+    return false;
+  }
   png.format = PNG_FORMAT_RGB;
   RgbImage read(static_cast<int>(png.width), static_cast<int>(png.height));
   read.pixels.resize(PNG_IMAGE_SIZE(png));

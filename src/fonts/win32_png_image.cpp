@@ -118,6 +118,9 @@ bool DecodeWithWic(const Bytes& data, RgbImage& image, std::string& err) {
   }
   UINT width = 0, height = 0;
   if (SUCCEEDED(hr)) hr = converter->GetSize(&width, &height);
+  if (SUCCEEDED(hr)) {
+    if (err = PngSizeProblem(width, height); !err.empty()) return false;
+  }
   RgbImage read(static_cast<int>(width), static_cast<int>(height));
   if (SUCCEEDED(hr)) {
     hr = converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(read.pixels.size()),

@@ -218,13 +218,42 @@ TEST_F(CliGlyphPut, AnOwnGlyphLandsInItsCellAsDrawn) {
   EXPECT_EQ(tool["glyph_images"]["₾"]["mini"], BytesToHex(FramedDots(kMiniCell)));
 }
 
+uint32_t PngCrc(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A small PNG file whose header says it is width x height pixels: what a
+// hostile picture of a few bytes may claim.
+void WritePngClaimingSize(const std::string& path, uint32_t width, uint32_t height) {
+  std::string err;
+  ASSERT_TRUE(WritePngFile(path, FramedPicture(1, 1), err)) << err;
+  Bytes png = ReadFileBytes(path);
+  const auto put32 = [&png](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      png[at + static_cast<size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  // The IHDR chunk: its type at 12, width at 16, height at 20, CRC at 29.
+  put32(16, width);
+  put32(20, height);
+  put32(29, PngCrc(std::string_view(png).substr(12, 17)));
+  WriteTestFile(path, png);
+}
+
 // A picture of another size, or not black and white, is refused with what
-// it is and what is expected, and nothing is sent.
+// it is and what is expected, and nothing is sent; one whose header claims
+// billions of pixels is refused before they are made.
 TEST(CliGlyphOwnRefused, WrongPicturesAreRefusedWithNothingSent) {
   clitest::CliOnSim cli;
   const std::string wide = cli.TempFile("wide.png"), grey = cli.TempFile("grey.png");
+  const std::string huge = cli.TempFile("huge.png");
   std::string err;
   ASSERT_TRUE(WritePngFile(wide, FramedPicture(41, 80), err)) << err;
+  WritePngClaimingSize(huge, 70000, 70000);
   RgbImage greyPicture = FramedPicture(40, 80);
   greyPicture.Set(3, 7, 128, 128, 128);
   ASSERT_TRUE(WritePngFile(grey, greyPicture, err)) << err;
@@ -237,6 +266,9 @@ TEST(CliGlyphOwnRefused, WrongPicturesAreRefusedWithNothingSent) {
        "the large picture is not black and white: pixel (3, 7) is #808080; every pixel "
        "must be black (a lit dot) or white"},
       {cli.TempFile("none.png"), "cannot read picture " + cli.TempFile("none.png")},
+      {huge, "cannot read picture " + huge +
+                 ": the picture is 70000 x 70000 pixels; a picture of more than 33554432 "
+                 "pixels is not read"},
   };
   for (const auto& c : cases) {
     const auto refused =
