@@ -162,9 +162,13 @@ OpResult ReadGlyphsMember(ProfileReading& reading) {
     std::set<uint8_t> taken;
     for (const auto& [sign, cell] : signs.items()) {
       const std::string signPointer = MemberPointer(pagePointer, sign);
+      // A number's digits would be taken for hex ones: 81 for the cell 81h.
+      if (!cell.is_string()) {
+        return reading.Fault(signPointer, "the cell of \"" + sign + "\" is " + cell.dump() +
+                                              "; it must be two hex digits in quotes, as \"FF\"");
+      }
       uint8_t at = 0;
-      const std::string problem = SignPutProblem(
-          row, sign, cell.is_string() ? cell.get<std::string>() : cell.dump(), false, at);
+      const std::string problem = SignPutProblem(row, sign, cell.get<std::string>(), false, at);
       if (!problem.empty()) return reading.Fault(signPointer, problem);
       if (!taken.insert(at).second) {
         return reading.Fault(signPointer,

@@ -137,6 +137,8 @@ const FaultCase kFaultCases[] = {
      Head(
          "  \"glyphs\": {\"CP866\": {\"₽\": \"FF\",\n                         \"€\": \"FF\"}}"),
      "4:26: two signs in cell FF of CP866"},
+    {"a glyph's cell as a number", Head("  \"glyphs\": {\"WCP1252\": {\"₽\": 81}}"),
+     "3:26: the cell of \"₽\" is 81; it must be two hex digits in quotes, as \"FF\""},
     {"a description with an escape sequence", Head("  \"description\": \"Store \\u001b[2J12\""),
      "3:3: \"description\" holds the control character U+001B; it must be plain text"},
     {"an unknown model", Head("  \"model\": \"VFD-X\""),
