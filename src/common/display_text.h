@@ -20,4 +20,10 @@ inline constexpr size_t kDisplayTextShownLength = 64;
 // "... (N more bytes)" says how many of text's bytes were left out.
 std::string SafeDisplayText(std::string_view text, size_t maxLength = kDisplayTextShownLength);
 
+// text (UTF-8 from a file someone else wrote: a profile, its names) with
+// each control character written as \xHH for each of its bytes: the C0 ones,
+// DEL and the C1 ones (C2 80..C2 9F in UTF-8), which a terminal takes for
+// commands. Every other character, of any script, is kept as it is.
+std::string ControlsEscaped(std::string_view text);
+
 }  // namespace lumora

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/bytes.h"
+#include "common/display_text.h"
 #include "common/file_io.h"
 #include "common/hex.h"
 #include "common/signs_in_force.h"
@@ -162,12 +163,14 @@ OpResult ReadMembers(ProfileReading& reading) {
 
 }  // namespace
 
+// The messages name what the profile holds (an unknown member, a code page,
+// a file): a control character among them would act on the terminal.
 OpResult ProfileReading::Fault(const std::string& pointer, const std::string& message) const {
-  return OpResult::Failure(path + ":" + json.PlaceOf(pointer) + ": " + message);
+  return OpResult::Failure(ControlsEscaped(path + ":" + json.PlaceOf(pointer) + ": " + message));
 }
 
 void ProfileReading::Warn(const std::string& pointer, const std::string& message) {
-  warnings.push_back(path + ":" + json.PlaceOf(pointer) + ": " + message);
+  warnings.push_back(ControlsEscaped(path + ":" + json.PlaceOf(pointer) + ": " + message));
 }
 
 std::string ProfileReading::WholePath(const std::string& file) const {
@@ -228,7 +231,7 @@ OpResult ReadProfile(const std::string& path, Profile& profile,
   if (OpResult read = ReadProfileText(path, text); !read) return read;
   const SignsInForceWhileReading signsGivenBack;
   if (OpResult parsed = ReadPlacedJson(text, reading.json); !parsed) {
-    return OpResult::Failure(path + ":" + parsed.error);
+    return OpResult::Failure(ControlsEscaped(path + ":" + parsed.error));
   }
   if (OpResult read = ReadMembers(reading); !read) return read;
   profile = std::move(reading.profile);

@@ -139,6 +139,8 @@ const FaultCase kFaultCases[] = {
      "4:26: two signs in cell FF of CP866"},
     {"a glyph's cell as a number", Head("  \"glyphs\": {\"WCP1252\": {\"₽\": 81}}"),
      "3:26: the cell of \"₽\" is 81; it must be two hex digits in quotes, as \"FF\""},
+    {"a member named with control characters", Head("  \"\\u001b[2J\\u009b\": 1"),
+     "3:3: unknown member \"\\x1B[2J\\xC2\\x9B\"; a profile's members are "},
     {"a description with an escape sequence", Head("  \"description\": \"Store \\u001b[2J12\""),
      "3:3: \"description\" holds the control character U+001B; it must be plain text"},
     {"an unknown model", Head("  \"model\": \"VFD-X\""),
