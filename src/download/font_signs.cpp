@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "common/codepage.h"
+#include "common/display_text.h"
 #include "common/hex.h"
 #include "download/font_store.h"
 #include "fonts/extra_glyphs.h"
@@ -66,6 +67,10 @@ std::string SignPutProblem(int codePageRow, const std::string& sign, const std::
                            bool ownGlyph, uint8_t& cell) {
   const TCodePages& page = CodePages[static_cast<size_t>(codePageRow)];
   const std::string pageName = TextToUtf8(Text(page.DisplayName));
+  // The tool settings record the sign as JSON text, which must be UTF-8.
+  if (TextToUtf8(Utf8ToText(sign)) != sign) {
+    return "\"" + SafeDisplayText(sign) + "\" is no character of UTF-8 text";
+  }
   const char32_t c = SignOfKey(sign);
   if (c == 0 || (!ownGlyph && !FindExtraGlyph(c))) {
     return "No built-in glyph for \"" + sign + "\"; 'lumora-cli glyph list' names the signs";

@@ -246,13 +246,15 @@ void WritePngClaimingSize(const std::string& path, uint32_t width, uint32_t heig
 
 // A picture of another size, or not black and white, is refused with what
 // it is and what is expected, and nothing is sent; one whose header claims
-// billions of pixels is refused before they are made.
+// billions of pixels is refused before they are made, as is a sign that
+// is no UTF-8 text, which the tool settings could not record.
 TEST(CliGlyphOwnRefused, WrongPicturesAreRefusedWithNothingSent) {
   clitest::CliOnSim cli;
   const std::string wide = cli.TempFile("wide.png"), grey = cli.TempFile("grey.png");
-  const std::string huge = cli.TempFile("huge.png");
+  const std::string huge = cli.TempFile("huge.png"), good = cli.TempFile("good.png");
   std::string err;
   ASSERT_TRUE(WritePngFile(wide, FramedPicture(41, 80), err)) << err;
+  ASSERT_TRUE(WritePngFile(good, FramedPicture(40, 80), err)) << err;
   WritePngClaimingSize(huge, 70000, 70000);
   RgbImage greyPicture = FramedPicture(40, 80);
   greyPicture.Set(3, 7, 128, 128, 128);
@@ -260,6 +262,7 @@ TEST(CliGlyphOwnRefused, WrongPicturesAreRefusedWithNothingSent) {
   const struct {
     std::string png;
     std::string message;
+    std::string sign = "₾";
   } cases[] = {
       {wide, "the large picture is 41 x 80 pixels; a large glyph is 40 x 80, black and white"},
       {grey,
@@ -269,10 +272,11 @@ TEST(CliGlyphOwnRefused, WrongPicturesAreRefusedWithNothingSent) {
       {huge, "cannot read picture " + huge +
                  ": the picture is 70000 x 70000 pixels; a picture of more than 33554432 "
                  "pixels is not read"},
+      {good, "\"\\xFF\" is no character of UTF-8 text", "\xFF"},
   };
   for (const auto& c : cases) {
     const auto refused =
-        cli.Run({"glyph", "put", "₾", "7F", "--codepage", "CP866", "--from", c.png});
+        cli.Run({"glyph", "put", c.sign, "7F", "--codepage", "CP866", "--from", c.png});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
   }
