@@ -140,6 +140,21 @@ TEST(CliApplyWatch, EachDisplayIsAppliedOnceInTheOrderItCame) {
             (std::vector<std::string>{first.PortPath(), second->PortPath(), third->PortPath()}));
 }
 
+// --port limits the watch to the ports named: a display on another port is
+// left alone.
+TEST(CliApplyWatch, WithPortOnlyThatPortIsWatched) {
+  Station station(kBrightnessProfile);
+  SimProcess named;
+  SimProcess other;
+  const CliResult result = station.Run({"--port", named.PortPath()}, [&](LiveOutput& live) {
+    ASSERT_TRUE(live.WaitForOut(kReady)) << live.Out() << live.Err();
+  });
+  EXPECT_EQ(result.exitCode, 0) << Describe(result);
+  ExpectAppliedOnce(named);
+  EXPECT_EQ(other.State().value("rx_hex", "?"), "") << Describe(result);
+  EXPECT_EQ(UnitLineOf(result.out, other.PortPath()), "") << result.out;
+}
+
 // A display pulled out while its unit runs (one that does not answer, so
 // that its unit goes on asking its model for seconds) fails, and its record
 // says why; a display plugged in meanwhile is applied as usual; the watch
