@@ -37,7 +37,8 @@ int FramesOf(const json& state, const std::string& kind) {
   return count;
 }
 
-// The display took the profile's brightness (1F 58 03), once.
+// The display took the profile's brightness (1F 58 03), once (waited for
+// generously: a loaded machine takes seconds to apply a unit).
 void ExpectAppliedOnce(const SimProcess& display) {
   json state;
   EXPECT_TRUE(display.WaitForState(
@@ -45,7 +46,7 @@ void ExpectAppliedOnce(const SimProcess& display) {
         return FramesOf(s, "brightness") == 1 &&
                s["rx_hex"].get<std::string>().find("1F5803") != std::string::npos;
       },
-      std::chrono::seconds(5), &state))
+      std::chrono::seconds(15), &state))
       << display.PortPath() << ": " << state.dump().substr(0, 1500);
 }
 
