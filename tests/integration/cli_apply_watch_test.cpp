@@ -131,8 +131,13 @@ TEST(CliApplyWatch, EachDisplayIsAppliedOnceInTheOrderItCame) {
   ASSERT_NE(table, std::string::npos) << result.out;
   const std::string rows = result.out.substr(table);
   EXPECT_NE(rows.find("USB serial  result  time"), std::string::npos) << rows;
-  EXPECT_LT(rows.find(first.PortPath()), rows.find(second->PortPath())) << rows;
-  EXPECT_LT(rows.find(second->PortPath()), rows.find(third->PortPath())) << rows;
+  // A row starts with its port and a blank: /dev/pts/2 is no row of /dev/pts/21.
+  const auto rowOf = [&rows](const SimProcess& display) {
+    return rows.find("\n" + display.PortPath() + " ");
+  };
+  EXPECT_NE(rowOf(first), std::string::npos) << rows;
+  EXPECT_LT(rowOf(first), rowOf(*second)) << rows;
+  EXPECT_LT(rowOf(*second), rowOf(*third)) << rows;
   EXPECT_NE(PortListing(rows, third->PortPath()).find("ok"), std::string::npos) << rows;
   // One ledger line a unit.
   std::vector<std::string> ports;
