@@ -221,7 +221,8 @@ bool ConfirmProfileFirmware(CliContext& ctx, const Profile& profile) {
   return true;
 }
 
-UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
+UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile,
+                              const std::function<void(UnitRecord&)>& beforeEnd) {
   const auto started = UnitClock::now();
   // The font step writes the profile's signs with those the tool records.
   for (const auto& [page, cells] : profile.glyphs) {
@@ -272,6 +273,7 @@ UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile) {
   unit.standing = StandingLine(*standing);
   unit.seconds = SecondsSince(started);
   unit.time = IsoLocalTime(std::chrono::system_clock::now());
+  if (beforeEnd) beforeEnd(unit);
   const std::string line = UnitLine(unit, !portCtx.linesNamePort);
   EmitUnitEnd(portCtx, unit);
   portCtx.messages->LogResult(line);

@@ -1,6 +1,7 @@
 #pragma once
 // One profile applied to one display: what "apply" does on each port, and
 // "apply --watch" on each display plugged in.
+#include <functional>
 #include <string>
 
 #include "rollout/profile.h"
@@ -28,7 +29,11 @@ bool ConfirmProfileFirmware(CliContext& ctx, const Profile& profile);
 // read differs from the profile's. The unit's line (UnitLine) ends its
 // output, on stdout. A settings block of another speed leaves portCtx at
 // that speed for the steps after it, as the display takes it at once.
-UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile);
+// beforeEnd, when given, may add to the record before its line, its event
+// and the caller's ledger say what became of the unit (the watch marks a
+// display that was unplugged).
+UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile,
+                              const std::function<void(UnitRecord&)>& beforeEnd = {});
 
 // "ok, 7 steps, 12.3 s; The display ... answers at 9600 baud, firmware
 // version 30." or "failed at fonts (Time Out!) after 2 of 3 steps, ...",

@@ -91,6 +91,8 @@ class ApplyWatch {
   void Start(const std::string& port);
   void ApplyUnit(WatchedUnit& unit);
   static bool Unplugged(const WatchedUnit& unit);
+  // Marks a failed unit whose display went away as unplugged.
+  static void MarkUnplugged(const WatchedUnit& unit, UnitRecord& record);
   void EndUnitsThatEnded();
   void ShowReadyWhenIdle();
   void Note(const std::string& text);
@@ -208,7 +210,9 @@ void ApplyWatch::ApplyUnit(WatchedUnit& unit) {
   UnitRecord record;
   std::string escaped;  // what the apply threw, when it did
   try {
-    record = ApplyProfileToPort(own, profile_);
+    // The unit's line, event and ledger line all say it was unplugged.
+    record =
+        ApplyProfileToPort(own, profile_, [&](UnitRecord& ended) { MarkUnplugged(unit, ended); });
   } catch (const std::exception& e) {
     escaped = e.what();
   } catch (...) {
@@ -216,11 +220,11 @@ void ApplyWatch::ApplyUnit(WatchedUnit& unit) {
   }
   if (!escaped.empty()) {
     record = UnitFailed(unit.port, escaped, started);
+    MarkUnplugged(unit, record);
     own.messages->out() << UnitLine(record, false) << '\n' << std::flush;
     EmitUnitEnd(own, record);
   }
-  if (!record.ok && !StopSignalled() && Unplugged(unit)) {
-    record.error = std::string(kUnpluggedText) + ": " + record.error;
+  if (record.error.rfind(kUnpluggedText, 0) == 0) {
     own.messages->Note(std::string(kUnpluggedText) + "; the unit is recorded as failed");
   }
   bool kept = true;
@@ -240,6 +244,12 @@ void ApplyWatch::ApplyUnit(WatchedUnit& unit) {
   }
   unit.ended = true;
   unitEnded_ = true;
+}
+
+void ApplyWatch::MarkUnplugged(const WatchedUnit& unit, UnitRecord& record) {
+  if (!record.ok && !StopSignalled() && Unplugged(unit)) {
+    record.error = std::string(kUnpluggedText) + ": " + record.error;
+  }
 }
 
 bool ApplyWatch::Unplugged(const WatchedUnit& unit) {

@@ -192,6 +192,11 @@ TEST(CliApplyWatch, ADisplayPulledOutMidApplyIsRecordedAsFailed) {
       << result.err;
   EXPECT_NE(PortListing(result.out, pulledPort).find("failed"), std::string::npos) << result.out;
   EXPECT_NE(PortListing(result.out, other->PortPath()).find("ok"), std::string::npos) << result.out;
+  // The unit's own line says so too, as its event and its ledger line do.
+  EXPECT_NE(
+      UnitLineOf(result.out, pulledPort).find("(the display was unplugged during the apply: "),
+      std::string::npos)
+      << result.out;
   bool found = false;
   for (const json& unit : LedgerUnits(station.Ledger())) {
     if (unit.value("port", "") != pulledPort) continue;
