@@ -1,5 +1,6 @@
 #include "cli/apply_unit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -224,8 +225,18 @@ bool ConfirmProfileFirmware(CliContext& ctx, const Profile& profile) {
 UnitRecord ApplyProfileToPort(CliContext& portCtx, const Profile& profile,
                               const std::function<void(UnitRecord&)>& beforeEnd) {
   const auto started = UnitClock::now();
-  // The font step writes the profile's signs with those the tool records.
+  // The font step writes the profile's signs with those the tool records:
+  // a cell shows one sign and a sign takes one cell, the profile's where
+  // both name it (the tool settings may spell the page "cp866").
   for (const auto& [page, cells] : profile.glyphs) {
+    for (auto& [toolPage, toolSigns] : portCtx.tool.glyphs) {
+      if (FindCodePageByName(toolPage) != FindCodePageByName(page)) continue;
+      std::erase_if(toolSigns, [&cells = cells](const auto& entry) {
+        return std::any_of(cells.begin(), cells.end(), [&entry](const auto& taken) {
+          return taken.first == entry.first || taken.second == entry.second;
+        });
+      });
+    }
     for (const auto& [sign, cell] : cells) portCtx.tool.glyphs[page][sign] = cell;
   }
   UnitRecord unit;

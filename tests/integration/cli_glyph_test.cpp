@@ -342,6 +342,30 @@ TEST(CliGlyphInProfile, ApplyWritesTheSignIntoTheSetsAndTheWelcomeLine) {
       << state["settings_block_hex"];
 }
 
+// The profile's sign takes its cell also where the station's own tool
+// settings (which may spell the page otherwise) put another sign there:
+// the fleet gets the profile's.
+TEST(CliGlyphInProfile, ItsSignWinsTheCellOverTheStationsOwn) {
+  clitest::CliOnSim cli({"--state-bytes", "--no-traffic"});
+  const std::string profile = cli.TempFile("shop.json");
+  WriteTestFile(profile, R"({"lumora_profile": 1, "glyphs": {"CP866": {"€": "FF"}}})");
+  std::filesystem::create_directories(cli.TempFile("lumora"));
+  WriteTestFile(cli.TempFile("lumora/lumora.json"),
+                R"({"watch_pause_ms": 0, "glyphs": {"cp866": {"₽": "FF"}}})");
+  const auto applied = cli.Run({"apply", profile});
+  ASSERT_EQ(applied.exitCode, 0) << clitest::Describe(applied);
+  const nlohmann::json state = cli.sim().State();
+  const auto euro = FindExtraGlyph(U'€');
+  ASSERT_TRUE(euro.has_value());
+  for (const char* name : kCp866Sets) {
+    const FontSetRow& set = *FindFontSet(name);
+    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
+    Bytes expected = FontImage(name);
+    expected.replace(0xFF * size, size, set.mini ? euro->mini : euro->large);
+    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
+  }
+}
+
 struct RefusedPut {
   const char* name;
   std::vector<std::string> args;
