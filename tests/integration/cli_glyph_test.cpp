@@ -80,6 +80,20 @@ nlohmann::json ToolSettingsOf(const std::string& home) {
   return nlohmann::json::parse(ReadFileBytes(home + "/lumora/lumora.json"), nullptr, false);
 }
 
+// The CP866 sets in the simulator's flash: the built-in ones with the
+// built-in glyph of sign in cell FF.
+void ExpectCp866SetsWithSignInFF(const nlohmann::json& state, char32_t sign) {
+  const auto glyph = FindExtraGlyph(sign);
+  ASSERT_TRUE(glyph.has_value());
+  for (const char* name : kCp866Sets) {
+    const FontSetRow& set = *FindFontSet(name);
+    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
+    Bytes expected = FontImage(name);
+    expected.replace(0xFF * size, size, set.mini ? glyph->mini : glyph->large);
+    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
+  }
+}
+
 class CliGlyphPut : public ::testing::Test {
  protected:
   clitest::CliOnSim cli{{"--state-bytes", "--no-traffic"}};
@@ -95,13 +109,7 @@ TEST_F(CliGlyphPut, WritesThePagesSetsWithOnlyThatCellChangedAndRecordsTheSign) 
   const nlohmann::json state = cli.sim().State();
   const auto rouble = FindExtraGlyph(U'₽');
   ASSERT_TRUE(rouble.has_value());
-  for (const char* name : kCp866Sets) {
-    const FontSetRow& set = *FindFontSet(name);
-    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
-    Bytes expected = FontImage(name);
-    expected.replace(0xFF * size, size, set.mini ? rouble->mini : rouble->large);
-    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
-  }
+  ExpectCp866SetsWithSignInFF(state, U'₽');
   const nlohmann::json tool = ToolSettingsOf(Home());
   EXPECT_EQ(tool["glyphs"], nlohmann::json::parse(R"({"CP866": {"₽": "FF"}})")) << tool.dump();
 
@@ -326,15 +334,7 @@ TEST(CliGlyphInProfile, ApplyWritesTheSignIntoTheSetsAndTheWelcomeLine) {
   const auto applied = cli.Run({"apply", profile});
   ASSERT_EQ(applied.exitCode, 0) << clitest::Describe(applied);
   const nlohmann::json state = cli.sim().State();
-  const auto rouble = FindExtraGlyph(U'₽');
-  ASSERT_TRUE(rouble.has_value());
-  for (const char* name : kCp866Sets) {
-    const FontSetRow& set = *FindFontSet(name);
-    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
-    Bytes expected = FontImage(name);
-    expected.replace(0xFF * size, size, set.mini ? rouble->mini : rouble->large);
-    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
-  }
+  ExpectCp866SetsWithSignInFF(state, U'₽');
   // "Итого 100 ₽" in CP866, the sign as its cell.
   EXPECT_NE(state["settings_block_hex"].get<std::string>().find("88E2AEA3AE20313030"
                                                                 "20FF"),
@@ -355,15 +355,7 @@ TEST(CliGlyphInProfile, ItsSignWinsTheCellOverTheStationsOwn) {
   const auto applied = cli.Run({"apply", profile});
   ASSERT_EQ(applied.exitCode, 0) << clitest::Describe(applied);
   const nlohmann::json state = cli.sim().State();
-  const auto euro = FindExtraGlyph(U'€');
-  ASSERT_TRUE(euro.has_value());
-  for (const char* name : kCp866Sets) {
-    const FontSetRow& set = *FindFontSet(name);
-    const auto size = static_cast<size_t>(CellOf(set).BytesPerGlyph());
-    Bytes expected = FontImage(name);
-    expected.replace(0xFF * size, size, set.mini ? euro->mini : euro->large);
-    EXPECT_EQ(FlashHex(state, name), BytesToHex(expected)) << name;
-  }
+  ExpectCp866SetsWithSignInFF(state, U'€');
 }
 
 struct RefusedPut {
