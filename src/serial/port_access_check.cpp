@@ -58,12 +58,21 @@ std::optional<unsigned> AclMask(const std::vector<AclEntry>& acl) {
   return std::nullopt;
 }
 
+// The owning group's bits: with an ACL the mode's group bits are its mask,
+// and the group's own are those of its entry.
+unsigned OwningGroupPerm(const PortFacts& f) {
+  for (const AclEntry& e : f.acl) {
+    if (e.tag == AclEntry::Tag::kGroupObj) return e.perm;
+  }
+  return (f.mode >> 3) & 07u;
+}
+
 // The named groups of the ACL (and the owning group) whose entry, under the
 // mask, lets its members read and write, by group id.
 std::vector<uint32_t> GroupsThatMayReadWrite(const PortFacts& f) {
   const unsigned mask = AclMask(f.acl).value_or(07u);
   std::vector<uint32_t> ids;
-  if (((f.mode >> 3) & mask & kReadWrite) == kReadWrite) ids.push_back(f.groupGid);
+  if ((OwningGroupPerm(f) & mask & kReadWrite) == kReadWrite) ids.push_back(f.groupGid);
   for (const AclEntry& e : f.acl) {
     if (e.tag == AclEntry::Tag::kGroup && (e.perm & mask & kReadWrite) == kReadWrite) {
       ids.push_back(e.id);
@@ -354,7 +363,7 @@ bool MayAccess(const PortFacts& f, uint32_t uid, const std::vector<uint32_t>& gr
   bool matched = false;
   if (HoldsId(groups, f.groupGid)) {
     matched = true;
-    if (grants((f.mode >> 3) & mask)) return true;
+    if (grants(OwningGroupPerm(f) & mask)) return true;
   }
   for (const AclEntry& e : f.acl) {
     if (e.tag == AclEntry::Tag::kGroup && HoldsId(groups, e.id)) {

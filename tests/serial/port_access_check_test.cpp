@@ -83,7 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   {Tag::kOther, 0, 0}},
                                  kUser,
                                  {kUser, kPlugdev},
-                                 true}),
+                                 true},
+                      // With an ACL the mode's group bits are its mask: the owning
+                      // group has the bits of its own entry.
+                      AccessCase{"the port's group whose entry grants less than the mask",
+                                 0660,
+                                 {{Tag::kUserObj, 6, 0},
+                                  {Tag::kGroupObj, 0, 0},
+                                  {Tag::kGroup, 6, kPlugdev},
+                                  {Tag::kMask, 6, 0},
+                                  {Tag::kOther, 0, 0}},
+                                 kUser,
+                                 {kDialout},
+                                 false}),
     CaseName());
 
 TEST(AclAttribute, ReadsEntriesAndRefusesWhatIsNotAnAcl) {
