@@ -201,6 +201,11 @@ OpResult ReadFirmwareMember(ProfileReading& reading) {
   if (!file->is_string() || file->get<std::string>().empty()) {
     return reading.Fault(at + "/file", "\"file\" must be the firmware file's name");
   }
+  // The name is shown in the question, the plan and the run's lines.
+  if (const std::string control = ControlCharacterIn(file->get<std::string>()); !control.empty()) {
+    return reading.Fault(at + "/file", "the firmware file's name holds the control character " +
+                                           control + "; it must be plain text");
+  }
   if (!version->is_number_integer() || version->get<int64_t>() < 0 ||
       version->get<int64_t>() > kHighestFirmwareVersion) {
     return reading.Fault(at + "/version", "\"version\" is " + version->dump() +

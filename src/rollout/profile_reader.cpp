@@ -117,17 +117,6 @@ class SignsInForceWhileReading {
   SignsByCodePage before_;
 };
 
-// The first C0 or C1 control character of UTF-8 text ("U+001B"), or empty.
-std::string ControlCharacterIn(const std::string& text) {
-  const Text units = Utf8ToText(text);
-  for (const char16_t unit : units) {
-    if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
-      return "U+" + IntToHexDigits(unit, 4);
-    }
-  }
-  return {};
-}
-
 OpResult ReadMembers(ProfileReading& reading) {
   const nlohmann::ordered_json& root = reading.json.value;
   if (!root.is_object()) return reading.Fault("", "a profile is a JSON object ({ ... })");
@@ -162,6 +151,16 @@ OpResult ReadMembers(ProfileReading& reading) {
 }
 
 }  // namespace
+
+std::string ControlCharacterIn(const std::string& text) {
+  const Text units = Utf8ToText(text);
+  for (const char16_t unit : units) {
+    if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
+      return "U+" + IntToHexDigits(unit, 4);
+    }
+  }
+  return {};
+}
 
 // The messages name what the profile holds (an unknown member, a code page,
 // a file): a control character among them would act on the terminal.

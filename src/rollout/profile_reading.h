@@ -35,6 +35,10 @@ struct ProfileReading {
   const nlohmann::ordered_json* Member(const std::string& pointer, const std::string& name) const;
 };
 
+// The first C0 or C1 control character of UTF-8 text ("U+001B"), or empty:
+// a name shown on the terminal must hold none.
+std::string ControlCharacterIn(const std::string& text);
+
 // The object at pointer holds no member but those of known; false naming
 // the first other one (or when it is no object).
 OpResult CheckObjectMembers(const ProfileReading& reading, const std::string& pointer,

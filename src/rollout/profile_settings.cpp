@@ -103,7 +103,15 @@ OpResult ReadSettingsMember(ProfileReading& reading) {
   // As "Load Setting" does: the members the block lacks keep the window's.
   DisplayInfoChange(reading.info, reading.controls);
   const Json& block = *reading.Member("", "settings");
-  if (block.is_string()) return ReadSettingsFileMember(reading, block.get<std::string>());
+  if (block.is_string()) {
+    // The name is shown in the plan and in the settings messages.
+    const std::string file = block.get<std::string>();
+    if (const std::string control = ControlCharacterIn(file); !control.empty()) {
+      return reading.Fault(kSettings, "the settings file's name holds the control character " +
+                                          control + "; it must be plain text");
+    }
+    return ReadSettingsFileMember(reading, file);
+  }
   if (block.is_object()) return ReadInlineSettings(reading, block);
   return reading.Fault(kSettings,
                        "\"settings\" must be an object of settings members or the name of a "

@@ -93,23 +93,19 @@ TEST(ProfileCheck, AFaultyProfileExits1WithItsPlace) {
   display.ExpectNothingReceived();
 }
 
-// What a profile names (its files, its members) reaches the terminal with
-// its control characters written out: an escape sequence in a name sent to
-// every station would otherwise retitle or clear the technician's terminal.
+// What a profile names reaches the terminal with its control characters
+// written out: an escape sequence in a member's name sent to every station
+// would otherwise retitle or clear the technician's terminal.
 TEST(ProfileCheck, ControlCharactersOfItsNamesAreWrittenOut) {
   CliOnSim display;
-  WriteTestFile(display.TempFile("fw\x1B]2;x\x07.bin"), "firmware");
   const std::string path = display.TempFile("store.json");
   WriteTestFile(path, R"({
   "lumora_profile": 1,
-  "settings": {"\u001b[2J": 1},
-  "firmware": {"file": "fw\u001b]2;x\u0007.bin", "version": 31}
+  "settings": {"\u001b]2;x\u0007": 1}
 })");
   const CliResult result = display.Run({"profile", "check", path});
   ASSERT_EQ(result.exitCode, 0) << Describe(result);
-  EXPECT_NE(result.out.find("  1. firmware: fw\\x1B]2;x\\x07.bin, version 31"), std::string::npos)
-      << result.out;
-  EXPECT_NE(result.err.find(":3:16: unknown member \"\\x1B[2J\" skipped"), std::string::npos)
+  EXPECT_NE(result.err.find(":3:16: unknown member \"\\x1B]2;x\\x07\" skipped"), std::string::npos)
       << result.err;
   for (const std::string& text : {result.out, result.err}) {
     EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos) << text;
