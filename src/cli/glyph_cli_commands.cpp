@@ -4,6 +4,7 @@
 // tool settings, so that every later "Font Download" writes it too.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -153,6 +154,14 @@ GlyphImages ImagesInUse(const GlyphCells& glyphs, GlyphImages images) {
 // display, records glyphs (and the user's own images) in the tool settings.
 int WriteAndRecord(CliContext& ctx, int codePage, const GlyphCells& glyphs,
                    const GlyphImages& images, bool fast, const std::string& done) {
+  const std::string path = ctx.configPath.empty() ? DefaultToolSettingsPath() : ctx.configPath;
+  // A settings file that cannot take the record is found before the sets
+  // are written: the display would hold a sign that nothing records.
+  std::error_code ec;
+  ToolSettings onDisk = DefaultToolSettings();
+  if (std::string err; std::filesystem::exists(path, ec) && !LoadToolSettings(path, onDisk, err)) {
+    return ReportFailure(ctx, err + "; correct it first: nothing was sent");
+  }
   ctx.tool.glyphs = glyphs;
   ctx.tool.glyph_images = ImagesInUse(glyphs, images);
   // The run's sets take the user's own glyphs from those in force.
@@ -162,7 +171,6 @@ int WriteAndRecord(CliContext& ctx, int codePage, const GlyphCells& glyphs,
     ctx.messages->Note("The tool settings were left as they were.");
     return written.code;
   }
-  const std::string path = ctx.configPath.empty() ? DefaultToolSettingsPath() : ctx.configPath;
   if (std::string err; !SaveToolSettingsGlyphs(path, glyphs, ctx.tool.glyph_images, err)) {
     return ReportFailure(ctx,
                          "The sets are on the display, yet the tool settings could not "

@@ -358,6 +358,20 @@ TEST(CliGlyphInProfile, ItsSignWinsTheCellOverTheStationsOwn) {
   ExpectCp866SetsWithSignInFF(state, U'€');
 }
 
+// A tool settings file that cannot take the record stops the put before
+// the sets are written, and is left as it is.
+TEST(CliGlyphPutRecord, AToolSettingsFileThatCannotTakeItStopsThePutFirst) {
+  clitest::CliOnSim cli;
+  const std::string settings = cli.TempFile("lumora/lumora.json");
+  std::filesystem::create_directories(cli.TempFile("lumora"));
+  WriteTestFile(settings, R"({"service_code": "1234", "glyphs": 5})");
+  const auto put = cli.Run({"glyph", "put", "₽", "FF", "--codepage", "CP866", "--fast"});
+  EXPECT_EQ(put.exitCode, 1);
+  EXPECT_NE(put.err.find("; correct it first: nothing was sent"), std::string::npos) << put.err;
+  cli.ExpectNothingReceived();
+  EXPECT_EQ(ReadFileBytes(settings), R"({"service_code": "1234", "glyphs": 5})");
+}
+
 struct RefusedPut {
   const char* name;
   std::vector<std::string> args;
