@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "cli_run.h"
 #include "common/hex.h"
 #include "cpu_placement.h"
 #include "download/flash_catalogue.h"
@@ -63,51 +64,6 @@ struct Options {
 
 const Mode kPaced{"paced (the default)", std::nullopt, {}};
 const Mode kFast{"--fast", std::nullopt, {"--fast"}};
-
-struct CliRun {
-  int exitCode = -1;
-  double seconds = 0;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs lumora-cli with its output into files of dir; times it from start to exit.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& dir) {
-  CliRun run;
-  const std::string outPath = dir + "/cli.out";
-  const std::string errPath = dir + "/cli.err";
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = ::open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0) ::_exit(126);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv = {const_cast<char*>(kCliPath)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(kCliPath, argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return run;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadText(outPath);
-  run.err = ReadText(errPath);
-  return run;
-}
 
 // The simulator writes its state file a moment after the last change.
 json WaitForState(const std::string& path, int flashItems) {
