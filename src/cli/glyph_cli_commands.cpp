@@ -40,23 +40,6 @@ std::string CodePointText(char32_t c) {
   return text.str();
 }
 
-std::string Utf8Of(char32_t c) {
-  Text text;
-  if (c > 0xFFFF) {
-    text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-    text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-  } else {
-    text += static_cast<char16_t>(c);
-  }
-  return TextToUtf8(text);
-}
-
-// The code page converts the sign to a byte of its own (not to "?").
-bool PageHas(int codePage, char32_t sign) {
-  const Bytes byte = TextToCodePage(Utf8ToText(Utf8Of(sign)), codePage);
-  return byte.size() == 1 && byte != "?";
-}
-
 // The catalogue row of a code page named on the command line, or -1 after the
 // usage error has been reported.
 int CodePageRowOf(CliContext& ctx, const std::string& name, int& exitCode) {
@@ -75,12 +58,12 @@ int RunGlyphList(CliContext& ctx, const std::string& codePageName) {
     codePage = CodePages[static_cast<size_t>(row)].CodePageName;
   }
   for (const ExtraGlyph& glyph : ExtraGlyphs()) {
-    if (codePage != 0 && PageHas(codePage, glyph.sign)) continue;
+    if (codePage != 0 && !PageByteOf(codePage, KeyOfSign(glyph.sign)).empty()) continue;
     ShowResult(ctx, "glyph",
                {{"code_point", CodePointText(glyph.sign)},
-                {"sign", Utf8Of(glyph.sign)},
+                {"sign", KeyOfSign(glyph.sign)},
                 {"name", glyph.name}},
-               CodePointText(glyph.sign) + "  " + Utf8Of(glyph.sign) + "  " + glyph.name);
+               CodePointText(glyph.sign) + "  " + KeyOfSign(glyph.sign) + "  " + glyph.name);
   }
   return kExitOk;
 }
@@ -89,7 +72,7 @@ int RunGlyphList(CliContext& ctx, const std::string& codePageName) {
 std::string HoldsText(const FreeCell& cell) {
   if (cell.holds == 0) return "undefined";
   if (cell.choice == CellChoice::kBlank) return "blank, " + CodePointText(cell.holds);
-  return Utf8Of(cell.holds) + "  " + CodePointText(cell.holds);
+  return KeyOfSign(cell.holds) + "  " + CodePointText(cell.holds);
 }
 
 int RunGlyphCells(CliContext& ctx, const std::string& codePageName) {

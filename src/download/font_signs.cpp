@@ -23,6 +23,22 @@ char32_t SignOfKey(const std::string& key) {
   return 0;
 }
 
+std::string KeyOfSign(char32_t sign) {
+  Text text;
+  if (sign > 0xFFFF) {
+    text += static_cast<char16_t>(0xD800 + ((sign - 0x10000) >> 10));
+    text += static_cast<char16_t>(0xDC00 + ((sign - 0x10000) & 0x3FF));
+  } else {
+    text += static_cast<char16_t>(sign);
+  }
+  return TextToUtf8(text);
+}
+
+Bytes PageByteOf(int codePage, const std::string& sign) {
+  const Bytes byte = TextToCodePage(Utf8ToText(sign), codePage);
+  return byte.size() == 1 && byte != "?" ? byte : Bytes();
+}
+
 SignsByCodePage SignsByCodePageOf(const GlyphCells& glyphs) {
   SignsByCodePage byPage;
   for (const auto& [page, cells] : glyphs) {
@@ -75,8 +91,7 @@ std::string SignPutProblem(int codePageRow, const std::string& sign, const std::
   if (c == 0 || (!ownGlyph && !FindExtraGlyph(c))) {
     return "No built-in glyph for \"" + sign + "\"; 'lumora-cli glyph list' names the signs";
   }
-  const Bytes at = TextToCodePage(Utf8ToText(sign), page.CodePageName);
-  if (at.size() == 1 && at != "?") {
+  if (const Bytes at = PageByteOf(page.CodePageName, sign); !at.empty()) {
     return pageName + " has \"" + sign + "\" already, at " + BytesToHex(at);
   }
   const bool hex = cellHex.size() == 2 &&

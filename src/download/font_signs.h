@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "common/signs_in_force.h"
 #include "common/tool_settings.h"
 #include "fonts/signed_font_sets.h"
@@ -27,6 +28,12 @@ void PutSignsInForce(const ToolSettings& tool);
 
 // The sign of a "glyphs" key (one character of UTF-8); 0 when it is none.
 char32_t SignOfKey(const std::string& key);
+// The "glyphs" key of sign: the sign in UTF-8.
+std::string KeyOfSign(char32_t sign);
+
+// The byte that the code page itself has for sign (a "glyphs" key); empty
+// when the page lacks it (its conversion gives "?").
+Bytes PageByteOf(int codePage, const std::string& sign);
 
 // The font rows of a Windows code page that the display takes and the
 // program holds built-in images for: its large and mini sets.
