@@ -361,7 +361,11 @@ TEST_P(StopInsideTheWait, EndsTheExchangeAtOnce) {
   std::string err;
   EXPECT_FALSE(GetParam().exchange(ctx_, err));
   EXPECT_EQ(err, "Stopped on request");
-  EXPECT_LT(clock_.Elapsed(), 100ms);
+  // The clock is released once the far end has asked to stop; a loaded
+  // machine may let the exchange reach its first look (100 ms) before it
+  // sees the stop there. An exchange that ran to its limit would be far
+  // past it.
+  EXPECT_LE(clock_.Elapsed(), 100ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
